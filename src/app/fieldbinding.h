@@ -1,0 +1,17 @@
+#pragma once
+
+class CheckOption;
+class Field;
+class QCheckBox;
+class QLineEdit;
+
+// Ties a widget to its field: what the user types goes into the field and everything the
+// program sets on the field (text, enabled, locked, background) shows in the widget.
+// Both ways stop where the texts are equal, so no change echoes back.
+namespace FieldBinding {
+
+// The edit's current background stands for the window background of the field.
+void bind(QLineEdit *edit, Field *field);
+void bind(QCheckBox *box, CheckOption *option);
+
+} // namespace FieldBinding

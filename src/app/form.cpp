@@ -1,0 +1,88 @@
+#include "app/form.h"
+
+#include <QAbstractButton>
+#include <QIcon>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace Form {
+
+QLabel *label(QWidget *parent, const QString &name, const QString &caption, QRect geometry, QColor colour)
+{
+    auto *label = place(new QLabel(caption, parent), name, geometry);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    if (colour.isValid())
+        setTextColour(label, colour);
+    return label;
+}
+
+void setTextColour(QWidget *widget, QColor colour)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    palette.setColor(QPalette::Text, colour);
+    widget->setPalette(palette);
+}
+
+void setBackground(QLineEdit *edit, QColor colour)
+{
+    QPalette palette = edit->palette();
+    palette.setColor(QPalette::Base, colour);
+    edit->setPalette(palette);
+}
+
+QFont dialogFont()
+{
+    QFont font;
+    font.setFamilies({QStringLiteral("DejaVu Sans Condensed"), QStringLiteral("Liberation Sans Narrow"),
+                      QStringLiteral("Arial Narrow"), font.family()});
+    font.setPixelSize(11);
+    return font;
+}
+
+void setUpWindow(QWidget *window, const QString &name, const QString &caption, bool minimiseBox)
+{
+    window->setFont(dialogFont());
+    window->setObjectName(name);
+    window->setWindowTitle(caption);
+    window->setWindowIcon(QIcon(QStringLiteral(":/lightning.png")));
+    Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                            | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    if (minimiseBox)
+        flags |= Qt::WindowMinimizeButtonHint;
+    window->setWindowFlags(flags);
+}
+
+namespace {
+
+void run(QMessageBox &box, QWidget *parent)
+{
+    box.setWindowIcon(parent ? parent->windowIcon() : QIcon(QStringLiteral(":/lightning.png")));
+    box.exec();
+}
+
+} // namespace
+
+void showMessage(QWidget *parent, const QString &title, const QString &text, Icon icon)
+{
+    const QMessageBox::Icon boxIcon = icon == Icon::Information ? QMessageBox::Information
+                                      : icon == Icon::Error     ? QMessageBox::Critical
+                                                                : QMessageBox::NoIcon;
+    QMessageBox box(boxIcon, title, text, QMessageBox::Ok, parent);
+    box.button(QMessageBox::Ok)->setText(QStringLiteral("OK"));
+    run(box, parent);
+}
+
+bool askYesNo(QWidget *parent, const QString &title, const QString &text)
+{
+    QMessageBox box(QMessageBox::NoIcon, title, text, QMessageBox::Yes | QMessageBox::No, parent);
+    box.button(QMessageBox::Yes)->setText(QStringLiteral("Да"));
+    box.button(QMessageBox::No)->setText(QStringLiteral("Не"));
+    box.setDefaultButton(QMessageBox::Yes);
+    run(box, parent);
+    return box.clickedButton() == box.button(QMessageBox::Yes);
+}
+
+} // namespace Form

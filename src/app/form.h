@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QColor>
+#include <QRect>
+#include <QString>
+
+class QFont;
+class QLabel;
+class QLineEdit;
+class QMessageBox;
+class QObject;
+class QWidget;
+
+// Helpers shared by the windows, whose layouts are given in twips (15 to a pixel at 96 dpi).
+namespace Form {
+
+constexpr int twips(int value) { return value / 15; }
+constexpr QRect twips(int left, int top, int width, int height)
+{
+    return QRect(twips(left), twips(top), twips(width), twips(height));
+}
+
+inline constexpr QColor lightYellow{255, 255, 192};
+inline constexpr QColor lightCyan{192, 255, 255};
+inline constexpr QColor blue{0, 0, 255};
+inline constexpr QColor green{0, 192, 0};
+
+// Names a widget and places it at its position in twips.
+template <typename Widget>
+Widget *place(Widget *widget, const QString &name, QRect twipsRect)
+{
+    widget->setObjectName(name);
+    widget->setGeometry(twipsRect);
+    return widget;
+}
+
+QLabel *label(QWidget *parent, const QString &name, const QString &caption, QRect geometry,
+              QColor colour = QColor());
+void setTextColour(QWidget *widget, QColor colour);
+void setBackground(QLineEdit *edit, QColor colour);
+
+// The forms' font: narrow enough that every caption fits its control as laid out.
+QFont dialogFont();
+
+// A fixed-size window with the program's icon; the client area below the menu bar, if any,
+// is the given size.
+void setUpWindow(QWidget *window, const QString &name, const QString &caption, bool minimiseBox);
+
+// Message boxes with Bulgarian buttons, whatever the system language.
+enum class Icon { None, Information, Error };
+void showMessage(QWidget *parent, const QString &title, const QString &text, Icon icon);
+bool askYesNo(QWidget *parent, const QString &title, const QString &text);
+
+} // namespace Form

@@ -1,0 +1,83 @@
+#include "bill/billmodel.h"
+
+#include "bill/guardedassignment.h"
+
+using Guarded::assign;
+using Guarded::Number;
+
+BillModel::BillModel(QObject *parent)
+    : QObject(parent)
+{
+    for (Field *result : {&D3, &N3, &CD2, &CN2, &CB2, &CBN2, &Res_kv, &Res_dds, &Res, &DDS, &Text2})
+        result->setLocked(true);
+    for (Field *input : inputs())
+        connect(input, &Field::textChanged, this, &BillModel::inputChanged);
+    connect(&CheckB, &CheckOption::clicked, this,
+            [this](bool on) { switchInitialCharge(on, bonus, CB1, CB2); });
+    connect(&CheckBN, &CheckOption::clicked, this,
+            [this](bool on) { switchInitialCharge(on, bonusN, CBN1, CBN2); });
+}
+
+std::array<Field *, 11> BillModel::inputs()
+{
+    return {&D1, &D2, &N1, &N2, &CD1, &CN1, &bonus, &CB1, &bonusN, &CBN1, &Text1};
+}
+
+std::array<Field *, 22> BillModel::fields()
+{
+    return {&D1,  &D2,     &D3,   &N1,   &N2,     &N3,      &CD1, &CN1, &CD2,   &CN2,   &bonus,
+            &CB1, &CB2,    &bonusN, &CBN1, &CBN2, &Res_kv,  &Res_dds, &Res, &DDS, &Text1, &Text2};
+}
+
+std::array<CheckOption *, 4> BillModel::options()
+{
+    return {&CheckB, &CheckBN, &DIFFERENCE, &Automat};
+}
+
+void BillModel::load()
+{
+    switchInitialCharge(false, bonus, CB1, CB2);
+    switchInitialCharge(false, bonusN, CBN1, CBN2);
+}
+
+void BillModel::calculate()
+{
+    assign(D3, [](Number d1, Number d2) { return d1 - d2; }, D1, D2);
+    assign(N3, [](Number n1, Number n2) { return n1 - n2; }, N1, N2);
+    // Taken in this grouping so that the intermediate N3 - D3 counts for overflow too.
+    assign(Res_kv, [](Number n3, Number d3) { return ((n3 - d3) + d3) + d3; }, N3, D3);
+    if (CheckB.isChecked()) {
+        assign(D3, [](Number d3, Number quantity) { return d3 - quantity; }, D3, bonus);
+        assign(CB2, [](Number quantity, Number price) { return quantity * price; }, bonus, CB1);
+    }
+    if (CheckBN.isChecked()) {
+        assign(N3, [](Number n3, Number quantity) { return n3 - quantity; }, N3, bonusN);
+        assign(CBN2, [](Number quantity, Number price) { return quantity * price; }, bonusN, CBN1);
+    }
+    assign(CD2, [](Number d3, Number price) { return d3 * price; }, D3, CD1);
+    assign(CN2, [](Number n3, Number price) { return n3 * price; }, N3, CN1);
+    assign(Res_dds,
+           [](Number cd2, Number cn2, Number cb2, Number cbn2) {
+               return ((((cd2 - cn2) + cn2) + cn2) + cb2) + cbn2;
+           },
+           CD2, CN2, CB2, CBN2);
+    // VAT is 20 % of the price with VAT, so the taxable value is 80 % of it.
+    assign(Res, [](Number total) { return total - ((Number(20) / Number(100)) * total); }, Res_dds);
+    assign(DDS, [](Number total, Number taxable) { return total - taxable; }, Res_dds, Res);
+    if (DIFFERENCE.isChecked())
+        assign(Text2, [](Number paid, Number total) { return paid - total; }, Text1, Res_dds);
+}
+
+void BillModel::inputChanged()
+{
+    if (Automat.isChecked())
+        calculate();
+}
+
+void BillModel::switchInitialCharge(bool on, Field &quantity, Field &unitPrice, Field &cost)
+{
+    quantity.setEnabled(on);
+    unitPrice.setEnabled(on);
+    cost.setEnabled(on);
+    cost.setText(on ? QString() : QStringLiteral("0"));
+}

@@ -1,0 +1,55 @@
+#include "bill/numerictext.h"
+
+#include <cmath>
+#include <cstdio>
+
+namespace NumericText {
+
+QLocale userLocale()
+{
+    QLocale locale;
+    if (locale.language() == QLocale::C)
+        return QLocale(QLocale::Bulgarian, QLocale::Bulgaria);
+    return locale;
+}
+
+std::optional<double> read(QStringView text, const QLocale &locale)
+{
+    const QStringView trimmed = text.trimmed();
+    if (trimmed.isEmpty())
+        return std::nullopt;
+    bool ok = false;
+    const double value = locale.toDouble(trimmed, &ok);
+    if (!ok || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+std::optional<double> read(QStringView text)
+{
+    return read(text, userLocale());
+}
+
+QString write(double value, const QLocale &locale)
+{
+    if (value == 0.0)
+        value = 0.0; // no "-0"
+    char buffer[32];
+    const int length = std::snprintf(buffer, sizeof buffer, "%.15G", value);
+    QString written = QString::fromLatin1(buffer, length);
+
+    const QString decimalPoint = locale.decimalPoint();
+    if (decimalPoint != u".")
+        written.replace(u'.', decimalPoint);
+    const QString minus = locale.negativeSign();
+    if (minus != u"-" && written.startsWith(u'-'))
+        written.replace(0, 1, minus);
+    return written;
+}
+
+QString write(double value)
+{
+    return write(value, userLocale());
+}
+
+} // namespace NumericText

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QLocale>
+#include <QString>
+#include <QStringView>
+
+#include <optional>
+
+// How a field text becomes a number and a number becomes a field text, by the user's
+// regional settings.
+namespace NumericText {
+
+// The user's locale (Qt's default, which is the system locale unless a program sets
+// another); where none is chosen (the C or POSIX locale) Bulgarian rules apply.
+QLocale userLocale();
+
+// Blanks around the number are ignored; sign, decimal separator, digit grouping and an
+// exponent are accepted. Empty text, any other character, and values that are not
+// finite or lie outside the double range give no value.
+std::optional<double> read(QStringView text, const QLocale &locale);
+std::optional<double> read(QStringView text);
+
+// At most 15 significant digits in the shortest form, without grouping; exponent form
+// ("1E+15", "1E-05") below 1E-4 and from 1E+15 on.
+QString write(double value, const QLocale &locale);
+QString write(double value);
+
+} // namespace NumericText

@@ -1,0 +1,286 @@
+#include "bill/billmodel.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+#include <map>
+
+using Texts = std::map<QString, QString>;
+Q_DECLARE_METATYPE(Texts)
+
+namespace {
+
+Field &field(BillModel &bill, const QString &name)
+{
+    for (Field *f : bill.fields()) {
+        if (f->objectName() == name)
+            return *f;
+    }
+    qFatal("no field %s", qPrintable(name));
+}
+
+void type(BillModel &bill, const Texts &texts)
+{
+    for (const auto &[name, text] : texts)
+        field(bill, name).setText(text);
+}
+
+void expect(BillModel &bill, const Texts &texts)
+{
+    for (const auto &[name, text] : texts) {
+        const QString actual = field(bill, name).text();
+        if (actual != text)
+            QFAIL(qPrintable(QStringLiteral("%1 is \"%2\", expected \"%3\"").arg(name, actual, text)));
+    }
+}
+
+Texts snapshot(BillModel &bill)
+{
+    Texts texts;
+    for (Field *f : bill.fields())
+        texts[f->objectName()] = f->text();
+    return texts;
+}
+
+const Texts readings = {{"D1", "950"}, {"D2", "750"}, {"N1", "560"}, {"N2", "460"},
+                        {"CD1", "0,2"}, {"CN1", "0,1"}};
+
+} // namespace
+
+class BillCalculationTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { QLocale::setDefault(QLocale(QLocale::Bulgarian, QLocale::Bulgaria)); }
+
+    void initialState();
+    void calculates_data();
+    void calculates();
+    void repeatedRunsGiveTheSameTexts();
+    void differenceFollowsPaidAmount();
+    void emptyInitialStateChangesNothing();
+    void deductsAgainWhileReadingUnreadable();
+    void unreadableInitialChargeKeepsOldPrice();
+    void overflowLeavesTargetsAlone();
+    void switchingChargeOffRestoresZero();
+    void automaticCalculationFollowsEveryInput();
+};
+
+void BillCalculationTest::initialState()
+{
+    BillModel bill;
+    bill.load();
+    QCOMPARE(bill.CB2.text(), QStringLiteral("0"));
+    QCOMPARE(bill.CBN2.text(), QStringLiteral("0"));
+    for (Field *f : {&bill.bonus, &bill.CB1, &bill.CB2, &bill.bonusN, &bill.CBN1, &bill.CBN2})
+        QVERIFY2(!f->isEnabled(), qPrintable(f->objectName()));
+    for (Field *f : bill.inputs())
+        QVERIFY2(!f->isLocked(), qPrintable(f->objectName()));
+    QVERIFY(bill.D3.isLocked() && bill.Res.isLocked() && bill.Text2.isLocked());
+    for (CheckOption *o : bill.options())
+        QVERIFY(!o->isChecked());
+}
+
+void BillCalculationTest::calculates_data()
+{
+    QTest::addColumn<bool>("dayCharge");
+    QTest::addColumn<bool>("nightCharge");
+    QTest::addColumn<Texts>("input");
+    QTest::addColumn<Texts>("output");
+
+    QTest::newRow("no initial charges")
+        << false << false << readings
+        << Texts{{"D3", "200"}, {"N3", "100"}, {"Res_kv", "300"}, {"CD2", "40"}, {"CN2", "10"},
+                 {"Res_dds", "50"}, {"Res", "40"}, {"DDS", "10"}, {"CB2", "0"}, {"CBN2", "0"}};
+
+    Texts withDay = readings;
+    withDay.insert({{"bonus", "50"}, {"CB1", "0,1"}});
+    QTest::newRow("day initial charge")
+        << true << false << withDay
+        << Texts{{"Res_kv", "300"}, {"D3", "150"}, {"CB2", "5"}, {"CD2", "30"}, {"CN2", "10"},
+                 {"Res_dds", "45"}, {"Res", "36"}, {"DDS", "9"}};
+
+    Texts withBoth = withDay;
+    withBoth.insert({{"bonusN", "20"}, {"CBN1", "0,05"}});
+    QTest::newRow("both initial charges")
+        << true << true << withBoth
+        << Texts{{"Res_kv", "300"}, {"D3", "150"}, {"N3", "80"}, {"CBN2", "1"}, {"CN2", "8"},
+                 {"Res_dds", "44"}, {"Res", "35,2"}, {"DDS", "8,8"}};
+
+    QTest::newRow("old reading above new")
+        << false << false
+        << Texts{{"D1", "700"}, {"D2", "750"}, {"N1", "460"}, {"N2", "560"}, {"CD1", "0,2"}, {"CN1", "0,1"}}
+        << Texts{{"D3", "-50"}, {"N3", "-100"}, {"Res_kv", "-150"}, {"CD2", "-10"}, {"CN2", "-10"},
+                 {"Res_dds", "-20"}, {"Res", "-16"}, {"DDS", "-4"}};
+
+    QTest::newRow("fractions written to 15 digits")
+        << false << false
+        << Texts{{"D1", "0,3"}, {"D2", "0,1"}, {"N1", "1"}, {"N2", "0"}, {"CD1", "1"}, {"CN1", "0,333333333333333"}}
+        << Texts{{"D3", "0,2"}, {"CN2", "0,333333333333333"}, {"Res_dds", "0,533333333333333"},
+                 {"Res", "0,426666666666666"}, {"DDS", "0,106666666666667"}};
+}
+
+void BillCalculationTest::calculates()
+{
+    QFETCH(bool, dayCharge);
+    QFETCH(bool, nightCharge);
+    QFETCH(Texts, input);
+    QFETCH(Texts, output);
+    BillModel bill;
+    bill.load();
+    bill.CheckB.setChecked(dayCharge);
+    bill.CheckBN.setChecked(nightCharge);
+    type(bill, input);
+    bill.calculate();
+    expect(bill, output);
+}
+
+void BillCalculationTest::repeatedRunsGiveTheSameTexts()
+{
+    BillModel bill;
+    bill.load();
+    bill.CheckB.setChecked(true);
+    type(bill, readings);
+    type(bill, {{"bonus", "50"}, {"CB1", "0,1"}});
+    bill.calculate();
+    const Texts first = snapshot(bill);
+    bill.calculate();
+    QCOMPARE(snapshot(bill), first);
+}
+
+void BillCalculationTest::differenceFollowsPaidAmount()
+{
+    BillModel bill;
+    bill.load();
+    type(bill, readings);
+    bill.Text1.setText(QStringLiteral("60"));
+    bill.calculate();
+    QCOMPARE(bill.Text2.text(), QString()); // not asked for yet
+
+    bill.DIFFERENCE.setChecked(true);
+    bill.calculate();
+    QCOMPARE(bill.Text2.text(), QStringLiteral("10"));
+
+    bill.Text1.setText(QString());
+    bill.calculate();
+    QCOMPARE(bill.Text2.text(), QStringLiteral("10"));
+
+    bill.Text1.setText(QStringLiteral("45,5"));
+    bill.DIFFERENCE.setChecked(false);
+    bill.calculate();
+    QCOMPARE(bill.Text2.text(), QStringLiteral("10"));
+}
+
+void BillCalculationTest::emptyInitialStateChangesNothing()
+{
+    BillModel bill;
+    bill.load();
+    const Texts before = snapshot(bill);
+    bill.DIFFERENCE.setChecked(true);
+    bill.calculate();
+    QCOMPARE(snapshot(bill), before);
+}
+
+void BillCalculationTest::deductsAgainWhileReadingUnreadable()
+{
+    BillModel bill;
+    bill.load();
+    bill.CheckB.setChecked(true);
+    type(bill, readings);
+    type(bill, {{"bonus", "50"}, {"CB1", "0,1"}});
+    bill.calculate();
+
+    bill.D1.setText(QString());
+    bill.calculate();
+    expect(bill, {{"Res_kv", "250"}, {"D3", "100"}, {"CD2", "20"}, {"Res_dds", "35"}});
+    bill.calculate();
+    expect(bill, {{"Res_kv", "200"}, {"D3", "50"}, {"CD2", "10"}, {"Res_dds", "25"}});
+
+    bill.D1.setText(QStringLiteral("950"));
+    bill.calculate();
+    expect(bill, {{"Res_kv", "300"}, {"D3", "150"}, {"Res_dds", "45"}});
+}
+
+void BillCalculationTest::unreadableInitialChargeKeepsOldPrice()
+{
+    BillModel bill;
+    bill.load();
+    type(bill, readings);
+    bill.DIFFERENCE.setChecked(true);
+    bill.Text1.setText(QStringLiteral("60"));
+    bill.calculate();
+    QCOMPARE(bill.Res_dds.text(), QStringLiteral("50"));
+
+    bill.CheckB.setChecked(true); // cost field empty until a charge is worked out
+    QCOMPARE(bill.CB2.text(), QString());
+    bill.bonus.setText(QStringLiteral("50"));
+    bill.Text1.setText(QStringLiteral("70"));
+    bill.calculate();
+    // CD2 now counts the deduction, but the price keeps its old text for want of CB2.
+    expect(bill, {{"D3", "150"}, {"CD2", "30"}, {"CB2", ""}, {"Res_dds", "50"}, {"Res", "40"},
+                  {"DDS", "10"}, {"Text2", "20"}});
+}
+
+void BillCalculationTest::overflowLeavesTargetsAlone()
+{
+    BillModel bill;
+    bill.load();
+    type(bill, readings);
+    bill.calculate();
+    type(bill, {{"D1", "1,7E+308"}, {"D2", "-1,7E+308"}});
+    bill.calculate();
+    expect(bill, {{"D3", "200"}, {"Res_kv", "300"}, {"Res_dds", "50"}});
+
+    // The total passes through N3 - D3, which overflows although N3 + D3 would not.
+    type(bill, {{"D1", "1,7E+308"}, {"D2", "0"}, {"N1", "-1,7E+308"}, {"N2", "0"}});
+    bill.calculate();
+    expect(bill, {{"D3", "1,7E+308"}, {"N3", "-1,7E+308"}, {"Res_kv", "300"}});
+}
+
+void BillCalculationTest::switchingChargeOffRestoresZero()
+{
+    BillModel bill;
+    bill.load();
+    bill.CheckBN.setChecked(true);
+    QVERIFY(bill.bonusN.isEnabled() && bill.CBN1.isEnabled() && bill.CBN2.isEnabled());
+    QCOMPARE(bill.CBN2.text(), QString());
+    type(bill, readings);
+    type(bill, {{"bonusN", "40"}, {"CBN1", "0,1"}});
+    bill.calculate();
+    QCOMPARE(bill.N3.text(), QStringLiteral("60"));
+
+    bill.CheckBN.setChecked(false);
+    QCOMPARE(bill.CBN2.text(), QStringLiteral("0"));
+    QVERIFY(!bill.bonusN.isEnabled() && !bill.CBN1.isEnabled() && !bill.CBN2.isEnabled());
+    QCOMPARE(bill.bonusN.text(), QStringLiteral("40"));
+    QCOMPARE(bill.N3.text(), QStringLiteral("60")); // stays reduced until the next calculation
+    bill.calculate();
+    QCOMPARE(bill.N3.text(), QStringLiteral("100"));
+}
+
+void BillCalculationTest::automaticCalculationFollowsEveryInput()
+{
+    BillModel bill;
+    bill.load();
+    type(bill, readings);
+    QCOMPARE(bill.D3.text(), QString());
+
+    bill.Automat.setChecked(true);
+    QCOMPARE(bill.D3.text(), QString()); // switching it on calculates nothing
+    bill.D1.setText(QStringLiteral("951"));
+    QCOMPARE(bill.D3.text(), QStringLiteral("201"));
+    QCOMPARE(bill.Res_dds.text(), QStringLiteral("50,2"));
+
+    bill.CheckB.setChecked(true); // the switch itself runs no calculation
+    QCOMPARE(bill.D3.text(), QStringLiteral("201"));
+    bill.bonus.setText(QStringLiteral("1"));
+    QCOMPARE(bill.D3.text(), QStringLiteral("200"));
+
+    bill.Automat.setChecked(false);
+    bill.D1.setText(QStringLiteral("960"));
+    QCOMPARE(bill.D3.text(), QStringLiteral("200"));
+}
+
+QTEST_GUILESS_MAIN(BillCalculationTest)
+#include "tst_billcalculation.moc"

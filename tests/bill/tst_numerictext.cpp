@@ -1,0 +1,205 @@
+#include "bill/field.h"
+#include "bill/guardedassignment.h"
+#include "bill/numerictext.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+#include <limits>
+
+class NumericTextTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { QLocale::setDefault(QLocale(QLocale::Bulgarian, QLocale::Bulgaria)); }
+    void cleanupTestCase() { QLocale::setDefault(QLocale::c()); }
+
+    void readsBulgarianText_data();
+    void readsBulgarianText();
+    void rejects_data();
+    void rejects();
+    void writes_data();
+    void writes();
+    void writtenNumbersReadBack_data();
+    void writtenNumbersReadBack();
+    void cLocaleFallsBackToBulgarian();
+    void decimalPointLocale();
+    void fieldNotifiesOnlyRealChanges();
+    void guardedAssignmentSkipsUnreadableOperand();
+    void guardedAssignmentSkipsOverflow_data();
+    void guardedAssignmentSkipsOverflow();
+    void guardedAssignmentAppendsUnit();
+};
+
+void NumericTextTest::readsBulgarianText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<double>("value");
+    QTest::newRow("whole") << "950" << 950.0;
+    QTest::newRow("comma") << "0,12" << 0.12;
+    QTest::newRow("blanks around") << "  12,5 " << 12.5;
+    QTest::newRow("negative") << "-3,25" << -3.25;
+    QTest::newRow("plus sign") << "+7" << 7.0;
+    QTest::newRow("exponent upper") << "1E+15" << 1e15;
+    QTest::newRow("exponent lower") << "2,5e-3" << 0.0025;
+    QTest::newRow("leading zero written by user") << "05" << 5.0;
+    QTest::newRow("grouping") << QStringLiteral("12\u00a0345,5") << 12345.5;
+    QTest::newRow("largest double") << "1,79769313486231E+308" << 1.79769313486231e308;
+}
+
+void NumericTextTest::readsBulgarianText()
+{
+    QFETCH(QString, text);
+    QFETCH(double, value);
+    const std::optional<double> read = NumericText::read(text);
+    QVERIFY(read.has_value());
+    QCOMPARE(*read, value);
+}
+
+void NumericTextTest::rejects_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("empty") << "";
+    QTest::newRow("blanks only") << "   ";
+    QTest::newRow("letters") << "abc";
+    QTest::newRow("trailing letter") << "12a";
+    QTest::newRow("point is not the separator") << "0.12";
+    QTest::newRow("two separators") << "1,2,3";
+    QTest::newRow("nan") << "nan";
+    QTest::newRow("NaN") << "NaN";
+    QTest::newRow("inf") << "inf";
+    QTest::newRow("negative infinity") << "-inf";
+    QTest::newRow("infinity") << "Infinity";
+    QTest::newRow("overflow") << "1E+309";
+    QTest::newRow("negative overflow") << "-1E+400";
+    QTest::newRow("lone sign") << "-";
+    QTest::newRow("lone separator") << ",";
+}
+
+void NumericTextTest::rejects()
+{
+    QFETCH(QString, text);
+    QVERIFY(!NumericText::read(text).has_value());
+}
+
+void NumericTextTest::writes_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("whole") << 200.0 << "200";
+    QTest::newRow("half") << 12.5 << "12,5";
+    QTest::newRow("fraction below one") << 0.6 << "0,6";
+    QTest::newRow("0.1 + 0.2") << 0.1 + 0.2 << "0,3";
+    QTest::newRow("two thirds") << 2.0 / 3.0 << "0,666666666666667";
+    QTest::newRow("negative") << -40.5 << "-40,5";
+    QTest::newRow("negative zero") << -0.0 << "0";
+    QTest::newRow("zero") << 0.0 << "0";
+    QTest::newRow("15 digits") << 123456789012345.0 << "123456789012345";
+    QTest::newRow("exponent from 1E+15") << 1e15 << "1E+15";
+    QTest::newRow("big mantissa") << 1.5e20 << "1,5E+20";
+    QTest::newRow("exponent below 1E-4") << 1e-5 << "1E-05";
+    QTest::newRow("at 1E-4 no exponent") << 1e-4 << "0,0001";
+    QTest::newRow("huge") << 1.79769313486231e308 << "1,79769313486231E+308";
+    QTest::newRow("no grouping") << 1234567.25 << "1234567,25";
+}
+
+void NumericTextTest::writes()
+{
+    QFETCH(double, value);
+    QFETCH(QString, text);
+    QCOMPARE(NumericText::write(value), text);
+}
+
+void NumericTextTest::writtenNumbersReadBack_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::newRow("third") << 1.0 / 3.0;
+    QTest::newRow("small") << 1.25e-7;
+    QTest::newRow("large") << -9.87654321e200;
+    QTest::newRow("price") << 45.678;
+}
+
+void NumericTextTest::writtenNumbersReadBack()
+{
+    QFETCH(double, value);
+    const std::optional<double> back = NumericText::read(NumericText::write(value));
+    QVERIFY(back.has_value());
+    QVERIFY(qAbs(*back - value) <= qAbs(value) * 1e-14);
+}
+
+void NumericTextTest::cLocaleFallsBackToBulgarian()
+{
+    QLocale::setDefault(QLocale::c());
+    QCOMPARE(NumericText::read(u"0,12"), std::optional<double>(0.12));
+    QVERIFY(!NumericText::read(u"0.12").has_value());
+    QCOMPARE(NumericText::write(0.5), QStringLiteral("0,5"));
+}
+
+void NumericTextTest::decimalPointLocale()
+{
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    QCOMPARE(NumericText::read(u"0.12"), std::optional<double>(0.12));
+    QCOMPARE(NumericText::read(u"1,000.5"), std::optional<double>(1000.5));
+    QCOMPARE(NumericText::write(12.5), QStringLiteral("12.5"));
+    QCOMPARE(NumericText::write(1234567.0), QStringLiteral("1234567"));
+}
+
+void NumericTextTest::fieldNotifiesOnlyRealChanges()
+{
+    Field field(QStringLiteral("D1"));
+    QSignalSpy spy(&field, &Field::textChanged);
+    field.setText(QStringLiteral("12"));
+    field.setText(QStringLiteral("12"));
+    QCOMPARE(spy.count(), 1);
+    field.setText(QStringLiteral("13"));
+    QCOMPARE(spy.count(), 2);
+    QCOMPARE(spy.last().first().toString(), QStringLiteral("13"));
+}
+
+void NumericTextTest::guardedAssignmentSkipsUnreadableOperand()
+{
+    Field a(QStringLiteral("a")), b(QStringLiteral("b")), target(QStringLiteral("t"));
+    target.setText(QStringLiteral("old"));
+    a.setText(QStringLiteral("5"));
+    const auto difference = [](Guarded::Number x, Guarded::Number y) { return x - y; };
+    QVERIFY(!Guarded::assign(target, difference, a, b));
+    QCOMPARE(target.text(), QStringLiteral("old"));
+    b.setText(QStringLiteral("1,5"));
+    QVERIFY(Guarded::assign(target, difference, a, b));
+    QCOMPARE(target.text(), QStringLiteral("3,5"));
+}
+
+void NumericTextTest::guardedAssignmentSkipsOverflow_data()
+{
+    QTest::addColumn<QString>("a");
+    QTest::addColumn<QString>("b");
+    // 1 / (a × b): the product overflows, yet the quotient alone would be a finite 0.
+    QTest::newRow("hidden by a later step") << "1E+200" << "1E+200";
+    QTest::newRow("division by underflow") << "1E-200" << "1E-200";
+}
+
+void NumericTextTest::guardedAssignmentSkipsOverflow()
+{
+    QFETCH(QString, a);
+    QFETCH(QString, b);
+    Field x(QStringLiteral("x")), y(QStringLiteral("y")), target(QStringLiteral("t"));
+    x.setText(a);
+    y.setText(b);
+    target.setText(QStringLiteral("kept"));
+    const bool done = Guarded::assign(
+        target, [](Guarded::Number p, Guarded::Number q) { return Guarded::Number(1) / (p * q); }, x, y);
+    QVERIFY(!done);
+    QCOMPARE(target.text(), QStringLiteral("kept"));
+}
+
+void NumericTextTest::guardedAssignmentAppendsUnit()
+{
+    Field price(QStringLiteral("price")), target(QStringLiteral("t"));
+    price.setText(QStringLiteral("3"));
+    QVERIFY(Guarded::assignWithUnit(target, u" лв", [](Guarded::Number p) { return p * 0.2; }, price));
+    QCOMPARE(target.text(), QStringLiteral("0,6 лв"));
+}
+
+QTEST_GUILESS_MAIN(NumericTextTest)
+#include "tst_numerictext.moc"
