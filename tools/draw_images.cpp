@@ -1,5 +1,4 @@
-// Draws the program's picture resources: the splash picture of the meter, the icon and its SVG.
-// Usage: QT_QPA_PLATFORM=offscreen smetka_draw_images <output folder>
+// Drawn in code so the pictures can be adjusted and redrawn rather than kept as opaque binaries.
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -21,11 +20,11 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <numbers>
 #include <vector>
 
 namespace {
 
-// ---------------------------------------------------------------------------------------------
 // Shared helpers
 
 QFont dejaVu(qreal pixelSize, bool bold, bool condensed = false)
@@ -111,7 +110,6 @@ void softShadow(QPainter &painter, const QPainterPath &shape, QPointF offset, in
     painter.drawImage(bounds.topLeft(), layer);
 }
 
-// ---------------------------------------------------------------------------------------------
 // The lightning bolt, in a 32 × 32 design grid shared by the icon, its SVG and the splash title
 
 QPainterPath boltOutline()
@@ -192,7 +190,6 @@ void paintBolt(QPainter &painter, const QRectF &target)
     painter.restore();
 }
 
-// ---------------------------------------------------------------------------------------------
 // Icon: drawn eight times larger, scaled down, then reduced to a 16-entry palette
 
 QList<QRgb> iconPalette()
@@ -262,13 +259,12 @@ QImage drawIcon()
     return indexed;
 }
 
-// ---------------------------------------------------------------------------------------------
 // SVG: the same layers as path data, so the scalable icon matches the bitmap
 
 QString svgNumber(qreal value)
 {
     QString text = QString::number(value, 'f', 3);
-    while (text.contains(QLatin1Char('.')) && (text.endsWith(QLatin1Char('0'))))
+    while (text.contains(QLatin1Char('.')) && text.endsWith(QLatin1Char('0')))
         text.chop(1);
     if (text.endsWith(QLatin1Char('.')))
         text.chop(1);
@@ -343,7 +339,6 @@ QString boltSvg()
     return svg;
 }
 
-// ---------------------------------------------------------------------------------------------
 // Splash picture of the meter
 
 constexpr int meterWidth = 352;
@@ -389,11 +384,8 @@ void drawTitle(QPainter &p)
     const qreal size = 26;
     const QRectF left(bounds.left() - size - 6, 9, size, size);
     const QRectF right(bounds.right() + 6, 9, size, size);
-    for (const QRectF &r : {left, right}) {
-        QPainterPath square;
-        square.addRect(r);
+    for (const QRectF &r : {left, right})
         paintBolt(p, r);
-    }
 }
 
 void drawHint(QPainter &p)
@@ -513,7 +505,7 @@ void drawSun(QPainter &p, QPointF centre)
     p.save();
     p.setPen(QPen(QColor(0xff, 0xc8, 0x3a), 1.4, Qt::SolidLine, Qt::RoundCap));
     for (int i = 0; i < 8; ++i) {
-        const qreal angle = i * M_PI / 4.0;
+        const qreal angle = i * std::numbers::pi / 4.0;
         const QPointF dir(std::cos(angle), std::sin(angle));
         p.drawLine(centre + dir * 6.0, centre + dir * 8.6);
     }
@@ -571,10 +563,10 @@ void drawDrum(QPainter &p, const QRectF &drum, int digit, qreal fraction, bool r
     p.fillRect(drum, cylinder);
 
     const QColor ink(0xf6, 0xf4, 0xee);
-    const qreal pitch = drum.height() * 1.05;
-    drawDigit(p, drum, digit, -fraction * pitch, ink);
-    if (fraction > 0)
-        drawDigit(p, drum, digit + 1, (1.0 - fraction) * pitch, ink);
+    // Neighbouring digits peek in at the edges, as they do on a real drum.
+    const qreal pitch = drum.height() * 0.84;
+    for (int step = -1; step <= 1; ++step)
+        drawDigit(p, drum, digit + 10 + step, (step - fraction) * pitch, ink);
 
     // The curve of the drum darkens the digit towards top and bottom.
     QLinearGradient curve(0, drum.top(), 0, drum.bottom());
@@ -635,7 +627,7 @@ void drawCounters(QPainter &p)
 
     // Each register: five black drums, the red tenths drum, and its tariff mark.
     const std::array<std::array<int, 6>, 2> readings{{{0, 4, 5, 8, 2, 7}, {0, 1, 9, 3, 6, 4}}};
-    const std::array<qreal, 2> rolling{0.0, 0.0};
+    const std::array<qreal, 2> rolling{0.16, 0.0};
     const QFont tariffFont = dejaVu(13, true);
     const QFont unitFont = dejaVu(11, true);
     for (size_t row = 0; row < 2; ++row) {
@@ -674,7 +666,7 @@ void drawCounters(QPainter &p)
 void drawDiscAndLed(QPainter &p)
 {
     // The disc is seen edge-on through a slot, its red mark part way across.
-    const QRectF slot(counterRect.left() + 4, counterRect.bottom() + 9, 120, 13);
+    const QRectF slot(counterRect.left() + 4, counterRect.bottom() + 9, 100, 13);
     QPainterPath slotPath;
     slotPath.addRoundedRect(slot, 3, 3);
     p.setPen(Qt::NoPen);
@@ -692,7 +684,7 @@ void drawDiscAndLed(QPainter &p)
     // Toothed rim marks, closer together towards the ends as the disc turns away.
     p.setPen(QPen(QColor(0x40, 0x40, 0x40, 170), 0.8));
     for (int i = -12; i <= 12; ++i) {
-        const qreal angle = i * M_PI / 26.0;
+        const qreal angle = i * std::numbers::pi / 26.0;
         const qreal x = disc.center().x() + std::sin(angle) * disc.width() / 2.0;
         p.drawLine(QPointF(x, disc.bottom() - 1.6), QPointF(x, disc.bottom()));
     }
@@ -714,8 +706,10 @@ void drawDiscAndLed(QPainter &p)
                                             QPointF(slot.center().x(), 0), slot.bottom() + 14);
     p.fillPath(discLabel, QColor(0x4e, 0x4a, 0x42));
 
-    // The pulse LED, lit, with its glow spilling on the plate.
-    const QPointF led(counterRect.right() - 32, slot.center().y());
+    // The pulse LED sits above its label, which keeps to the right edge of the counters.
+    const QString ledText = QStringLiteral("1000 imp/kWh");
+    const qreal ledTextWidth = QFontMetricsF(small).horizontalAdvance(ledText);
+    const QPointF led(counterRect.right() - 2 - ledTextWidth / 2.0, slot.center().y());
     QRadialGradient halo(led, 13);
     halo.setColorAt(0.0, QColor(255, 60, 40, 150));
     halo.setColorAt(1.0, QColor(255, 60, 40, 0));
@@ -730,14 +724,17 @@ void drawDiscAndLed(QPainter &p)
     lens.setColorAt(1.0, QColor(0xa0, 0x08, 0x04));
     p.setBrush(lens);
     p.drawEllipse(led, 4.2, 4.2);
-    const QPainterPath ledLabel = textPath(small, QStringLiteral("1000 imp/kWh"),
-                                           QPointF(led.x(), 0), slot.bottom() + 14);
+    const QPainterPath ledLabel = textPath(small, ledText, QPointF(led.x(), 0),
+                                           slot.bottom() + 14);
     p.fillPath(ledLabel, QColor(0x4e, 0x4a, 0x42));
 
-    const QPainterPath klass = textPath(small, QStringLiteral("кл. 2"),
-                                        QPointF((slot.right() + led.x()) / 2.0 - 4, 0),
-                                        slot.center().y() + 4);
+    const qreal between = (slot.right() + led.x() - ledTextWidth / 2.0) / 2.0;
+    const QPainterPath klass = textPath(dejaVu(10, true), QStringLiteral("кл. 2"),
+                                        QPointF(between, 0), slot.center().y() + 4);
     p.fillPath(klass, QColor(0x4e, 0x4a, 0x42));
+    const QPainterPath serial = textPath(small, QStringLiteral("№ 0458127"), QPointF(between, 0),
+                                         slot.bottom() + 14);
+    p.fillPath(serial, QColor(0x4e, 0x4a, 0x42));
 }
 
 void drawGlass(QPainter &p)
@@ -755,7 +752,7 @@ void drawGlass(QPainter &p)
     band.closeSubpath();
     QLinearGradient sheen(faceRect.left(), faceRect.top(), faceRect.left() + 80,
                           faceRect.bottom());
-    sheen.setColorAt(0.0, QColor(255, 255, 255, 70));
+    sheen.setColorAt(0.0, QColor(255, 255, 255, 56));
     sheen.setColorAt(1.0, QColor(255, 255, 255, 0));
     p.fillPath(band, sheen);
     QPainterPath thin;
@@ -812,7 +809,8 @@ int main(int argc, char *argv[])
 {
     QGuiApplication app(argc, argv);
     if (argc != 2) {
-        std::fprintf(stderr, "usage: smetka_draw_images <output folder>\n");
+        std::fprintf(stderr,
+                     "usage: QT_QPA_PLATFORM=offscreen smetka_draw_images <output folder>\n");
         return 2;
     }
     const QDir folder(QString::fromLocal8Bit(argv[1]));

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+class QTextDocument;
+
+namespace rtf {
+
+struct ReadResult
+{
+    // False when the bytes do not start with "{\rtf" (after optional whitespace or a UTF-8 BOM);
+    // the document is then left empty.
+    bool isRtf = false;
+    // Empty for a well-formed file; otherwise what was wrong with it. The document still holds
+    // everything that could be read.
+    QString error;
+};
+
+// Replaces the contents of `document` with the text, formatting, tables and PNG/JPEG pictures of
+// an RTF file, for read-only display. Never fails on bad input: malformed, truncated or hostile
+// files show what could be read, within bounded time and memory.
+ReadResult read(const QByteArray &bytes, QTextDocument *document);
+
+} // namespace rtf

@@ -1,0 +1,350 @@
+#include "app/linecontrol.h"
+#include "app/windowlifetime.h"
+#include "bill/ui/calcwindow.h"
+#include "modalanswer.h"
+
+#include <QAccessible>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTest>
+
+class CalcWindowTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void layout_data();
+    void layout();
+    void initialState();
+    void menuBar();
+    void focusOrder();
+    void enterCalculatesBillExample();
+    void enterOnAnotherButtonPressesThatButton();
+    void escapeDoesNothing();
+    void automaticCalculation();
+    void initialChargeSwitches();
+    void closeAnsweredNoKeepsEverything();
+    void closeAnsweredYesUnloads();
+    void closeBoxAsksNothing();
+    void aboutBox();
+    void showingAgainKeepsTheWindow();
+    void fieldsHaveAccessibleNames_data();
+    void fieldsHaveAccessibleNames();
+
+private:
+    template <typename T = QLineEdit>
+    T *control(const char *name)
+    {
+        T *found = m_window->findChild<T *>(QString::fromLatin1(name));
+        if (!found)
+            qFatal("no control %s", name);
+        return found;
+    }
+    void type(const char *name, const QString &text)
+    {
+        QLineEdit *edit = control(name);
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, text);
+    }
+
+    CalcWindow *m_window = nullptr;
+};
+
+void CalcWindowTest::init()
+{
+    QLocale::setDefault(QLocale(QLocale::Bulgarian, QLocale::Bulgaria));
+    m_window = Windows::show<CalcWindow>();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    QApplication::setActiveWindow(m_window);
+}
+
+void CalcWindowTest::cleanup()
+{
+    if (Windows::find<CalcWindow>())
+        delete Windows::find<CalcWindow>();
+}
+
+void CalcWindowTest::layout_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QRect>("geometry");
+    QTest::newRow("D1") << "D1" << QRect(64, 24, 89, 19);
+    QTest::newRow("CD2") << "CD2" << QRect(480, 24, 65, 19);
+    QTest::newRow("bonusN") << "bonusN" << QRect(312, 104, 65, 19);
+    QTest::newRow("Res") << "Res" << QRect(464, 248, 81, 19);
+    QTest::newRow("Command1") << "Command1" << QRect(8, 224, 185, 49);
+    QTest::newRow("Command3") << "Command3" << QRect(464, 288, 81, 25);
+    QTest::newRow("Frame1") << "Frame1" << QRect(8, 144, 185, 73);
+    QTest::newRow("Automat in frame") << "Automat" << QRect(8, 24, 153, 13);
+    QTest::newRow("Label8") << "Label8" << QRect(472, 200, 65, 41);
+}
+
+void CalcWindowTest::layout()
+{
+    QFETCH(QString, name);
+    QFETCH(QRect, geometry);
+    auto *widget = m_window->findChild<QWidget *>(name);
+    QVERIFY(widget);
+    QCOMPARE(widget->geometry(), geometry);
+}
+
+void CalcWindowTest::initialState()
+{
+    QCOMPARE(m_window->objectName(), QStringLiteral("Calc"));
+    QCOMPARE(m_window->windowTitle(), QStringLiteral("Сметката за тока..."));
+    QCOMPARE(m_window->centralWidget()->size(), QSize(552, 320));
+    QCOMPARE(m_window->minimumSize(), m_window->maximumSize());
+    QVERIFY(m_window->windowFlags() & Qt::WindowMinimizeButtonHint);
+    QVERIFY(!(m_window->windowFlags() & Qt::WindowMaximizeButtonHint));
+    QVERIFY(!m_window->windowIcon().isNull());
+
+    QCOMPARE(control("CB2")->text(), QStringLiteral("0"));
+    QCOMPARE(control("CBN2")->text(), QStringLiteral("0"));
+    for (const char *name : {"bonus", "CB1", "CB2", "bonusN", "CBN1", "CBN2"})
+        QVERIFY2(!control(name)->isEnabled(), name);
+    for (const char *name : {"D3", "N3", "Res_kv", "Res_dds", "Res", "DDS", "Text2", "CD2"})
+        QVERIFY2(control(name)->isReadOnly(), name);
+    QVERIFY(!control("D1")->isReadOnly());
+    QCOMPARE(QApplication::focusWidget(), control("D1"));
+    QCOMPARE(control("D3")->palette().color(QPalette::Base), QColor(255, 255, 192));
+    QCOMPARE(control("N3")->palette().color(QPalette::Base), QColor(192, 255, 255));
+    QCOMPARE(control<LineControl>("Line2")->colour(), QColor(0, 192, 0));
+    QCOMPARE(control<LineControl>("Line5")->penStyle(), Qt::DashLine);
+    QVERIFY(control<QPushButton>("Command1")->isEnabled());
+    QVERIFY(control<QLabel>("Label12")->font().bold());
+}
+
+void CalcWindowTest::menuBar()
+{
+    QMenuBar *bar = m_window->menuBar();
+    const QList<QAction *> top = bar->actions();
+    QCOMPARE(top.size(), 2);
+    QCOMPARE(top[0]->objectName(), QStringLiteral("mnuMenu"));
+    QCOMPARE(top[0]->text(), QStringLiteral("Меню"));
+    QCOMPARE(top[1]->objectName(), QStringLiteral("mnuUred"));
+    QCOMPARE(top[1]->text(), QStringLiteral("Консумирани КВТЧ от ел. уред"));
+    QVERIFY(!top[1]->menu());
+
+    QStringList items;
+    for (QAction *action : top[0]->menu()->actions()) {
+        items << action->objectName() + u'=' + (action->isSeparator() ? QStringLiteral("-") : action->text());
+        QVERIFY(action->shortcut().isEmpty());
+    }
+    QCOMPARE(items, QStringList({"mnuSave=Запиши", "mnu0=-", "mnuAbout=За Автора", "mnu1=-", "mnuClose=Затвори"}));
+}
+
+void CalcWindowTest::focusOrder()
+{
+    const QStringList whileChargesOff = {
+        "D1", "N1", "D2", "N2", "D3", "N3", "CD1", "CN1", "Res_kv", "Res", "CD2", "CN2", "Res_dds",
+        "Command1", "DIFFERENCE", "Automat", "DDS", "Command3", "CheckBN", "CheckB", "Text1", "Text2",
+        "Command2", "Command4", "D1"};
+    QStringList visited{QApplication::focusWidget()->objectName()};
+    for (int i = 1; i < whileChargesOff.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        visited << QApplication::focusWidget()->objectName();
+    }
+    QCOMPARE(visited, whileChargesOff);
+
+    // With the day charge on, its fields join the order after DDS.
+    QTest::mouseClick(control<QCheckBox>("CheckB"), Qt::LeftButton);
+    control("DDS")->setFocus();
+    QStringList charge;
+    for (int i = 0; i < 4; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        charge << QApplication::focusWidget()->objectName();
+    }
+    QCOMPARE(charge, QStringList({"bonus", "CB1", "CB2", "Command3"}));
+}
+
+void CalcWindowTest::enterCalculatesBillExample()
+{
+    type("D1", "950");
+    type("D2", "750");
+    type("N1", "560");
+    type("N2", "460");
+    type("CD1", "0,2");
+    type("CN1", "0,1");
+    QCOMPARE(control("D3")->text(), QString());
+    QTest::keyClick(control("CN1"), Qt::Key_Return);
+    QCOMPARE(control("D3")->text(), QStringLiteral("200"));
+    QCOMPARE(control("N3")->text(), QStringLiteral("100"));
+    QCOMPARE(control("Res_kv")->text(), QStringLiteral("300"));
+    QCOMPARE(control("CD2")->text(), QStringLiteral("40"));
+    QCOMPARE(control("CN2")->text(), QStringLiteral("10"));
+    QCOMPARE(control("Res_dds")->text(), QStringLiteral("50"));
+    QCOMPARE(control("Res")->text(), QStringLiteral("40"));
+    QCOMPARE(control("DDS")->text(), QStringLiteral("10"));
+
+    // Enter on a check box reaches the default button too.
+    QTest::mouseClick(control<QCheckBox>("CheckB"), Qt::LeftButton);
+    type("bonus", "50");
+    type("CB1", "0,1");
+    control<QCheckBox>("CheckB")->setFocus();
+    QTest::keyClick(control<QCheckBox>("CheckB"), Qt::Key_Enter, Qt::KeypadModifier);
+    QCOMPARE(control("D3")->text(), QStringLiteral("150"));
+    QCOMPARE(control("CB2")->text(), QStringLiteral("5"));
+    QCOMPARE(control("Res_dds")->text(), QStringLiteral("45"));
+    QCOMPARE(control("Res")->text(), QStringLiteral("36"));
+    QCOMPARE(control("DDS")->text(), QStringLiteral("9"));
+}
+
+void CalcWindowTest::enterOnAnotherButtonPressesThatButton()
+{
+    type("D1", "5");
+    type("D2", "1");
+    auto *close = control<QPushButton>("Command3");
+    close->setFocus();
+    ModalAnswer answer;
+    answer.arm(QStringLiteral("Не"));
+    QTest::keyClick(close, Qt::Key_Return);
+    QVERIFY(answer.seen);
+    QCOMPARE(control("D3")->text(), QString()); // the calculation did not run
+}
+
+void CalcWindowTest::escapeDoesNothing()
+{
+    type("D1", "5");
+    QTest::keyClick(control("D1"), Qt::Key_Escape);
+    QVERIFY(Windows::find<CalcWindow>());
+    QCOMPARE(control("D1")->text(), QStringLiteral("5"));
+    QCOMPARE(control("D3")->text(), QString());
+}
+
+void CalcWindowTest::automaticCalculation()
+{
+    type("D1", "950");
+    type("D2", "750");
+    QCOMPARE(control("D3")->text(), QString());
+    QTest::mouseClick(control<QCheckBox>("Automat"), Qt::LeftButton);
+    QVERIFY(!control<QPushButton>("Command1")->isEnabled());
+    QCOMPARE(control("D3")->text(), QString()); // the click alone calculates nothing
+
+    control("D1")->setFocus();
+    control("D1")->end(false);
+    QTest::keyClick(control("D1"), Qt::Key_1);
+    QCOMPARE(control("D1")->text(), QStringLiteral("9501"));
+    QCOMPARE(control("D3")->text(), QStringLiteral("8751"));
+    QTest::keyClick(control("D1"), Qt::Key_Backspace);
+    QCOMPARE(control("D3")->text(), QStringLiteral("200"));
+
+    QTest::mouseClick(control<QCheckBox>("Automat"), Qt::LeftButton);
+    QVERIFY(control<QPushButton>("Command1")->isEnabled());
+    type("D2", "700");
+    QCOMPARE(control("D3")->text(), QStringLiteral("200"));
+}
+
+void CalcWindowTest::initialChargeSwitches()
+{
+    auto *dayCharge = control<QCheckBox>("CheckB");
+    QTest::mouseClick(dayCharge, Qt::LeftButton);
+    QVERIFY(dayCharge->isChecked());
+    for (const char *name : {"bonus", "CB1", "CB2"})
+        QVERIFY2(control(name)->isEnabled(), name);
+    QCOMPARE(control("CB2")->text(), QString());
+    QVERIFY(!control("bonusN")->isEnabled());
+
+    type("bonus", "50");
+    QTest::mouseClick(dayCharge, Qt::LeftButton);
+    QCOMPARE(control("CB2")->text(), QStringLiteral("0"));
+    QVERIFY(!control("bonus")->isEnabled());
+    QCOMPARE(control("bonus")->text(), QStringLiteral("50"));
+
+    auto *nightCharge = control<QCheckBox>("CheckBN");
+    QTest::mouseClick(nightCharge, Qt::LeftButton);
+    QCOMPARE(control("CBN2")->text(), QString());
+    QVERIFY(control("bonusN")->isEnabled() && control("CBN1")->isEnabled() && control("CBN2")->isEnabled());
+}
+
+void CalcWindowTest::closeAnsweredNoKeepsEverything()
+{
+    type("D1", "123");
+    ModalAnswer answer;
+    answer.arm(QStringLiteral("Не"));
+    QTest::mouseClick(control<QPushButton>("Command3"), Qt::LeftButton);
+    QVERIFY(answer.seen);
+    QCOMPARE(answer.text, QStringLiteral("Наистина ли искате да излезете ?"));
+    QCOMPARE(answer.title, QStringLiteral("Сметката за тока..."));
+    QCOMPARE(answer.buttons, QStringList({"Да", "Не"}));
+    QCOMPARE(answer.defaultButton, QStringLiteral("Да"));
+    QCOMPARE(answer.icon, QMessageBox::NoIcon);
+    QCOMPARE(Windows::find<CalcWindow>(), m_window);
+    QCOMPARE(control("D1")->text(), QStringLiteral("123"));
+}
+
+void CalcWindowTest::closeAnsweredYesUnloads()
+{
+    QPointer<CalcWindow> window = m_window;
+    ModalAnswer answer;
+    answer.arm(); // Enter answers with the default button, Yes
+    m_window->findChild<QAction *>(QStringLiteral("mnuClose"))->trigger();
+    QVERIFY(answer.seen);
+    QVERIFY(!Windows::find<CalcWindow>());
+    QTRY_VERIFY(window.isNull());
+}
+
+void CalcWindowTest::closeBoxAsksNothing()
+{
+    QPointer<CalcWindow> window = m_window;
+    ModalAnswer answer;
+    answer.arm();
+    m_window->close();
+    QTRY_VERIFY(window.isNull());
+    QTest::qWait(50);
+    QVERIFY(!answer.seen);
+}
+
+void CalcWindowTest::aboutBox()
+{
+    ModalAnswer answer;
+    answer.arm();
+    m_window->findChild<QAction *>(QStringLiteral("mnuAbout"))->trigger();
+    QVERIFY(answer.seen);
+    QCOMPARE(answer.title, QStringLiteral("Инфо"));
+    QCOMPARE(answer.icon, QMessageBox::Information);
+    QCOMPARE(answer.buttons, QStringList({"OK"}));
+    QVERIFY(answer.text.contains(QStringLiteral(" - ")));
+    QVERIFY(answer.text.contains(QStringLiteral(" E-mail: ")));
+    QVERIFY(!answer.text.contains(u'\n'));
+}
+
+void CalcWindowTest::showingAgainKeepsTheWindow()
+{
+    type("D1", "777");
+    QCOMPARE(Windows::show<CalcWindow>(), m_window);
+    QCOMPARE(control("D1")->text(), QStringLiteral("777"));
+    QCOMPARE(control("CB2")->text(), QStringLiteral("0"));
+}
+
+void CalcWindowTest::fieldsHaveAccessibleNames_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("accessible");
+    QTest::newRow("D1") << "D1" << "Дневна, НОВО";
+    QTest::newRow("N2") << "N2" << "Нощна, СТАРО";
+    QTest::newRow("D3") << "D3" << "Дневна, РАЗЛИКА";
+    QTest::newRow("CN2") << "CN2" << "Нощна, Цена";
+    QTest::newRow("Res_dds") << "Res_dds" << "Цена с ДДС";
+    QTest::newRow("Text1") << "Text1" << "Платено";
+}
+
+void CalcWindowTest::fieldsHaveAccessibleNames()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, accessible);
+    QLineEdit *edit = m_window->findChild<QLineEdit *>(name);
+    QVERIFY(edit);
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(edit);
+    QVERIFY(iface);
+    QCOMPARE(iface->text(QAccessible::Name), accessible);
+}
+
+QTEST_MAIN(CalcWindowTest)
+#include "tst_calcwindow.moc"
