@@ -8,8 +8,10 @@ namespace NumericText {
 QLocale userLocale()
 {
     QLocale locale;
-    if (locale.language() == QLocale::C)
-        return QLocale(QLocale::Bulgarian, QLocale::Bulgaria);
+    if (locale.language() == QLocale::C) {
+        static const QLocale bulgarian(QLocale::Bulgarian, QLocale::Bulgaria);
+        return bulgarian;
+    }
     return locale;
 }
 
