@@ -237,18 +237,24 @@ int nearestEntry(QRgb pixel, const QList<QRgb> &palette)
     return best;
 }
 
-QImage drawIcon()
+// Drawing larger and scaling down gives smoother edges than the painter's own anti-aliasing.
+QImage drawSmoothIcon(int size)
 {
     constexpr int factor = 8;
-    QImage large(32 * factor, 32 * factor, QImage::Format_ARGB32_Premultiplied);
+    QImage large(size * factor, size * factor, QImage::Format_ARGB32_Premultiplied);
     large.fill(Qt::transparent);
     {
         QPainter painter(&large);
         painter.setRenderHint(QPainter::Antialiasing);
-        paintBolt(painter, QRectF(0, 0, 32 * factor, 32 * factor));
+        paintBolt(painter, QRectF(0, 0, size * factor, size * factor));
     }
-    const QImage small = large.scaled(32, 32, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-                             .convertToFormat(QImage::Format_ARGB32);
+    return large.scaled(size, size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+        .convertToFormat(QImage::Format_ARGB32);
+}
+
+QImage drawIcon()
+{
+    const QImage small = drawSmoothIcon(32);
 
     const QList<QRgb> palette = iconPalette();
     QImage indexed(32, 32, QImage::Format_Indexed8);
@@ -803,6 +809,27 @@ bool writeText(const QString &fileName, const QString &text)
     return out.status() == QTextStream::Ok;
 }
 
+// Desktop icons in the hicolor theme, named by the desktop entry's id; full colour, since
+// desktops show them far larger than the window icon.
+const QString appId = QStringLiteral("bg.smetka.Smetka");
+constexpr std::array<int, 5> themeIconSizes{16, 32, 48, 64, 128};
+
+bool writeThemeIcons(const QDir &folder)
+{
+    bool ok = true;
+    const QString theme = folder.filePath(QStringLiteral("icons/hicolor"));
+    for (const int size : themeIconSizes) {
+        const QString apps = QStringLiteral("%1/%2x%2/apps").arg(theme).arg(size);
+        ok = QDir().mkpath(apps) && ok;
+        ok = drawSmoothIcon(size).save(QDir(apps).filePath(appId + QStringLiteral(".png")), "PNG")
+             && ok;
+    }
+    const QString scalable = theme + QStringLiteral("/scalable/apps");
+    ok = QDir().mkpath(scalable) && ok;
+    ok = writeText(QDir(scalable).filePath(appId + QStringLiteral(".svg")), boltSvg()) && ok;
+    return ok;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -829,6 +856,7 @@ int main(int argc, char *argv[])
     ok = drawMeter().save(folder.filePath(QStringLiteral("meter.png")), "PNG") && ok;
     ok = drawIcon().save(folder.filePath(QStringLiteral("lightning.png")), "PNG") && ok;
     ok = writeText(folder.filePath(QStringLiteral("lightning.svg")), boltSvg()) && ok;
+    ok = writeThemeIcons(folder) && ok;
     if (!ok) {
         std::fprintf(stderr, "could not write every picture into %s\n", argv[1]);
         return 1;

@@ -9,8 +9,11 @@ class QStringDecoder;
 
 namespace rtf {
 
-// Windows code page number RTF uses for fonts with \fcharset2 (Symbol).
-inline constexpr int kSymbolCodePage = 42;
+// Pseudo code pages for fonts with \fcharset2: the "Symbol" font's layout (Greek, maths, arrows)
+// reads as the characters it draws; other symbol fonts (Wingdings...) keep the private-use
+// codes U+F020-U+F0FF that such fonts answer to.
+inline constexpr int kSymbolFontCodePage = 42;
+inline constexpr int kPictographFontCodePage = 0x10000 + 42;
 
 // Code page for a font's \fcharsetN, or 0 when the charset means "the document's code page".
 int codePageForCharset(int charset);

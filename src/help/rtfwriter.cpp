@@ -167,11 +167,12 @@ void Writer::bodyParagraph(const ParagraphStyle &paragraph, const CharStyle &sty
 void Writer::cellParagraph(const ParagraphStyle &paragraph, const CharStyle &style)
 {
     ensureTable();
-    if (m_column >= m_table->columns()) {
+    if (m_column >= m_columns) {
         QTextTableFormat format = m_table->format();
         format.clearColumnWidthConstraints();
         m_table->setFormat(format);
-        m_table->appendColumns(m_column + 1 - m_table->columns());
+        m_table->appendColumns(m_column + 1 - m_columns);
+        m_columns = m_column + 1;
     }
     QTextCursor cursor = m_table->cellAt(m_row, m_column).lastCursorPosition();
     writeParagraph(cursor, m_cellUsed, paragraph, style);
@@ -182,7 +183,7 @@ void Writer::createTable()
 {
     const int columns = std::clamp(int(m_cellEdges.size()), 1, kMaxColumns);
     QTextTableFormat format;
-    format.setBorder(1);
+    format.setBorder(m_rowBorders ? 1 : 0);
     format.setBorderBrush(QColor(0xa0, 0xa0, 0xa0));
     format.setBorderCollapse(true);
     format.setCellPadding(3);
@@ -201,6 +202,8 @@ void Writer::createTable()
             format.setColumnWidthConstraints(widths);
     }
     m_table = m_cursor.insertTable(1, columns, format);
+    m_rows = 1;
+    m_columns = columns;
     m_row = 0;
     m_column = 0;
     m_rowPending = false;
@@ -215,22 +218,26 @@ void Writer::ensureTable()
     }
     if (!m_rowPending)
         return;
-    if (m_table->rows() >= kMaxRowsPerTable) {
+    if (m_rows >= kMaxRowsPerTable) {
         leaveTable();
         createTable();
         return;
     }
-    m_table->appendRows(1);
-    m_row = m_table->rows() - 1;
+    // Every change to the table's shape costs a pass over all its cells in Qt, so rows are
+    // added in growing batches; leaveTable() removes the ones left over.
+    if (m_rows == m_table->rows())
+        m_table->appendRows(std::min(m_rows, kMaxRowsPerTable - m_rows));
+    m_row = m_rows++;
     m_column = 0;
     m_rowPending = false;
     m_cellUsed = false;
     const int wanted = std::min(int(m_cellEdges.size()), kMaxColumns);
-    if (wanted > m_table->columns()) {
+    if (wanted > m_columns) {
         QTextTableFormat format = m_table->format();
         format.clearColumnWidthConstraints();
         m_table->setFormat(format);
-        m_table->appendColumns(wanted - m_table->columns());
+        m_table->appendColumns(wanted - m_columns);
+        m_columns = wanted;
     }
 }
 
@@ -238,6 +245,8 @@ void Writer::leaveTable()
 {
     if (!m_table)
         return;
+    if (m_table->rows() > m_rows)
+        m_table->removeRows(m_rows, m_table->rows() - m_rows);
     m_table = nullptr;
     m_cursor.movePosition(QTextCursor::End);
     m_blockUnused = true;
@@ -284,17 +293,25 @@ void Writer::finish(const ParagraphStyle &paragraph, const CharStyle &style)
 {
     if (hasContent())
         endParagraph(paragraph, style, Break::Paragraph);
+    if (m_table && m_table->rows() > m_rows)
+        m_table->removeRows(m_rows, m_table->rows() - m_rows);
 }
 
 void Writer::startRowDefinition()
 {
     m_cellEdges.clear();
     m_rowLeft = 0;
+    m_rowBorders = false;
 }
 
 void Writer::setRowLeft(int twips)
 {
     m_rowLeft = twips;
+}
+
+void Writer::markRowBorders()
+{
+    m_rowBorders = true;
 }
 
 void Writer::addCellEdge(int twips)

@@ -84,6 +84,7 @@ public:
     void startRowDefinition();
     void setRowLeft(int twips);
     void addCellEdge(int twips);
+    void markRowBorders(); // the row definition draws cell borders
 
     static constexpr int kMaxColumns = 64;
     static constexpr int kMaxRowsPerTable = 500; // longer tables continue in a new one
@@ -131,12 +132,15 @@ private:
     std::vector<CachedFormat> m_formats;
 
     QTextTable *m_table = nullptr;
+    int m_rows = 0;     // rows of m_table in use; more may be reserved
+    int m_columns = 0;  // columns of m_table
     int m_row = 0;
     int m_column = 0;
     bool m_rowPending = false;
     bool m_cellUsed = false;
     std::vector<int> m_cellEdges;
     int m_rowLeft = 0;
+    bool m_rowBorders = false;
 };
 
 } // namespace rtf

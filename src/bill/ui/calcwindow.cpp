@@ -5,6 +5,10 @@
 #include "app/form.h"
 #include "app/linecontrol.h"
 #include "app/windowlifetime.h"
+#include "appliance/appliancewindow.h"
+#include "archive/billsummary.h"
+#include "archive/ui/savewindow.h"
+#include "help/helpwindow.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -250,12 +254,15 @@ void CalcWindow::showAbout()
 
 void CalcWindow::saveBill()
 {
+    Windows::show<SaveWindow>()->setSummary(Archive::billSummary(m_bill));
 }
 
 void CalcWindow::showApplianceCalculator()
 {
+    Windows::show<ApplianceWindow>();
 }
 
 void CalcWindow::showHelp()
 {
+    Windows::show<HelpWindow>();
 }

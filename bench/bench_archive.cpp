@@ -1,0 +1,162 @@
+// The archive window on large archives, on the offscreen platform: opening it (reading,
+// decoding and showing the file), one dated addition, and one store.
+#include "archive/archivefile.h"
+#include "app/appfolder.h"
+#include "archive/ui/savewindow.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+#include <map>
+#include <memory>
+
+namespace {
+
+// One entry of the size a real bill gives, with numbers that vary from entry to entry.
+QString entry(int i)
+{
+    const int day = 950 + i % 400;
+    const int night = 560 + i % 300;
+    return QStringLiteral("%1 %2  %3 |   дневна-н. %4  дневна-ст. %5 --  нощна-н. %6  нощна-ст. %7 --  "
+                          "разлика-дн. 200 X 0,2  разлика-нощ. 100 X 0,1 --  Нач.такса-дн. 0 X 0 "
+                          "Нач.такса-нощ. 0 X 0 --Общо квтч.:  300  Цена с ДДС :50 --Разлика: %8 Платено: 50 **********")
+        .arg(i % 28 + 1, 2, 10, QLatin1Char('0'))
+        .arg(i % 12 + 1)
+        .arg(2000 + i % 25)
+        .arg(day)
+        .arg(day - 200)
+        .arg(night)
+        .arg(night - 100)
+        .arg(i % 7);
+}
+
+// An archive file of about the given size, kept in its own folder for the whole run.
+struct Archive
+{
+    QTemporaryDir dir;
+    int entries = 0;
+    qint64 bytes = 0;
+};
+
+Archive &archiveOf(int megabytes)
+{
+    static std::map<int, std::unique_ptr<Archive>> made;
+    std::unique_ptr<Archive> &archive = made[megabytes];
+    if (!archive) {
+        archive = std::make_unique<Archive>();
+        QString text;
+        while (text.size() < qsizetype(megabytes) * 1000 * 1000) {
+            text += QStringLiteral("\r\n\r\n");
+            text += entry(archive->entries++);
+        }
+        const QByteArray bytes = ArchiveFile::serialise(text);
+        QFile file(archive->dir.filePath(QStringLiteral("Archiv.txt")));
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+            qFatal("cannot write the archive");
+        archive->bytes = bytes.size();
+    }
+    return *archive;
+}
+
+void describe(benchmark::State &state, const Archive &archive)
+{
+    state.counters["entries"] = archive.entries;
+    state.counters["MB"] = double(archive.bytes) / 1e6;
+}
+
+std::unique_ptr<SaveWindow> openWindow(const Archive &archive)
+{
+    AppFolder::setPathForTesting(archive.dir.path());
+    auto window = std::make_unique<SaveWindow>();
+    window->setSummary(entry(7));
+    window->show();
+    QCoreApplication::processEvents();
+    return window;
+}
+
+void chooseDate(SaveWindow &window)
+{
+    window.findChild<QComboBox *>(QStringLiteral("Den"))->setCurrentIndex(4);
+    window.findChild<QComboBox *>(QStringLiteral("Mes"))->setCurrentIndex(2);
+    window.findChild<QLineEdit *>(QStringLiteral("God"))->setText(QStringLiteral("2024"));
+}
+
+void BM_OpenWindow(benchmark::State &state)
+{
+    const Archive &archive = archiveOf(int(state.range(0)));
+    for (auto _ : state) {
+        std::unique_ptr<SaveWindow> window = openWindow(archive);
+        benchmark::DoNotOptimize(window->archive().text().size());
+        state.PauseTiming();
+        window.reset();
+        state.ResumeTiming();
+    }
+    describe(state, archive);
+}
+
+void BM_AddEntry(benchmark::State &state)
+{
+    const Archive &archive = archiveOf(int(state.range(0)));
+    std::unique_ptr<SaveWindow> window = openWindow(archive);
+    chooseDate(*window);
+    QPushButton *add = window->findChild<QPushButton *>(QStringLiteral("Command2"));
+    for (auto _ : state) {
+        add->click();
+        QCoreApplication::processEvents();
+    }
+    describe(state, archive);
+}
+
+// What setting the whole text anew after each addition would cost, for comparison.
+void BM_SetWholeText(benchmark::State &state)
+{
+    const Archive &archive = archiveOf(int(state.range(0)));
+    std::unique_ptr<SaveWindow> window = openWindow(archive);
+    QPlainTextEdit *saves = window->findChild<QPlainTextEdit *>(QStringLiteral("txtSaves"));
+    for (auto _ : state) {
+        saves->setPlainText(window->archive().text());
+        QCoreApplication::processEvents();
+    }
+    describe(state, archive);
+}
+
+void BM_Store(benchmark::State &state)
+{
+    const Archive &archive = archiveOf(int(state.range(0)));
+    std::unique_ptr<SaveWindow> window = openWindow(archive);
+    chooseDate(*window);
+    window->findChild<QPushButton *>(QStringLiteral("Command2"))->click();
+    QPushButton *store = window->findChild<QPushButton *>(QStringLiteral("Command1"));
+    for (auto _ : state) {
+        store->click();
+        QCoreApplication::processEvents();
+    }
+    describe(state, archive);
+}
+
+} // namespace
+
+BENCHMARK(BM_OpenWindow)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AddEntry)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SetWholeText)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Store)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

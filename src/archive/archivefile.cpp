@@ -1,0 +1,60 @@
+#include "archive/archivefile.h"
+
+#include "archive/cp1251.h"
+
+namespace ArchiveFile {
+
+namespace {
+
+bool isBlank(char byte)
+{
+    return byte == ' ' || byte == '\t';
+}
+
+bool isLineEnd(char byte)
+{
+    return byte == '\r' || byte == '\n';
+}
+
+} // namespace
+
+Record parse(QByteArrayView bytes)
+{
+    const qsizetype size = bytes.size();
+    qsizetype start = 0;
+    while (start < size && isBlank(bytes[start]))
+        ++start;
+
+    if (start < size && bytes[start] == '"') {
+        const QByteArrayView rest = bytes.sliced(start + 1);
+        const qsizetype close = rest.indexOf('"');
+        if (close < 0)
+            return {Cp1251::decode(rest), false};
+        const QByteArrayView after = rest.sliced(close + 1);
+        return {Cp1251::decode(rest.first(close)), after.isEmpty() || after == QByteArrayView("\r\n")};
+    }
+
+    qsizetype end = start;
+    while (end < size && bytes[end] != ',' && !isLineEnd(bytes[end]))
+        ++end;
+    bool whole = end == size || bytes[end] != ',';
+    for (qsizetype i = end; whole && i < size; ++i)
+        whole = isLineEnd(bytes[i]) || isBlank(bytes[i]);
+    qsizetype last = end;
+    while (last > start && isBlank(bytes[last - 1]))
+        --last;
+    return {Cp1251::decode(bytes.sliced(start, last - start)), whole};
+}
+
+QByteArray serialise(QStringView text)
+{
+    // Only U+0022 encodes to 0x22, so replacing the byte replaces exactly the quotes.
+    QByteArray body = Cp1251::encode(text);
+    body.replace('"', '\x94');
+    QByteArray bytes;
+    bytes.reserve(body.size() + 4);
+    bytes.append('"').append(body).append('"').append("\r\n");
+    return bytes;
+}
+
+} // namespace ArchiveFile

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+#include <QStringView>
+
+// The archive file's format: one quoted text record holding the whole archive, in
+// Windows-1251, followed by CR LF; no header, count or escaping.
+namespace ArchiveFile {
+
+inline constexpr char fileName[] = "Archiv.txt";
+
+struct Record
+{
+    QString text;
+    // False when the file held more than the record (anything after the closing quote but
+    // a final CR LF, a missing closing quote, more than an unquoted first value), so that
+    // rewriting the file would lose something the user never saw.
+    bool whole = true;
+};
+
+// Leading blanks (spaces, tabs) are skipped. A quoted value runs to the next double quote,
+// line ends included; an unquoted one to the first comma or line end, without the blanks
+// around it. An empty file is an empty archive.
+Record parse(QByteArrayView bytes);
+
+// A double quote, the text in Windows-1251 with its line ends as they are, a double quote,
+// CR LF. A double quote inside the text would end it at the next reading, so the
+// lookalike U+201D (0x94) is written in its place.
+QByteArray serialise(QStringView text);
+
+} // namespace ArchiveFile

@@ -1,0 +1,163 @@
+#include "archive/ui/savewindow.h"
+
+#include "archive/archivefile.h"
+#include "app/appfolder.h"
+#include "app/form.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStyleOptionButton>
+#include <QStylePainter>
+#include <QTextCursor>
+
+using Form::twips;
+
+namespace {
+
+// A button whose caption breaks into lines where it is wider than the button, as the
+// form's narrow "Добави текст" button shows it.
+class WrappingButton : public QPushButton
+{
+public:
+    using QPushButton::QPushButton;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QStylePainter painter(this);
+        QStyleOptionButton option;
+        initStyleOption(&option);
+        const QString caption = option.text;
+        option.text.clear();
+        painter.drawControl(QStyle::CE_PushButton, option);
+        const QRect area = style()->subElementRect(QStyle::SE_PushButtonContents, &option, this);
+        painter.drawItemText(area, Qt::AlignCenter | Qt::TextWordWrap, palette(), isEnabled(), caption,
+                             QPalette::ButtonText);
+    }
+};
+
+// A locked text field: the program writes it, the user can only look, select and move on.
+QPlainTextEdit *lockedText(QWidget *parent)
+{
+    auto *edit = new QPlainTextEdit(parent);
+    edit->setReadOnly(true);
+    edit->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    edit->setFocusPolicy(Qt::StrongFocus);
+    edit->setTabChangesFocus(true);
+    edit->setUndoRedoEnabled(false);
+    return edit;
+}
+
+} // namespace
+
+SaveWindow::SaveWindow(QWidget *parent)
+    : QWidget(parent)
+    , m_archive(AppFolder::archiveFile())
+{
+    Form::setUpWindow(this, QStringLiteral("Save"), QStringLiteral("Записване"), false);
+    setFixedSize(twips(8130), twips(6045));
+    build();
+    setTabOrder();
+
+    m_store->setEnabled(false);
+    for (int month = 1; month <= 12; ++month)
+        m_month->addItem(QString::number(month));
+    for (int day = 1; day <= 31; ++day)
+        m_day->addItem(QStringLiteral("%1").arg(day, 2, 10, QLatin1Char('0')));
+    // Adding the first item chooses it; the date starts unchosen.
+    m_month->setCurrentIndex(-1);
+    m_day->setCurrentIndex(-1);
+
+    const ArchiveDocument::LoadResult loaded = m_archive.load();
+    m_saves->setPlainText(m_archive.text());
+    m_day->setFocus();
+    if (!loaded.ok)
+        Form::showMessage(this, QStringLiteral("Грешка"), loaded.error, Form::Icon::Error);
+}
+
+void SaveWindow::build()
+{
+    Form::label(this, QStringLiteral("Label4"), QStringLiteral("За дата :"), Form::twips(240, 360, 735, 255));
+    Form::label(this, QStringLiteral("Label2"), QStringLiteral("ДЕН"), Form::twips(1080, 120, 495, 255));
+    Form::label(this, QStringLiteral("Label1"), QStringLiteral("МЕСЕЦ"), Form::twips(2040, 120, 735, 255));
+    Form::label(this, QStringLiteral("Label3"), QStringLiteral("ГОДИНА"), Form::twips(3120, 120, 855, 255));
+
+    m_day = Form::place(new QComboBox(this), QStringLiteral("Den"), Form::twips(1080, 360, 855, 315));
+    m_day->setAccessibleName(QStringLiteral("ДЕН"));
+    m_month = Form::place(new QComboBox(this), QStringLiteral("Mes"), Form::twips(2040, 360, 975, 315));
+    m_month->setAccessibleName(QStringLiteral("МЕСЕЦ"));
+    m_year = Form::place(new QLineEdit(this), QStringLiteral("God"), Form::twips(3120, 360, 855, 285));
+    m_year->setAccessibleName(QStringLiteral("ГОДИНА"));
+    m_year->setMaxLength(4);
+
+    m_add = Form::place(new WrappingButton(QStringLiteral("Добави текст"), this), QStringLiteral("Command2"),
+                        Form::twips(4560, 120, 855, 735));
+    m_store = Form::place(new WrappingButton(QStringLiteral("ЗАПИШИ"), this), QStringLiteral("Command1"),
+                          Form::twips(5880, 120, 2055, 735));
+    // No default button: Enter presses a button only while it has the focus.
+    m_add->setAutoDefault(true);
+    m_store->setAutoDefault(true);
+
+    m_data = Form::place(lockedText(this), QStringLiteral("data"), Form::twips(120, 1080, 7935, 555));
+    m_data->setAccessibleName(QStringLiteral("Сметка"));
+    m_data->setLineWrapMode(QPlainTextEdit::NoWrap);
+    m_data->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_data->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+
+    m_saves = Form::place(lockedText(this), QStringLiteral("txtSaves"), Form::twips(120, 1800, 7935, 4095));
+    m_saves->setAccessibleName(QStringLiteral("Архив"));
+    m_saves->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    m_saves->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_saves->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+
+    connect(m_add, &QPushButton::clicked, this, &SaveWindow::addEntry);
+    connect(m_store, &QPushButton::clicked, this, &SaveWindow::store);
+}
+
+void SaveWindow::setTabOrder()
+{
+    QWidget *const order[] = {m_day, m_month, m_year, m_saves, m_store, m_data, m_add};
+    for (std::size_t i = 1; i < std::size(order); ++i)
+        QWidget::setTabOrder(order[i - 1], order[i]);
+}
+
+void SaveWindow::setSummary(const QString &summary)
+{
+    m_summary = summary;
+    m_data->setPlainText(summary);
+}
+
+void SaveWindow::addEntry()
+{
+    const qsizetype before = m_archive.text().size();
+    const bool added = m_archive.addEntry(m_day->currentText(), m_month->currentText(), m_year->text(), m_summary);
+
+    // The view follows the archive by appending what it gained, which shows the same text as
+    // setting all of it anew without laying out megabytes again.
+    QTextCursor end(m_saves->document());
+    end.movePosition(QTextCursor::End);
+    end.insertText(QStringView(m_archive.text()).sliced(before).toString());
+
+    if (added) {
+        // The whole archive text was set anew: insertion point and view go back to its start.
+        m_saves->setTextCursor(QTextCursor(m_saves->document()));
+        m_store->setEnabled(true);
+        return;
+    }
+    // Setting the cursor scrolls to it, so the view follows the added line ends.
+    m_saves->setTextCursor(end);
+    Form::showMessage(this, QStringLiteral("Грешка"), QStringLiteral("Не е въведена дата!"), Form::Icon::Error);
+}
+
+void SaveWindow::store()
+{
+    const ArchiveDocument::StoreResult result = m_archive.store();
+    if (!result.ok)
+        Form::showMessage(this, QStringLiteral("Грешка"), result.error, Form::Icon::Error);
+    else if (result.backedUp)
+        Form::showMessage(this, QStringLiteral("Записване"), result.notice, Form::Icon::Information);
+}

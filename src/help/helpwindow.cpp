@@ -1,0 +1,27 @@
+#include "help/helpwindow.h"
+
+#include "app/appfolder.h"
+#include "app/form.h"
+#include "app/windowlifetime.h"
+#include "help/richtextbox.h"
+
+#include <QPushButton>
+
+HelpWindow::HelpWindow(QWidget *parent)
+    : QWidget(parent)
+{
+    Form::setUpWindow(this, QStringLiteral("Help"), QStringLiteral("Помощ"), true);
+    setFixedSize(Form::twips(8940), Form::twips(6960));
+
+    m_viewer = Form::place(new RichTextBox(this), QStringLiteral("RichTextBox1"),
+                           Form::twips(120, 120, 8655, 6255));
+    m_viewer->setAccessibleName(QStringLiteral("Помощ"));
+    auto *ok = Form::place(new QPushButton(QStringLiteral("Ok"), this), QStringLiteral("Command1"),
+                           Form::twips(6600, 6480, 2175, 375));
+    ok->setAutoDefault(true); // Enter presses it only while it has the focus
+    connect(ok, &QPushButton::clicked, this, [this] { Windows::unload(this); });
+    setTabOrder(m_viewer, ok);
+
+    m_viewer->setFileName(AppFolder::helpDocument());
+    m_viewer->setFocus();
+}

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QWidget>
+
+class RichTextBox;
+
+// The help window: a rich-text viewer showing the help document kept beside the program.
+class HelpWindow : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit HelpWindow(QWidget *parent = nullptr);
+
+private:
+    RichTextBox *m_viewer = nullptr;
+};

@@ -1,0 +1,50 @@
+#include "help/richtextbox.h"
+
+#include "help/rtfreader.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+RichTextBox::RichTextBox(QWidget *parent)
+    : QTextEdit(parent)
+{
+    setReadOnly(true);
+    setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    setTabChangesFocus(true);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+}
+
+void RichTextBox::setFileName(const QString &fileName)
+{
+    m_fileName = fileName;
+    const QString shown = QDir::toNativeSeparators(fileName);
+    QFile file(fileName);
+    if (!QFileInfo::exists(fileName)) {
+        showProblem(QStringLiteral("Файлът с помощта „%1“ не е намерен.").arg(shown));
+        return;
+    }
+    if (QFileInfo(fileName).isDir() || !file.open(QIODevice::ReadOnly)) {
+        const QString reason = QFileInfo(fileName).isDir() ? QStringLiteral("това е папка") : file.errorString();
+        showProblem(QStringLiteral("Файлът с помощта „%1“ не може да бъде прочетен: %2.").arg(shown, reason));
+        return;
+    }
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        showProblem(QStringLiteral("Файлът с помощта „%1“ не може да бъде прочетен: %2.")
+                        .arg(shown, file.errorString()));
+        return;
+    }
+    const rtf::ReadResult result = rtf::read(bytes, document());
+    if (!result.isRtf) {
+        showProblem(QStringLiteral("Файлът с помощта „%1“ не е документ във формат RTF.").arg(shown));
+        return;
+    }
+    moveCursor(QTextCursor::Start);
+}
+
+void RichTextBox::showProblem(const QString &text)
+{
+    setPlainText(text);
+}

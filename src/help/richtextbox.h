@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QTextEdit>
+
+// A read-only rich-text viewer that is handed the path of an RTF document and shows it
+// formatted. What it cannot show (a missing, unreadable or non-RTF file) it says in words.
+class RichTextBox : public QTextEdit
+{
+    Q_OBJECT
+    Q_PROPERTY(QString fileName READ fileName WRITE setFileName)
+
+public:
+    explicit RichTextBox(QWidget *parent = nullptr);
+
+    QString fileName() const { return m_fileName; }
+    void setFileName(const QString &fileName);
+
+private:
+    void showProblem(const QString &text);
+
+    QString m_fileName;
+};

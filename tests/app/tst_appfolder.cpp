@@ -1,0 +1,150 @@
+#include "app/appfolder.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+class AppFolderTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void portableCopyKeepsBothFilesBesideProgram();
+    void helpBesideProgramWinsOverInstalledOne();
+    void installedCopyReadsHelpFromShareAndKeepsArchiveInUserData();
+    void binFolderWithoutInstalledHelpIsPortable();
+    void onlyAProgramInBinCountsAsInstalled();
+    void testingFolderIsAlwaysPortable();
+    void programOutsideAnyPrefixIsPortable();
+
+private:
+    QString makeFile(const QString &relative);
+
+    QTemporaryDir m_home;
+    QScopedPointer<QTemporaryDir> m_root;
+};
+
+QString AppFolderTest::makeFile(const QString &relative)
+{
+    const QString name = m_root->filePath(relative);
+    QDir().mkpath(QFileInfo(name).path());
+    QFile file(name);
+    if (!file.open(QIODevice::WriteOnly) || file.write("{\\rtf1 }") < 0)
+        return {};
+    return name;
+}
+
+void AppFolderTest::initTestCase()
+{
+    QVERIFY(m_home.isValid());
+    // The user data folder of test mode lies under HOME; keep it in a scratch folder.
+    qputenv("HOME", QFile::encodeName(m_home.path()));
+    QStandardPaths::setTestModeEnabled(true);
+    QCoreApplication::setApplicationName(QStringLiteral("Smetka"));
+}
+
+void AppFolderTest::init()
+{
+    m_root.reset(new QTemporaryDir);
+    QVERIFY(m_root->isValid());
+}
+
+void AppFolderTest::cleanup()
+{
+    AppFolder::setPathForTesting(QString());
+}
+
+void AppFolderTest::portableCopyKeepsBothFilesBesideProgram()
+{
+    const QString help = makeFile(QStringLiteral("Smetka/Ruvek.RTF"));
+    QVERIFY(!help.isEmpty());
+    const AppFolder::Locations found = AppFolder::locate(m_root->filePath(QStringLiteral("Smetka")));
+    QVERIFY(!found.installed);
+    QCOMPARE(found.helpDocument, help);
+    QCOMPARE(found.archiveFile, m_root->filePath(QStringLiteral("Smetka/Archiv.txt")));
+}
+
+void AppFolderTest::helpBesideProgramWinsOverInstalledOne()
+{
+    QVERIFY(!makeFile(QStringLiteral("share/smetka/Ruvek.RTF")).isEmpty());
+    const QString beside = makeFile(QStringLiteral("bin/Ruvek.RTF"));
+    QVERIFY(!beside.isEmpty());
+    const AppFolder::Locations found = AppFolder::locate(m_root->filePath(QStringLiteral("bin")));
+    QVERIFY(!found.installed);
+    QCOMPARE(found.helpDocument, beside);
+    QCOMPARE(found.archiveFile, m_root->filePath(QStringLiteral("bin/Archiv.txt")));
+}
+
+void AppFolderTest::installedCopyReadsHelpFromShareAndKeepsArchiveInUserData()
+{
+    const QString help = makeFile(QStringLiteral("share/smetka/Ruvek.RTF"));
+    QVERIFY(!help.isEmpty());
+    QVERIFY(QDir(m_root->path()).mkpath(QStringLiteral("bin")));
+
+    const QString dataFolder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    QVERIFY2(dataFolder.startsWith(m_home.path() + QLatin1Char('/')), qPrintable(dataFolder));
+    QVERIFY2(dataFolder.endsWith(QStringLiteral("/share/Smetka")), qPrintable(dataFolder));
+
+    // A trailing slash or a detour through the prefix names the same program folder.
+    for (const QString &programFolder : {m_root->filePath(QStringLiteral("bin")),
+                                         m_root->filePath(QStringLiteral("bin/")),
+                                         m_root->filePath(QStringLiteral("share/../bin"))}) {
+        const AppFolder::Locations found = AppFolder::locate(programFolder);
+        QVERIFY2(found.installed, qPrintable(programFolder));
+        QCOMPARE(found.helpDocument, help);
+        QCOMPARE(found.archiveFile, dataFolder + QStringLiteral("/Archiv.txt"));
+    }
+    // Finding the places creates nothing; an absent archive reads as an empty one.
+    QVERIFY(!QFileInfo::exists(dataFolder));
+}
+
+void AppFolderTest::binFolderWithoutInstalledHelpIsPortable()
+{
+    QVERIFY(QDir(m_root->path()).mkpath(QStringLiteral("bin")));
+    QVERIFY(QDir(m_root->path()).mkpath(QStringLiteral("share/smetka")));
+    const AppFolder::Locations found = AppFolder::locate(m_root->filePath(QStringLiteral("bin")));
+    QVERIFY(!found.installed);
+    QCOMPARE(found.helpDocument, m_root->filePath(QStringLiteral("bin/Ruvek.RTF")));
+    QCOMPARE(found.archiveFile, m_root->filePath(QStringLiteral("bin/Archiv.txt")));
+}
+
+void AppFolderTest::onlyAProgramInBinCountsAsInstalled()
+{
+    QVERIFY(!makeFile(QStringLiteral("share/smetka/Ruvek.RTF")).isEmpty());
+    QVERIFY(QDir(m_root->path()).mkpath(QStringLiteral("Smetka")));
+    const AppFolder::Locations found = AppFolder::locate(m_root->filePath(QStringLiteral("Smetka")));
+    QVERIFY(!found.installed);
+    QCOMPARE(found.archiveFile, m_root->filePath(QStringLiteral("Smetka/Archiv.txt")));
+}
+
+void AppFolderTest::testingFolderIsAlwaysPortable()
+{
+    QVERIFY(!makeFile(QStringLiteral("share/smetka/Ruvek.RTF")).isEmpty());
+    QVERIFY(QDir(m_root->path()).mkpath(QStringLiteral("bin")));
+    AppFolder::setPathForTesting(m_root->filePath(QStringLiteral("bin")));
+    QVERIFY(!AppFolder::isInstalled());
+    QCOMPARE(AppFolder::archiveFile(), m_root->filePath(QStringLiteral("bin/Archiv.txt")));
+    QCOMPARE(AppFolder::helpDocument(), m_root->filePath(QStringLiteral("bin/Ruvek.RTF")));
+}
+
+void AppFolderTest::programOutsideAnyPrefixIsPortable()
+{
+    // This test program runs from the build folder, as the portable program does.
+    const QString folder = QCoreApplication::applicationDirPath();
+    QCOMPARE(AppFolder::path(), folder);
+    QVERIFY(!AppFolder::isInstalled());
+    QCOMPARE(AppFolder::archiveFile(), QDir(folder).filePath(QStringLiteral("Archiv.txt")));
+    QCOMPARE(AppFolder::helpDocument(), QDir(folder).filePath(QStringLiteral("Ruvek.RTF")));
+    QVERIFY(!QFileInfo::exists(
+        QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)));
+}
+
+QTEST_GUILESS_MAIN(AppFolderTest)
+#include "tst_appfolder.moc"

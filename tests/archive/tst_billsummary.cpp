@@ -1,0 +1,85 @@
+#include "archive/billsummary.h"
+#include "bill/billmodel.h"
+
+#include <QTest>
+
+class BillSummaryTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { QLocale::setDefault(QLocale(QLocale::Bulgarian, QLocale::Bulgaria)); }
+
+    void emptyBillGivesTheFixedTextsAlone();
+    void billExampleAfterCalculation();
+    void fieldTextsGoInUnchanged();
+    void entry_data();
+    void entry();
+};
+
+void BillSummaryTest::emptyBillGivesTheFixedTextsAlone()
+{
+    BillModel bill;
+    QCOMPARE(Archive::billSummary(bill),
+             QStringLiteral("  дневна-н.   дневна-ст.  --  нощна-н.   нощна-ст.  --  разлика-дн.  X   разлика-нощ.  X  --  "
+                            "Нач.такса-дн.  X  Нач.такса-нощ.  X  --Общо квтч.:    Цена с ДДС : --Разлика:  Платено: "));
+}
+
+void BillSummaryTest::billExampleAfterCalculation()
+{
+    BillModel bill;
+    bill.load();
+    bill.D1.setText(QStringLiteral("950"));
+    bill.D2.setText(QStringLiteral("750"));
+    bill.N1.setText(QStringLiteral("560"));
+    bill.N2.setText(QStringLiteral("460"));
+    bill.CD1.setText(QStringLiteral("0,2"));
+    bill.CN1.setText(QStringLiteral("0,1"));
+    bill.calculate();
+    QCOMPARE(Archive::billSummary(bill),
+             QStringLiteral("  дневна-н. 950  дневна-ст. 750 --  нощна-н. 560  нощна-ст. 460 --  разлика-дн. 200 X 0,2  "
+                            "разлика-нощ. 100 X 0,1 --  Нач.такса-дн.  X  Нач.такса-нощ.  X  --Общо квтч.:  300  "
+                            "Цена с ДДС :50 --Разлика:  Платено: "));
+}
+
+void BillSummaryTest::fieldTextsGoInUnchanged()
+{
+    // Each field has its own text, so a misplaced field shows by name; costs and the split
+    // into taxable value and VAT stay out.
+    BillModel bill;
+    for (Field *field : bill.fields())
+        field->setText(QLatin1Char('<') + field->objectName() + QLatin1Char('>'));
+    bill.D1.setText(QStringLiteral(" 9\"5 "));
+    QCOMPARE(Archive::billSummary(bill),
+             QStringLiteral("  дневна-н.  9\"5   дневна-ст. <D2> --  нощна-н. <N1>  нощна-ст. <N2> --  разлика-дн. <D3> X <CD1>  "
+                            "разлика-нощ. <N3> X <CN1> --  Нач.такса-дн. <bonus> X <CB1> Нач.такса-нощ. <bonusN> X <CBN1> "
+                            "--Общо квтч.:  <Res_kv>  Цена с ДДС :<Res_dds> --Разлика: <Text2> Платено: <Text1>"));
+}
+
+void BillSummaryTest::entry_data()
+{
+    QTest::addColumn<QString>("day");
+    QTest::addColumn<QString>("month");
+    QTest::addColumn<QString>("year");
+    QTest::addColumn<QString>("summary");
+    QTest::addColumn<QString>("entry");
+
+    QTest::newRow("fifth of March") << "05" << "3" << "2024" << "  дневна-н. 950"
+                                    << "05 3  2024 |   дневна-н. 950 **********";
+    QTest::newRow("two-digit month") << "31" << "12" << "1999" << "S" << "31 12  1999 | S **********";
+    QTest::newRow("year as typed, letters too") << "01" << "1" << "г.24" << "S" << "01 1  г.24 | S **********";
+    QTest::newRow("empty summary") << "05" << "3" << "2024" << "" << "05 3  2024 |  **********";
+}
+
+void BillSummaryTest::entry()
+{
+    QFETCH(QString, day);
+    QFETCH(QString, month);
+    QFETCH(QString, year);
+    QFETCH(QString, summary);
+    QFETCH(QString, entry);
+    QCOMPARE(Archive::archiveEntry(day, month, year, summary), entry);
+}
+
+QTEST_APPLESS_MAIN(BillSummaryTest)
+#include "tst_billsummary.moc"

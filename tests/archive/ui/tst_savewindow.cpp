@@ -1,0 +1,619 @@
+#include "app/windowlifetime.h"
+#include "archive/archivefile.h"
+#include "app/appfolder.h"
+#include "archive/ui/savewindow.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QStyleOptionButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+struct Message
+{
+    QString title;
+    QString text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QStringList buttons;
+};
+
+// Answers every modal message box while it lives, pressing its first button, and keeps
+// what each one showed.
+class MessageLog : public QObject
+{
+public:
+    MessageLog()
+    {
+        m_timer.setInterval(5);
+        connect(&m_timer, &QTimer::timeout, this, &MessageLog::answer);
+        m_timer.start();
+    }
+
+    QList<Message> messages;
+
+private:
+    void answer()
+    {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible())
+            return;
+        Message message{box->windowTitle(), box->text(), box->icon(), {}};
+        const QList<QAbstractButton *> buttons = box->buttons();
+        for (QAbstractButton *button : buttons)
+            message.buttons << button->text();
+        messages << message;
+        buttons.first()->click();
+    }
+
+    QTimer m_timer;
+};
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray("<unreadable>");
+    return file.readAll();
+}
+
+void writeAll(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        qFatal("cannot write %s", qPrintable(path));
+}
+
+QByteArray twoEntries()
+{
+    return readAll(QStringLiteral(SMETKA_ARCHIVE_DATA "/two-entries.txt"));
+}
+
+// What a text field shows for an archive text: each line end a paragraph break.
+QString shownAs(QString text)
+{
+    return text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+}
+
+// Enough entries that the archive field has something to scroll.
+QString longArchive()
+{
+    QString text;
+    for (int i = 1; i <= 60; ++i)
+        text += QStringLiteral("\r\n\r\n%1 1  2020 | запис %2 **********").arg(i % 28 + 1, 2, 10, QLatin1Char('0')).arg(i);
+    return text;
+}
+
+const QString missingDate = QStringLiteral("Не е въведена дата!");
+
+} // namespace
+
+class SaveWindowTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void windowFrame();
+    void layout_data();
+    void layout();
+    void initialState();
+    void addingWithoutADateAddsOnlyLineEnds_data();
+    void addingWithoutADateAddsOnlyLineEnds();
+    void datedAdditionAppendsTheEntryAndShowsTheStart();
+    void yearTakesFourCharactersOfAnyKind();
+    void storeWritesTheExactBytes();
+    void storeEnabledOnlyAfterASuccessfulAddition();
+    void reopeningKeepsStateAndReplacesOnlyData();
+    void focusOrder();
+    void enterPressesOnlyTheFocusedButtonAndEscapeNothing();
+    void lockedFieldsTakeNoTyping();
+    void missingArchiveOpensEmptyAndStoreCreatesIt();
+    void unreadableArchiveIsReportedAndNotOverwritten();
+    void failedStoreIsReportedAndCanBeRetried();
+    void leftoverContentIsBackedUpWithANotice();
+    void fileChangedMeanwhileIsBackedUpWithANotice();
+
+private:
+    template <typename T>
+    T *control(const char *name)
+    {
+        T *found = m_window->findChild<T *>(QString::fromLatin1(name));
+        if (!found)
+            qFatal("no control %s", name);
+        return found;
+    }
+    QString archivePath() const { return m_dir->filePath(QStringLiteral("Archiv.txt")); }
+    void open();
+    void chooseDate(const QString &day, const QString &month, const QString &year);
+    void click(const char *button) { QTest::mouseClick(control<QPushButton>(button), Qt::LeftButton); }
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<MessageLog> m_log;
+    SaveWindow *m_window = nullptr;
+};
+
+void SaveWindowTest::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    AppFolder::setPathForTesting(m_dir->path());
+    m_log = std::make_unique<MessageLog>();
+}
+
+void SaveWindowTest::cleanup()
+{
+    delete Windows::find<SaveWindow>();
+    m_window = nullptr;
+    m_log.reset();
+    AppFolder::setPathForTesting(QString());
+    m_dir.reset();
+}
+
+void SaveWindowTest::open()
+{
+    m_window = Windows::show<SaveWindow>();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    QApplication::setActiveWindow(m_window);
+    QVERIFY(QTest::qWaitForWindowActive(m_window));
+}
+
+void SaveWindowTest::chooseDate(const QString &day, const QString &month, const QString &year)
+{
+    if (!day.isEmpty()) {
+        control<QComboBox>("Den")->setFocus();
+        QTest::keyClicks(control<QComboBox>("Den"), day);
+    }
+    if (!month.isEmpty()) {
+        control<QComboBox>("Mes")->setFocus();
+        QTest::keyClicks(control<QComboBox>("Mes"), month);
+    }
+    if (!year.isEmpty()) {
+        control<QLineEdit>("God")->setFocus();
+        QTest::keyClicks(control<QLineEdit>("God"), year);
+    }
+}
+
+void SaveWindowTest::windowFrame()
+{
+    open();
+    QCOMPARE(m_window->objectName(), QStringLiteral("Save"));
+    QCOMPARE(m_window->windowTitle(), QStringLiteral("Записване"));
+    QCOMPARE(m_window->minimumSize(), QSize(542, 403));
+    QCOMPARE(m_window->maximumSize(), QSize(542, 403));
+    QVERIFY(!(m_window->windowFlags() & Qt::WindowMinimizeButtonHint));
+    QVERIFY(!(m_window->windowFlags() & Qt::WindowMaximizeButtonHint));
+    QVERIFY(!m_window->windowIcon().isNull());
+    QVERIFY(m_log->messages.isEmpty());
+}
+
+void SaveWindowTest::layout_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QRect>("geometry");
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("Label4") << "Label4" << QRect(16, 24, 49, 17) << "За дата :";
+    QTest::newRow("Label2") << "Label2" << QRect(72, 8, 33, 17) << "ДЕН";
+    QTest::newRow("Den") << "Den" << QRect(72, 24, 57, 21) << "";
+    QTest::newRow("Label1") << "Label1" << QRect(136, 8, 49, 17) << "МЕСЕЦ";
+    QTest::newRow("Mes") << "Mes" << QRect(136, 24, 65, 21) << "";
+    QTest::newRow("Label3") << "Label3" << QRect(208, 8, 57, 17) << "ГОДИНА";
+    QTest::newRow("God") << "God" << QRect(208, 24, 57, 19) << "";
+    QTest::newRow("Command2") << "Command2" << QRect(304, 8, 57, 49) << "Добави текст";
+    QTest::newRow("Command1") << "Command1" << QRect(392, 8, 137, 49) << "ЗАПИШИ";
+    QTest::newRow("data") << "data" << QRect(8, 72, 529, 37) << "";
+    QTest::newRow("txtSaves") << "txtSaves" << QRect(8, 120, 529, 273) << "";
+}
+
+void SaveWindowTest::layout()
+{
+    QFETCH(QString, name);
+    QFETCH(QRect, geometry);
+    QFETCH(QString, caption);
+    open();
+    auto *widget = m_window->findChild<QWidget *>(name);
+    QVERIFY(widget);
+    QCOMPARE(widget->geometry(), geometry);
+    if (auto *label = qobject_cast<QLabel *>(widget)) {
+        QCOMPARE(label->text(), caption);
+        QVERIFY(label->fontMetrics().horizontalAdvance(caption) <= label->width());
+    } else if (auto *button = qobject_cast<QPushButton *>(widget)) {
+        QCOMPARE(button->text(), caption);
+        QStyleOptionButton option;
+        option.initFrom(button);
+        const QRect area = button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
+        const QRect needed = button->fontMetrics().boundingRect(area, Qt::AlignCenter | Qt::TextWordWrap, caption);
+        QVERIFY2(area.contains(needed), qPrintable(name));
+    }
+}
+
+void SaveWindowTest::initialState()
+{
+    writeAll(archivePath(), twoEntries());
+    open();
+    auto *day = control<QComboBox>("Den");
+    auto *month = control<QComboBox>("Mes");
+    QStringList days;
+    for (int i = 0; i < day->count(); ++i)
+        days << day->itemText(i);
+    QStringList months;
+    for (int i = 0; i < month->count(); ++i)
+        months << month->itemText(i);
+    QCOMPARE(days.size(), 31);
+    QCOMPARE(days.first(), QStringLiteral("01"));
+    QCOMPARE(days.at(8), QStringLiteral("09"));
+    QCOMPARE(days.last(), QStringLiteral("31"));
+    QCOMPARE(months, QStringLiteral("1 2 3 4 5 6 7 8 9 10 11 12").split(QLatin1Char(' ')));
+    QCOMPARE(day->currentIndex(), -1);
+    QCOMPARE(month->currentIndex(), -1);
+    QVERIFY(!day->isEditable() && !month->isEditable());
+
+    auto *year = control<QLineEdit>("God");
+    QCOMPARE(year->maxLength(), 4);
+    QVERIFY(year->text().isEmpty());
+
+    auto *store = control<QPushButton>("Command1");
+    auto *add = control<QPushButton>("Command2");
+    QVERIFY(!store->isEnabled());
+    QVERIFY(add->isEnabled());
+    QVERIFY(store->autoDefault() && add->autoDefault());
+    QVERIFY(!store->isDefault() && !add->isDefault());
+
+    auto *data = control<QPlainTextEdit>("data");
+    auto *saves = control<QPlainTextEdit>("txtSaves");
+    QVERIFY(data->isReadOnly() && saves->isReadOnly());
+    QVERIFY(data->tabChangesFocus() && saves->tabChangesFocus());
+    QVERIFY(data->focusPolicy() & Qt::TabFocus);
+    QVERIFY(saves->focusPolicy() & Qt::TabFocus);
+    QCOMPARE(data->lineWrapMode(), QPlainTextEdit::NoWrap);
+    QCOMPARE(data->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    QCOMPARE(saves->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+    QCOMPARE(saves->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    QVERIFY(data->toPlainText().isEmpty());
+
+    const QString archive = ArchiveFile::parse(twoEntries()).text;
+    QCOMPARE(m_window->archive().text(), archive);
+    QCOMPARE(saves->toPlainText(), shownAs(archive));
+    QCOMPARE(QApplication::focusWidget(), day);
+    QVERIFY(m_log->messages.isEmpty());
+}
+
+void SaveWindowTest::addingWithoutADateAddsOnlyLineEnds_data()
+{
+    QTest::addColumn<QString>("day");
+    QTest::addColumn<QString>("month");
+    QTest::addColumn<QString>("year");
+    QTest::newRow("nothing chosen") << "" << "" << "";
+    QTest::newRow("no day") << "" << "3" << "2024";
+    QTest::newRow("no month") << "05" << "" << "2024";
+    QTest::newRow("no year") << "05" << "3" << "";
+}
+
+void SaveWindowTest::addingWithoutADateAddsOnlyLineEnds()
+{
+    QFETCH(QString, day);
+    QFETCH(QString, month);
+    QFETCH(QString, year);
+    const QString archive = longArchive();
+    writeAll(archivePath(), ArchiveFile::serialise(archive));
+    open();
+    m_window->setSummary(QStringLiteral("S"));
+    chooseDate(day, month, year);
+
+    click("Command2");
+    click("Command2");
+
+    QCOMPARE(m_log->messages.size(), 2);
+    for (const Message &message : std::as_const(m_log->messages)) {
+        QCOMPARE(message.text, missingDate);
+        QCOMPARE(message.title, QStringLiteral("Грешка"));
+        QCOMPARE(message.icon, QMessageBox::Critical);
+        QCOMPARE(message.buttons, QStringList{QStringLiteral("OK")});
+    }
+    const QString expected = archive + QStringLiteral("\r\n\r\n\r\n\r\n");
+    QCOMPARE(m_window->archive().text(), expected);
+    auto *saves = control<QPlainTextEdit>("txtSaves");
+    QCOMPARE(saves->toPlainText(), shownAs(expected));
+    QVERIFY(!control<QPushButton>("Command1")->isEnabled());
+    // The insertion point stays after the added line ends, and the view at the end.
+    QCOMPARE(saves->textCursor().position(), saves->document()->characterCount() - 1);
+    QVERIFY(saves->verticalScrollBar()->maximum() > 0);
+    QCOMPARE(saves->verticalScrollBar()->value(), saves->verticalScrollBar()->maximum());
+}
+
+void SaveWindowTest::datedAdditionAppendsTheEntryAndShowsTheStart()
+{
+    const QString archive = longArchive();
+    writeAll(archivePath(), ArchiveFile::serialise(archive));
+    open();
+    m_window->setSummary(QStringLiteral("  дневна-н. 950"));
+    auto *saves = control<QPlainTextEdit>("txtSaves");
+    saves->verticalScrollBar()->setValue(saves->verticalScrollBar()->maximum() / 2);
+    chooseDate(QStringLiteral("05"), QStringLiteral("3"), QStringLiteral("2024"));
+    QCOMPARE(control<QComboBox>("Den")->currentText(), QStringLiteral("05"));
+    QCOMPARE(control<QComboBox>("Mes")->currentText(), QStringLiteral("3"));
+
+    click("Command2");
+
+    QVERIFY(m_log->messages.isEmpty());
+    const QString expected = archive + QStringLiteral("\r\n\r\n05 3  2024 |   дневна-н. 950 **********");
+    QCOMPARE(m_window->archive().text(), expected);
+    QCOMPARE(saves->toPlainText(), shownAs(expected));
+    QCOMPARE(saves->textCursor().position(), 0);
+    QCOMPARE(saves->verticalScrollBar()->value(), 0);
+    QVERIFY(control<QPushButton>("Command1")->isEnabled());
+}
+
+void SaveWindowTest::yearTakesFourCharactersOfAnyKind()
+{
+    open();
+    m_window->setSummary(QStringLiteral("S"));
+    chooseDate(QStringLiteral("12"), QStringLiteral("12"), QString());
+    auto *year = control<QLineEdit>("God");
+    year->setFocus();
+    // A Cyrillic letter has no key of its own in QTest; it arrives as the key's text.
+    QTest::sendKeyEvent(QTest::Click, year, Qt::Key_unknown, QStringLiteral("г"), Qt::NoModifier);
+    QTest::keyClicks(year, QStringLiteral(".2a4"));
+    QCOMPARE(control<QLineEdit>("God")->text(), QStringLiteral("г.2a"));
+    click("Command2");
+    QVERIFY(m_log->messages.isEmpty());
+    QCOMPARE(m_window->archive().text(), QStringLiteral("\r\n\r\n12 12  г.2a | S **********"));
+}
+
+void SaveWindowTest::storeWritesTheExactBytes()
+{
+    const QByteArray before = twoEntries();
+    writeAll(archivePath(), before);
+    open();
+    m_window->setSummary(QStringLiteral("Сметка"));
+    chooseDate(QStringLiteral("05"), QStringLiteral("3"), QStringLiteral("2024"));
+    click("Command2");
+    click("Command1");
+
+    const QByteArray expected = before.chopped(3) + QByteArray("\r\n\r\n05 3  2024 | \xd1\xec\xe5\xf2\xea\xe0 **********\"\r\n");
+    QCOMPARE(readAll(archivePath()), expected);
+    QVERIFY(m_log->messages.isEmpty());
+    QVERIFY(control<QPushButton>("Command1")->isEnabled());
+
+    click("Command1");
+    QCOMPARE(readAll(archivePath()), expected);
+    QVERIFY(m_log->messages.isEmpty());
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), QStringList{QStringLiteral("Archiv.txt")});
+}
+
+void SaveWindowTest::storeEnabledOnlyAfterASuccessfulAddition()
+{
+    open();
+    auto *store = control<QPushButton>("Command1");
+    QVERIFY(!store->isEnabled());
+    click("Command2");
+    QCOMPARE(m_log->messages.size(), 1);
+    QVERIFY(!store->isEnabled());
+    chooseDate(QStringLiteral("01"), QStringLiteral("1"), QStringLiteral("2025"));
+    click("Command2");
+    QVERIFY(store->isEnabled());
+    click("Command1");
+    QVERIFY(store->isEnabled());
+    control<QLineEdit>("God")->clear();
+    click("Command2");
+    QCOMPARE(m_log->messages.size(), 2);
+    QVERIFY(store->isEnabled());
+}
+
+void SaveWindowTest::reopeningKeepsStateAndReplacesOnlyData()
+{
+    open();
+    Windows::show<SaveWindow>()->setSummary(QStringLiteral("първа"));
+    chooseDate(QStringLiteral("07"), QStringLiteral("8"), QStringLiteral("2023"));
+    click("Command2");
+    const QString archive = m_window->archive().text();
+
+    SaveWindow *again = Windows::show<SaveWindow>();
+    QCOMPARE(again, m_window);
+    again->setSummary(QStringLiteral("втора"));
+
+    QCOMPARE(control<QPlainTextEdit>("data")->toPlainText(), QStringLiteral("втора"));
+    QCOMPARE(control<QComboBox>("Den")->currentText(), QStringLiteral("07"));
+    QCOMPARE(control<QComboBox>("Mes")->currentText(), QStringLiteral("8"));
+    QCOMPARE(control<QLineEdit>("God")->text(), QStringLiteral("2023"));
+    QCOMPARE(m_window->archive().text(), archive);
+    QCOMPARE(control<QPlainTextEdit>("txtSaves")->toPlainText(), shownAs(archive));
+    QVERIFY(control<QPushButton>("Command1")->isEnabled());
+
+    click("Command2");
+    QCOMPARE(m_window->archive().text(), archive + QStringLiteral("\r\n\r\n07 8  2023 | втора **********"));
+}
+
+void SaveWindowTest::focusOrder()
+{
+    open();
+    chooseDate(QStringLiteral("01"), QStringLiteral("1"), QStringLiteral("2025"));
+    click("Command2");
+    control<QComboBox>("Den")->setFocus();
+    QStringList visited{QApplication::focusWidget()->objectName()};
+    for (int i = 0; i < 7; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        visited << QApplication::focusWidget()->objectName();
+    }
+    QCOMPARE(visited, QStringLiteral("Den Mes God txtSaves Command1 data Command2 Den").split(QLatin1Char(' ')));
+    // Tab moved on instead of going into the locked fields.
+    QCOMPARE(control<QPlainTextEdit>("data")->toPlainText(), QString());
+    QVERIFY(!m_window->archive().text().contains(QLatin1Char('\t')));
+}
+
+void SaveWindowTest::enterPressesOnlyTheFocusedButtonAndEscapeNothing()
+{
+    open();
+    const char *const fields[] = {"Den", "Mes", "God", "txtSaves", "data"};
+    for (const char *name : fields) {
+        auto *field = control<QWidget>(name);
+        field->setFocus();
+        QTest::keyClick(field, Qt::Key_Return);
+        QTest::keyClick(field, Qt::Key_Escape);
+    }
+    QVERIFY(m_log->messages.isEmpty());
+    QVERIFY(m_window->archive().text().isEmpty());
+    QVERIFY(m_window->isVisible());
+
+    auto *add = control<QPushButton>("Command2");
+    add->setFocus();
+    QTest::keyClick(add, Qt::Key_Return);
+    QCOMPARE(m_log->messages.size(), 1);
+    QCOMPARE(m_log->messages.first().text, missingDate);
+    QCOMPARE(m_window->archive().text(), QStringLiteral("\r\n\r\n"));
+    QTest::keyClick(add, Qt::Key_Escape);
+    QVERIFY(m_window->isVisible());
+    QCOMPARE(m_log->messages.size(), 1);
+}
+
+void SaveWindowTest::lockedFieldsTakeNoTyping()
+{
+    writeAll(archivePath(), twoEntries());
+    open();
+    m_window->setSummary(QStringLiteral("S"));
+    for (const char *name : {"data", "txtSaves"}) {
+        auto *field = control<QPlainTextEdit>(name);
+        const QString before = field->toPlainText();
+        field->setFocus();
+        QTest::keyClicks(field, QStringLiteral("xyz"));
+        QTest::keyClick(field, Qt::Key_Backspace);
+        QTest::keyClick(field, Qt::Key_Delete);
+        QCOMPARE(field->toPlainText(), before);
+    }
+    QCOMPARE(m_window->archive().text(), ArchiveFile::parse(twoEntries()).text);
+}
+
+void SaveWindowTest::missingArchiveOpensEmptyAndStoreCreatesIt()
+{
+    open();
+    QVERIFY(m_log->messages.isEmpty());
+    QVERIFY(control<QPlainTextEdit>("txtSaves")->toPlainText().isEmpty());
+    QVERIFY(!QFile::exists(archivePath()));
+    m_window->setSummary(QStringLiteral("S"));
+    chooseDate(QStringLiteral("05"), QStringLiteral("3"), QStringLiteral("2024"));
+    click("Command2");
+    click("Command1");
+    QVERIFY(m_log->messages.isEmpty());
+    QCOMPARE(readAll(archivePath()), QByteArray("\"\r\n\r\n05 3  2024 | S **********\"\r\n"));
+}
+
+void SaveWindowTest::unreadableArchiveIsReportedAndNotOverwritten()
+{
+    QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("Archiv.txt")));
+    open();
+    QCOMPARE(m_log->messages.size(), 1);
+    const Message opening = m_log->messages.first();
+    QCOMPARE(opening.title, QStringLiteral("Грешка"));
+    QCOMPARE(opening.icon, QMessageBox::Critical);
+    QVERIFY2(opening.text.startsWith(QStringLiteral("Файлът „%1“ не може да бъде прочетен: ")
+                                         .arg(QDir::toNativeSeparators(archivePath()))),
+             qPrintable(opening.text));
+    QVERIFY(control<QPlainTextEdit>("txtSaves")->toPlainText().isEmpty());
+
+    chooseDate(QStringLiteral("05"), QStringLiteral("3"), QStringLiteral("2024"));
+    click("Command2");
+    click("Command1");
+    QCOMPARE(m_log->messages.size(), 2);
+    QCOMPARE(m_log->messages.last().icon, QMessageBox::Critical);
+    QVERIFY2(m_log->messages.last().text.startsWith(QStringLiteral("Архивът не е записан: файлът „%1“")
+                                                         .arg(QDir::toNativeSeparators(archivePath()))),
+             qPrintable(m_log->messages.last().text));
+    QVERIFY(QFileInfo(archivePath()).isDir());
+}
+
+void SaveWindowTest::failedStoreIsReportedAndCanBeRetried()
+{
+    const QString folder = m_dir->filePath(QStringLiteral("program"));
+    writeAll(folder, "not a folder");
+    AppFolder::setPathForTesting(folder);
+    open();
+    QVERIFY(m_log->messages.isEmpty());
+    m_window->setSummary(QStringLiteral("S"));
+    chooseDate(QStringLiteral("05"), QStringLiteral("3"), QStringLiteral("2024"));
+    click("Command2");
+    click("Command1");
+
+    QCOMPARE(m_log->messages.size(), 1);
+    const Message failed = m_log->messages.first();
+    QCOMPARE(failed.title, QStringLiteral("Грешка"));
+    QCOMPARE(failed.icon, QMessageBox::Critical);
+    const QString archiveFile = folder + QStringLiteral("/Archiv.txt");
+    QVERIFY2(failed.text.startsWith(QStringLiteral("Архивът не може да бъде записан във файла „%1“: ")
+                                        .arg(QDir::toNativeSeparators(archiveFile))),
+             qPrintable(failed.text));
+    const QString kept = QStringLiteral("\r\n\r\n05 3  2024 | S **********");
+    QCOMPARE(m_window->archive().text(), kept);
+    QCOMPARE(control<QPlainTextEdit>("txtSaves")->toPlainText(), shownAs(kept));
+    QVERIFY(control<QPushButton>("Command1")->isEnabled());
+
+    QVERIFY(QFile::remove(folder));
+    QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("program")));
+    click("Command1");
+    QCOMPARE(m_log->messages.size(), 1);
+    QCOMPARE(readAll(archiveFile), ArchiveFile::serialise(kept));
+}
+
+void SaveWindowTest::leftoverContentIsBackedUpWithANotice()
+{
+    const QByteArray onDisk("\"a\"\r\n\"b\"\r\n");
+    writeAll(archivePath(), onDisk);
+    open();
+    QVERIFY(m_log->messages.isEmpty());
+    QCOMPARE(control<QPlainTextEdit>("txtSaves")->toPlainText(), QStringLiteral("a"));
+    m_window->setSummary(QStringLiteral("S"));
+    chooseDate(QStringLiteral("05"), QStringLiteral("3"), QStringLiteral("2024"));
+    click("Command2");
+    click("Command1");
+
+    QCOMPARE(m_log->messages.size(), 1);
+    const Message notice = m_log->messages.first();
+    QCOMPARE(notice.title, QStringLiteral("Записване"));
+    QCOMPARE(notice.icon, QMessageBox::Information);
+    const QString backup = m_dir->filePath(QStringLiteral("Archiv.bak"));
+    QVERIFY2(notice.text.contains(QStringLiteral("„%1“").arg(QDir::toNativeSeparators(backup))), qPrintable(notice.text));
+    QCOMPARE(readAll(backup), onDisk);
+    QCOMPARE(readAll(archivePath()), QByteArray("\"a\r\n\r\n05 3  2024 | S **********\"\r\n"));
+
+    click("Command1");
+    QCOMPARE(m_log->messages.size(), 1);
+}
+
+void SaveWindowTest::fileChangedMeanwhileIsBackedUpWithANotice()
+{
+    writeAll(archivePath(), "\"a\"\r\n");
+    open();
+    // Another copy of the program stores its own entry while this window is open.
+    const QByteArray otherCopy("\"a\r\n\r\n01 1  2024 | other **********\"\r\n");
+    writeAll(archivePath(), otherCopy);
+    m_window->setSummary(QStringLiteral("S"));
+    chooseDate(QStringLiteral("05"), QStringLiteral("3"), QStringLiteral("2024"));
+    click("Command2");
+    click("Command1");
+
+    QCOMPARE(m_log->messages.size(), 1);
+    const Message notice = m_log->messages.first();
+    QCOMPARE(notice.title, QStringLiteral("Записване"));
+    QCOMPARE(notice.icon, QMessageBox::Information);
+    const QString backup = m_dir->filePath(QStringLiteral("Archiv.bak"));
+    QCOMPARE(notice.text, QStringLiteral("Файлът „%1“ е бил променен, след като прозорецът го прочете (може би от друго "
+                                         "копие на програмата). Предишното му съдържание е запазено във файла „%2“.")
+                              .arg(QDir::toNativeSeparators(archivePath()), QDir::toNativeSeparators(backup)));
+    QCOMPARE(readAll(backup), otherCopy);
+    QCOMPARE(readAll(archivePath()), QByteArray("\"a\r\n\r\n05 3  2024 | S **********\"\r\n"));
+}
+
+QTEST_MAIN(SaveWindowTest)
+#include "tst_savewindow.moc"

@@ -1,0 +1,152 @@
+#include "app/appfolder.h"
+#include "app/windowlifetime.h"
+#include "bill/ui/calcwindow.h"
+#include "help/helpwindow.h"
+#include "help/richtextbox.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
+
+class HelpWindowTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void opensOnceFromMainWindow();
+    void layoutAndFocus();
+    void okClosesIt();
+    void showsOurHelpDocument();
+    void saysWhatIsWrongWithTheDocument_data();
+    void saysWhatIsWrongWithTheDocument();
+
+private:
+    void putDocument(const QByteArray &bytes);
+    QString shownText(HelpWindow *window) const
+    {
+        return window->findChild<RichTextBox *>(QStringLiteral("RichTextBox1"))->document()->toRawText();
+    }
+
+    QTemporaryDir m_folder;
+};
+
+void HelpWindowTest::init()
+{
+    QVERIFY(m_folder.isValid());
+    AppFolder::setPathForTesting(m_folder.path());
+    QFile::remove(AppFolder::helpDocument());
+    QDir(m_folder.path()).rmdir(QStringLiteral("Ruvek.RTF"));
+}
+
+void HelpWindowTest::cleanup()
+{
+    delete Windows::find<HelpWindow>();
+    delete Windows::find<CalcWindow>();
+}
+
+void HelpWindowTest::putDocument(const QByteArray &bytes)
+{
+    QFile file(AppFolder::helpDocument());
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+void HelpWindowTest::opensOnceFromMainWindow()
+{
+    putDocument("{\\rtf1\\ansi Hello}");
+    CalcWindow *calc = Windows::show<CalcWindow>();
+    auto *help = calc->findChild<QPushButton *>(QStringLiteral("Command4"));
+    QTest::mouseClick(help, Qt::LeftButton);
+    HelpWindow *first = Windows::find<HelpWindow>();
+    QVERIFY(first);
+    QVERIFY(first->isVisible());
+    QTest::mouseClick(help, Qt::LeftButton);
+    QCOMPARE(Windows::find<HelpWindow>(), first);
+    const QWidgetList all = QApplication::topLevelWidgets();
+    QCOMPARE(std::count_if(all.begin(), all.end(), [](QWidget *w) { return qobject_cast<HelpWindow *>(w); }), 1);
+}
+
+void HelpWindowTest::layoutAndFocus()
+{
+    HelpWindow *window = Windows::show<HelpWindow>();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QApplication::setActiveWindow(window);
+    QCOMPARE(window->objectName(), QStringLiteral("Help"));
+    QCOMPARE(window->windowTitle(), QStringLiteral("Помощ"));
+    QCOMPARE(window->size(), QSize(596, 464));
+    QVERIFY(window->windowFlags() & Qt::WindowMinimizeButtonHint);
+    QVERIFY(!(window->windowFlags() & Qt::WindowMaximizeButtonHint));
+    auto *viewer = window->findChild<RichTextBox *>(QStringLiteral("RichTextBox1"));
+    QCOMPARE(viewer->geometry(), QRect(8, 8, 577, 417));
+    QVERIFY(viewer->isReadOnly());
+    QCOMPARE(QApplication::focusWidget(), viewer);
+    QTest::keyClick(viewer, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("Command1"));
+    QCOMPARE(qobject_cast<QPushButton *>(QApplication::focusWidget())->text(), QStringLiteral("Ok"));
+}
+
+void HelpWindowTest::okClosesIt()
+{
+    HelpWindow *window = Windows::show<HelpWindow>();
+    QPointer<HelpWindow> guard = window;
+    QTest::mouseClick(window->findChild<QPushButton *>(QStringLiteral("Command1")), Qt::LeftButton);
+    QVERIFY(!Windows::find<HelpWindow>());
+    QTRY_VERIFY(guard.isNull());
+}
+
+void HelpWindowTest::showsOurHelpDocument()
+{
+    QFile ours(QStringLiteral(SMETKA_SOURCE_DIR "/src/resources/Ruvek.RTF"));
+    QVERIFY(ours.open(QIODevice::ReadOnly));
+    putDocument(ours.readAll());
+    HelpWindow *window = Windows::show<HelpWindow>();
+    const QString text = shownText(window);
+    QVERIFY(text.contains(QStringLiteral("Главният прозорец")));
+    QVERIFY(text.contains(QStringLiteral("Архив")));
+    QVERIFY(text.contains(QStringLiteral("Не е въведена дата!")));
+    QVERIFY(!text.contains(QStringLiteral("fcharset")));
+    // The title is a heading: bold and larger than the body.
+    QTextDocument *document = window->findChild<RichTextBox *>(QStringLiteral("RichTextBox1"))->document();
+    QTextCursor inTitle(document->begin());
+    inTitle.movePosition(QTextCursor::Right);
+    QVERIFY(inTitle.charFormat().fontWeight() >= QFont::Bold);
+    QCOMPARE(document->begin().blockFormat().alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+}
+
+void HelpWindowTest::saysWhatIsWrongWithTheDocument_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("missing") << QByteArray() << "none" << QStringLiteral("не е намерен");
+    QTest::newRow("unreadable") << QByteArray() << "folder" << QStringLiteral("не може да бъде прочетен");
+    QTest::newRow("not RTF") << QByteArray("plain text, not rich text") << "file"
+                             << QStringLiteral("не е документ във формат RTF");
+    QTest::newRow("text before the header") << QByteArray("junk{\\rtf1 text}") << "file"
+                                            << QStringLiteral("не е документ във формат RTF");
+}
+
+void HelpWindowTest::saysWhatIsWrongWithTheDocument()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, kind);
+    QFETCH(QString, message);
+    if (kind == u"file")
+        putDocument(bytes);
+    else if (kind == u"folder")
+        QVERIFY(QDir(m_folder.path()).mkdir(QStringLiteral("Ruvek.RTF")));
+    HelpWindow *window = Windows::show<HelpWindow>();
+    const QString text = shownText(window);
+    QVERIFY2(text.contains(message), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("Ruvek.RTF")), qPrintable(text));
+}
+
+QTEST_MAIN(HelpWindowTest)
+#include "tst_helpwindow.moc"
