@@ -1,5 +1,6 @@
 # The Debian package built by CPack holds the installed layout under /usr and declares the
 # libraries, plugins, translations and font the program needs.
+cmake_minimum_required(VERSION 3.25)
 find_program(dpkg_deb dpkg-deb)
 get_filename_component(cmake_bin "${CMAKE_COMMAND}" DIRECTORY)
 find_program(cpack cpack HINTS "${cmake_bin}")

@@ -1,5 +1,6 @@
 # `cmake --install` into a scratch prefix gives the installed layout, and a program in that
 # prefix's bin/ reads the help from share/smetka and keeps the archive in the user's data folder.
+cmake_minimum_required(VERSION 3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/scratch.cmake)
 include(${LAYOUT_SCRIPT})
 

@@ -1,4 +1,5 @@
 # Runs desktop-file-validate or appstreamcli on the source file; any complaint fails.
+cmake_minimum_required(VERSION 3.25)
 if(KIND STREQUAL "desktop")
     find_program(tool desktop-file-validate)
     set(command "${tool}" "${SOURCE_DIR}/packaging/${APP_ID}.desktop")

@@ -1,4 +1,8 @@
+#include "app/appfolder.h"
 #include "app/linecontrol.h"
+#include "appliance/appliancewindow.h"
+#include "archive/billsummary.h"
+#include "archive/ui/savewindow.h"
 #include "app/windowlifetime.h"
 #include "bill/ui/calcwindow.h"
 #include "modalanswer.h"
@@ -8,7 +12,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 
 class CalcWindowTest : public QObject
@@ -36,6 +42,9 @@ private slots:
     void showingAgainKeepsTheWindow();
     void fieldsHaveAccessibleNames_data();
     void fieldsHaveAccessibleNames();
+    void saveOpensArchiveWindowWithSummary();
+    void applianceMenuOpensOneCalculator();
+    void otherWindowsOutliveTheMainWindow();
 
 private:
     template <typename T = QLineEdit>
@@ -55,11 +64,13 @@ private:
     }
 
     CalcWindow *m_window = nullptr;
+    QTemporaryDir m_folder;
 };
 
 void CalcWindowTest::init()
 {
     QLocale::setDefault(QLocale(QLocale::Bulgarian, QLocale::Bulgaria));
+    AppFolder::setPathForTesting(m_folder.path());
     m_window = Windows::show<CalcWindow>();
     QVERIFY(QTest::qWaitForWindowExposed(m_window));
     QApplication::setActiveWindow(m_window);
@@ -67,8 +78,9 @@ void CalcWindowTest::init()
 
 void CalcWindowTest::cleanup()
 {
-    if (Windows::find<CalcWindow>())
-        delete Windows::find<CalcWindow>();
+    delete Windows::find<CalcWindow>();
+    delete Windows::find<SaveWindow>();
+    delete Windows::find<ApplianceWindow>();
 }
 
 void CalcWindowTest::layout_data()
@@ -344,6 +356,51 @@ void CalcWindowTest::fieldsHaveAccessibleNames()
     QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(edit);
     QVERIFY(iface);
     QCOMPARE(iface->text(QAccessible::Name), accessible);
+}
+
+void CalcWindowTest::saveOpensArchiveWindowWithSummary()
+{
+    type("D1", "950");
+    type("D2", "750");
+    QTest::mouseClick(control<QPushButton>("Command2"), Qt::LeftButton);
+    SaveWindow *save = Windows::find<SaveWindow>();
+    QVERIFY(save);
+    auto *summary = save->findChild<QPlainTextEdit *>(QStringLiteral("data"));
+    QCOMPARE(summary->toPlainText(), Archive::billSummary(m_window->bill()));
+    QVERIFY(summary->toPlainText().contains(QStringLiteral("дневна-н. 950  дневна-ст. 750")));
+
+    // Saving again from the menu keeps the window and replaces only the summary.
+    save->findChild<QLineEdit *>(QStringLiteral("God"))->setText(QStringLiteral("2026"));
+    type("D1", "960");
+    m_window->findChild<QAction *>(QStringLiteral("mnuSave"))->trigger();
+    QCOMPARE(Windows::find<SaveWindow>(), save);
+    QVERIFY(summary->toPlainText().contains(QStringLiteral("дневна-н. 960")));
+    QCOMPARE(save->findChild<QLineEdit *>(QStringLiteral("God"))->text(), QStringLiteral("2026"));
+}
+
+void CalcWindowTest::applianceMenuOpensOneCalculator()
+{
+    QAction *appliance = m_window->findChild<QAction *>(QStringLiteral("mnuUred"));
+    appliance->trigger();
+    ApplianceWindow *first = Windows::find<ApplianceWindow>();
+    QVERIFY(first);
+    QCOMPARE(first->objectName(), QStringLiteral("kv_calc"));
+    first->findChild<QLineEdit *>(QStringLiteral("Text1"))->setText(QStringLiteral("2000"));
+    appliance->trigger();
+    QCOMPARE(Windows::find<ApplianceWindow>(), first);
+    QCOMPARE(first->findChild<QLineEdit *>(QStringLiteral("Text1"))->text(), QStringLiteral("2000"));
+}
+
+void CalcWindowTest::otherWindowsOutliveTheMainWindow()
+{
+    QTest::mouseClick(control<QPushButton>("Command2"), Qt::LeftButton);
+    QPointer<SaveWindow> save = Windows::find<SaveWindow>();
+    QVERIFY(save);
+    QPointer<CalcWindow> calc = m_window;
+    m_window->close();
+    QTRY_VERIFY(calc.isNull());
+    QVERIFY(!save.isNull());
+    QVERIFY(save->isVisible());
 }
 
 QTEST_MAIN(CalcWindowTest)
