@@ -80,7 +80,7 @@ void BM_UnrtfHtml(benchmark::State &state)
 {
     const QString unrtf = QStandardPaths::findExecutable(QStringLiteral("unrtf"));
     if (unrtf.isEmpty()) {
-        state.SkipWithError("unrtf is not installed (bench/setup-unrtf.sh installs it)");
+        state.SkipWithError("unrtf is not installed (make bench installs it)");
         return;
     }
     const QByteArray &bytes = sampleFile();

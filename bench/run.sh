@@ -2,6 +2,7 @@
 # Runs every benchmark built in <build dir>/bench.
 set -eu
 build=${1:-build}
+sh "$(dirname "$0")/../scripts/setup.sh" "$(dirname "$0")/debian-packages.txt"
 status=0
 for bench in "$build"/bench/bench_*; do
     [ -x "$bench" ] || continue

@@ -18,6 +18,15 @@ QLabel *label(QWidget *parent, const QString &name, const QString &caption, QRec
     return label;
 }
 
+QList<QLabel *> labels(QWidget *parent, std::initializer_list<Caption> captions)
+{
+    QList<QLabel *> made;
+    made.reserve(qsizetype(captions.size()));
+    for (const Caption &caption : captions)
+        made << label(parent, QString::fromLatin1(caption.name), caption.text, caption.geometry, caption.colour);
+    return made;
+}
+
 void setTextColour(QWidget *widget, QColor colour)
 {
     QPalette palette = widget->palette();

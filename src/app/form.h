@@ -1,8 +1,11 @@
 #pragma once
 
 #include <QColor>
+#include <QList>
 #include <QRect>
 #include <QString>
+
+#include <initializer_list>
 
 class QFont;
 class QLabel;
@@ -36,6 +39,17 @@ Widget *place(Widget *widget, const QString &name, QRect twipsRect)
 
 QLabel *label(QWidget *parent, const QString &name, const QString &caption, QRect geometry,
               QColor colour = QColor());
+
+// One row of a form's table of labels; an invalid colour keeps the default text colour.
+struct Caption
+{
+    const char *name;
+    QString text;
+    QRect geometry;
+    QColor colour;
+};
+// Adds the labels of the table, in its order.
+QList<QLabel *> labels(QWidget *parent, std::initializer_list<Caption> captions);
 void setTextColour(QWidget *widget, QColor colour);
 void setBackground(QLineEdit *edit, QColor colour);
 

@@ -62,15 +62,8 @@ void ApplianceWindow::buildFields()
 
 void ApplianceWindow::buildLabels()
 {
-    struct Caption
-    {
-        const char *name;
-        QString text;
-        QRect geometry;
-        QColor colour;
-    };
     const QColor plain;
-    const Caption captions[] = {
+    const QList<QLabel *> labels = Form::labels(this, {
         {"Label1", QStringLiteral("Мощност на уреда във ВАТОВЕ :"), Form::twips(120, 120, 1935, 375), plain},
         {"Label11", QStringLiteral("="), Form::twips(2040, 600, 135, 255), plain},
         {"Label6", QStringLiteral("киловата :"), Form::twips(2280, 360, 1095, 255), plain},
@@ -82,13 +75,10 @@ void ApplianceWindow::buildLabels()
         {"Label8", QStringLiteral("Ед. цена квтч. :"), Form::twips(3240, 1800, 495, 615), plain},
         {"Label7", QStringLiteral("="), Form::twips(3840, 2400, 135, 255), plain},
         {"Label9", QStringLiteral("Цена :"), Form::twips(4080, 2160, 1335, 255), Form::blue},
-    };
-    for (const Caption &caption : captions) {
-        QLabel *label = Form::label(this, QString::fromLatin1(caption.name), caption.text, caption.geometry,
-                                    caption.colour);
-        // The form's labels break at blanks where a caption is wider than its label.
+    });
+    // The form's labels break at blanks where a caption is wider than its label.
+    for (QLabel *label : labels)
         label->setWordWrap(true);
-    }
 }
 
 void ApplianceWindow::buildCommands()

@@ -121,15 +121,8 @@ void CalcWindow::buildFields(QWidget *form)
 
 void CalcWindow::buildLabelsAndLines(QWidget *form)
 {
-    struct Caption
-    {
-        const char *name;
-        QString text;
-        QRect geometry;
-        QColor colour;
-    };
     const QColor plain;
-    const Caption captions[] = {
+    const QList<QLabel *> labels = Form::labels(form, {
         {"Label1", QStringLiteral("НОВО"), Form::twips(960, 120, 615, 255), plain},
         {"Label2", QStringLiteral("СТАРО"), Form::twips(2640, 120, 615, 255), plain},
         {"Label3", QStringLiteral("РАЗЛИКА"), Form::twips(4320, 120, 855, 255), Form::blue},
@@ -147,15 +140,13 @@ void CalcWindow::buildLabelsAndLines(QWidget *form)
         {"Label16", QStringLiteral("Платено"), Form::twips(3360, 2880, 735, 255), plain},
         {"Label8", QStringLiteral("Облагаема стойност (без ДДС):"), Form::twips(7080, 3000, 975, 615), Form::blue},
         {"Label17", QStringLiteral("Разлика"), Form::twips(3360, 3360, 735, 255), Form::blue},
-    };
+    });
     QFont bold = font();
     bold.setFamilies({QStringLiteral("MS Sans Serif"), font().family()});
     bold.setPointSizeF(9.75);
     bold.setWeight(QFont::Bold);
-    for (const Caption &caption : captions) {
-        QLabel *label = Form::label(form, QString::fromLatin1(caption.name), caption.text, caption.geometry,
-                                    caption.colour);
-        if (caption.text == u"-" || caption.text == u"=")
+    for (QLabel *label : labels) {
+        if (label->text() == u"-" || label->text() == u"=")
             label->setFont(bold);
     }
     form->findChild<QLabel *>(QStringLiteral("Label8"))->setWordWrap(true);

@@ -1,0 +1,36 @@
+#!/bin/sh
+# Builds the libFuzzer targets in build-fuzz/ and runs each for a bounded time; fails on a crash.
+# Usage: fuzz/run.sh [seconds per target]
+set -eu
+cd "$(dirname "$0")/.."
+seconds=${1:-60}
+build=build-fuzz
+
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
+    -DSMETKA_FUZZ=ON -DSMETKA_BUILD_TESTS=OFF -DSMETKA_BUILD_BENCHMARKS=OFF >/dev/null
+cmake --build "$build" --target fuzz_numerictext fuzz_archivefile fuzz_rtf
+
+export QT_QPA_PLATFORM=offscreen
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1}
+
+for target in numerictext archivefile rtf; do
+    corpus=fuzz/corpus/$target
+    # New inputs go to a scratch folder so the committed seeds stay small.
+    work=$build/corpus/$target
+    artifacts=$build/artifacts/$target/
+    mkdir -p "$work" "$artifacts"
+    # Small RTF files of the shared reader corpus, when it is there, as extra seeds.
+    if [ "$target" = rtf ] && [ -d ../shared/rtf-corpus ]; then
+        find ../shared/rtf-corpus -name '*.rtf' -size -8k -exec cp {} "$work/" \;
+    fi
+    echo "== fuzz_$target for ${seconds}s"
+    "$build/bin/fuzz_$target" "$work" "$corpus" -max_total_time="$seconds" -rss_limit_mb=2048 \
+        -timeout=10 -artifact_prefix="$artifacts" -print_final_stats=1 2>"$build/fuzz_$target.log" || {
+        tail -60 "$build/fuzz_$target.log"
+        echo "fuzz_$target failed; the crashing input is in $artifacts (copy it to $corpus)" >&2
+        exit 1
+    }
+    grep -E '^stat::(number_of_executed_units|peak_rss_mb)' "$build/fuzz_$target.log" || true
+done
+echo "fuzzing: no crash"
