@@ -4,7 +4,7 @@
 BUILD_DIR ?= build
 CMAKE_FLAGS ?=
 
-.PHONY: all setup configure build run test bench package clean
+.PHONY: all setup configure build run test test-fast test-asan fuzz tidy bench package clean
 
 all: build
 
@@ -12,7 +12,7 @@ setup:
 	@sh scripts/setup.sh
 
 configure: setup
-	cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS)
+	cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_EXPORT_COMPILE_COMMANDS=ON $(CMAKE_FLAGS)
 
 build: configure
 	cmake --build $(BUILD_DIR)
@@ -20,8 +20,30 @@ build: configure
 run: build
 	$(BUILD_DIR)/bin/smetka
 
-test: build
+# The plain suite, then the same suite under AddressSanitizer and UndefinedBehaviorSanitizer.
+test: test-fast test-asan
+
+test-fast: build
 	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure --timeout 600 -j2
+
+ASAN_DIR ?= build-asan
+
+test-asan: setup
+	cmake -S . -B $(ASAN_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSMETKA_SANITIZE=ON \
+		-DSMETKA_BUILD_BENCHMARKS=OFF $(CMAKE_FLAGS)
+	cmake --build $(ASAN_DIR)
+	cd $(ASAN_DIR) && QT_QPA_PLATFORM=offscreen \
+		ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1 \
+		UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+		ctest --output-on-failure --timeout 900 -j2
+
+# libFuzzer targets (clang) in build-fuzz/, 60 s each.
+fuzz: setup
+	sh fuzz/run.sh
+
+# clang-tidy over src/ with the compile commands of the plain build.
+tidy: build
+	sh scripts/tidy.sh $(BUILD_DIR)
 
 bench: build
 	sh bench/run.sh $(BUILD_DIR)

@@ -4,7 +4,7 @@
 set -eu
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
-build=build-fuzz
+build=${FUZZ_BUILD_DIR:-build-fuzz}
 
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
     -DSMETKA_FUZZ=ON -DSMETKA_BUILD_TESTS=OFF -DSMETKA_BUILD_BENCHMARKS=OFF >/dev/null
@@ -22,7 +22,7 @@ for target in numerictext archivefile rtf; do
     mkdir -p "$work" "$artifacts"
     # Small RTF files of the shared reader corpus, when it is there, as extra seeds.
     if [ "$target" = rtf ] && [ -d ../shared/rtf-corpus ]; then
-        find ../shared/rtf-corpus -name '*.rtf' -size -8k -exec cp {} "$work/" \;
+        find ../shared/rtf-corpus -name '*.rtf' -size -8k -exec cp -f {} "$work/" \;
     fi
     echo "== fuzz_$target for ${seconds}s"
     "$build/bin/fuzz_$target" "$work" "$corpus" -max_total_time="$seconds" -rss_limit_mb=2048 \

@@ -81,7 +81,7 @@ QString writeAtomically(const QString &path, const QByteArray &bytes)
     if (!file.open(QIODevice::WriteOnly))
         return reason(file);
     if (file.write(bytes) != bytes.size()) {
-        const QString why = reason(file);
+        QString why = reason(file);
         file.cancelWriting();
         return why;
     }

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 namespace NumericText {
 
@@ -37,7 +38,10 @@ QString write(double value, const QLocale &locale)
     if (value == 0.0)
         value = 0.0; // no "-0"
     char buffer[32];
-    const int length = std::snprintf(buffer, sizeof buffer, "%.15G", value);
+    int length = std::snprintf(buffer, sizeof buffer, "%.15G", value);
+    // Rounding the largest doubles up to 15 digits leaves the double range, so round them down.
+    if (std::strcmp(buffer + (value < 0 ? 1 : 0), "1.79769313486232E+308") == 0)
+        length = std::snprintf(buffer, sizeof buffer, "%s1.79769313486231E+308", value < 0 ? "-" : "");
     QString written = QString::fromLatin1(buffer, length);
 
     const QString decimalPoint = locale.decimalPoint();

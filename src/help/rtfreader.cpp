@@ -21,8 +21,8 @@ namespace rtf {
 namespace {
 
 constexpr int kMaxDepth = 1024;                             // deeper groups are read flat
-constexpr qsizetype kMaxPictureBytes = 32 * 1024 * 1024;     // one picture's data
-constexpr qsizetype kMaxAllPictureBytes = 128 * 1024 * 1024; // all pictures together
+constexpr qsizetype kMaxPictureBytes = qsizetype(32) * 1024 * 1024;  // one picture's data
+constexpr qsizetype kMaxAllPictureBytes = qsizetype(128) * 1024 * 1024; // all pictures together
 constexpr qint64 kMaxPicturePixels = 25'000'000;
 constexpr std::size_t kMaxFonts = 4096;
 constexpr qsizetype kMaxColours = 4096;

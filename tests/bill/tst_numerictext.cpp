@@ -101,6 +101,8 @@ void NumericTextTest::writes_data()
     QTest::newRow("exponent below 1E-4") << 1e-5 << "1E-05";
     QTest::newRow("at 1E-4 no exponent") << 1e-4 << "0,0001";
     QTest::newRow("huge") << 1.79769313486231e308 << "1,79769313486231E+308";
+    QTest::newRow("largest double stays readable") << 1.7976931348623157e308 << "1,79769313486231E+308";
+    QTest::newRow("most negative double") << -1.7976931348623157e308 << "-1,79769313486231E+308";
     QTest::newRow("no grouping") << 1234567.25 << "1234567,25";
 }
 
