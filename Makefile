@@ -45,7 +45,11 @@ fuzz: setup
 tidy: build
 	sh scripts/tidy.sh $(BUILD_DIR)
 
-bench: build
+# Every benchmark and the start-up measurement in Release, then one table against the budgets.
+# The benchmarks' own packages (bench/debian-packages.txt) come first: the build looks for xcb.
+bench:
+	sh scripts/setup.sh bench/debian-packages.txt
+	$(MAKE) build
 	sh bench/run.sh $(BUILD_DIR)
 
 # A Debian package (CPack) in $(BUILD_DIR), e.g. build/smetka_1.0.0_amd64.deb.

@@ -853,7 +853,11 @@ int main(int argc, char *argv[])
                      qPrintable(used.family()));
 
     bool ok = true;
-    ok = drawMeter().save(folder.filePath(QStringLiteral("meter.png")), "PNG") && ok;
+    // The splash picture is kept uncompressed (binary PPM): it is read on every start, and
+    // decoding a PNG of it would cost more than the rest of the splash window.
+    ok = drawMeter().convertToFormat(QImage::Format_RGB888)
+             .save(folder.filePath(QStringLiteral("meter.ppm")), "PPM")
+         && ok;
     ok = drawIcon().save(folder.filePath(QStringLiteral("lightning.png")), "PNG") && ok;
     ok = writeText(folder.filePath(QStringLiteral("lightning.svg")), boltSvg()) && ok;
     ok = writeThemeIcons(folder) && ok;

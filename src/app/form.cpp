@@ -2,6 +2,8 @@
 
 #include <QAbstractButton>
 #include <QIcon>
+#include <QImageReader>
+#include <QPixmap>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -51,12 +53,24 @@ QFont dialogFont()
     return font;
 }
 
+QPixmap resourcePicture(const QString &path, const char *format)
+{
+    QImageReader reader(path, format);
+    reader.setAutoDetectImageFormat(false);
+    return QPixmap::fromImageReader(&reader);
+}
+
+QIcon programIcon()
+{
+    return QIcon(resourcePicture(QStringLiteral(":/lightning.png")));
+}
+
 void setUpWindow(QWidget *window, const QString &name, const QString &caption, bool minimiseBox)
 {
     window->setFont(dialogFont());
     window->setObjectName(name);
     window->setWindowTitle(caption);
-    window->setWindowIcon(QIcon(QStringLiteral(":/lightning.png")));
+    window->setWindowIcon(programIcon());
     Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                             | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
     if (minimiseBox)
@@ -68,7 +82,7 @@ namespace {
 
 void run(QMessageBox &box, QWidget *parent)
 {
-    box.setWindowIcon(parent ? parent->windowIcon() : QIcon(QStringLiteral(":/lightning.png")));
+    box.setWindowIcon(parent ? parent->windowIcon() : programIcon());
     box.exec();
 }
 

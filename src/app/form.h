@@ -8,10 +8,12 @@
 #include <initializer_list>
 
 class QFont;
+class QIcon;
 class QLabel;
 class QLineEdit;
 class QMessageBox;
 class QObject;
+class QPixmap;
 class QWidget;
 
 // Helpers shared by the windows, whose layouts are given in twips (15 to a pixel at 96 dpi).
@@ -55,6 +57,12 @@ void setBackground(QLineEdit *edit, QColor colour);
 
 // The forms' font: narrow enough that every caption fits its control as laid out.
 QFont dialogFont();
+
+// A picture of the resources, read in its known format without guessing: the guess would load
+// every image format plugin Qt has and slow the start down.
+QPixmap resourcePicture(const QString &path, const char *format = "png");
+// The lightning bolt every window shows.
+QIcon programIcon();
 
 // A fixed-size window with the program's icon; the client area below the menu bar, if any,
 // is the given size.

@@ -5,13 +5,26 @@
 #include "bill/ui/calcwindow.h"
 
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPixmap>
+#include <QTimer>
+
+void PictureControl::setPixmap(const QPixmap &pixmap)
+{
+    pixmap_ = pixmap;
+    update();
+}
+
+void PictureControl::paintEvent(QPaintEvent *)
+{
+    QPainter(this).drawPixmap(0, 0, pixmap_);
+}
 
 void PictureControl::mouseReleaseEvent(QMouseEvent *event)
 {
     if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
         emit clicked();
-    QLabel::mouseReleaseEvent(event);
+    QWidget::mouseReleaseEvent(event);
 }
 
 SplashWindow::SplashWindow(QWidget *parent)
@@ -19,14 +32,25 @@ SplashWindow::SplashWindow(QWidget *parent)
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Сметката за тока..."));
-    setWindowIcon(QIcon(QStringLiteral(":/lightning.png")));
+    setWindowIcon(Form::programIcon());
     setFixedSize(Form::twips(5280), Form::twips(4320));
 
-    auto *picture = Form::place(new PictureControl(this), QStringLiteral("Image1"), rect());
-    picture->setPixmap(QPixmap(QStringLiteral(":/meter.png")));
-    picture->setCursor(Qt::PointingHandCursor);
-    picture->setAccessibleName(QStringLiteral("Щракнете, за да продължите"));
-    connect(picture, &PictureControl::clicked, this, &SplashWindow::pictureClicked);
+    picture_ = Form::place(new PictureControl(this), QStringLiteral("Image1"), rect());
+    picture_->setPixmap(Form::resourcePicture(QStringLiteral(":/meter.ppm"), "ppm"));
+    picture_->setAccessibleName(QStringLiteral("Щракнете, за да продължите"));
+    connect(picture_, &PictureControl::clicked, this, &SplashWindow::pictureClicked);
+}
+
+void SplashWindow::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // The hand cursor reads the cursor theme from disk; it comes right after the window is up,
+    // so that the picture does not wait for it.
+    if (picture_->cursor().shape() != Qt::PointingHandCursor) {
+        QTimer::singleShot(0, picture_, [picture = picture_] {
+            picture->setCursor(Qt::PointingHandCursor);
+        });
+    }
 }
 
 void SplashWindow::pictureClicked()

@@ -1,21 +1,29 @@
 #pragma once
 
-#include <QLabel>
+#include <QPixmap>
 #include <QWidget>
 
-// The picture control of the splash: a picture that reports a click.
-class PictureControl : public QLabel
+// The picture control of the splash: a picture that reports a click. A plain widget that
+// paints its pixmap, since a label would load the fonts before the splash could show.
+class PictureControl : public QWidget
 {
     Q_OBJECT
 
 public:
-    using QLabel::QLabel;
+    using QWidget::QWidget;
+
+    QPixmap pixmap() const { return pixmap_; }
+    void setPixmap(const QPixmap &pixmap);
 
 signals:
     void clicked();
 
 protected:
+    void paintEvent(QPaintEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    QPixmap pixmap_;
 };
 
 // Borderless start-up picture of the meter's counters; a click opens the main window.
@@ -26,6 +34,11 @@ class SplashWindow : public QWidget
 public:
     explicit SplashWindow(QWidget *parent = nullptr);
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     void pictureClicked();
+
+    PictureControl *picture_ = nullptr;
 };

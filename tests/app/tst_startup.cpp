@@ -34,6 +34,8 @@ void StartupTest::splashLooksAsLaidOut()
     QVERIFY(picture);
     QCOMPARE(picture->geometry(), QRect(0, 0, 352, 288));
     QCOMPARE(picture->pixmap().size(), QSize(352, 288));
+    // The hand cursor comes just after the window shows.
+    QTRY_COMPARE(picture->cursor().shape(), Qt::PointingHandCursor);
     Windows::unload(splash);
 }
 
