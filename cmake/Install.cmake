@@ -46,8 +46,9 @@ set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 
 # Loaded at run time, so no library scan finds them: the platform plugins, Qt's Bulgarian
-# texts and a font with Cyrillic letters.
-set(smetka_runtime_depends "qt6-qpa-plugins, qt6-translations-l10n, fonts-dejavu-core")
+# texts and the forms' font with Cyrillic letters (DejaVu Sans Condensed is in the extra set).
+set(smetka_runtime_depends
+    "qt6-qpa-plugins, qt6-translations-l10n, fonts-dejavu-core, fonts-dejavu-extra")
 find_program(SMETKA_DPKG_SHLIBDEPS dpkg-shlibdeps)
 if(SMETKA_DPKG_SHLIBDEPS)
     # Versions of the linked libraries come from their symbols files.

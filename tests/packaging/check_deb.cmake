@@ -38,7 +38,7 @@ message("Depends: ${depends}")
 string(REPLACE ", " ";" entries "${depends}")
 # Linked libraries need a least version; the rest are found at run time, any version will do.
 set(versioned libqt6widgets6 libqt6gui6 libqt6core6 libc6 libstdc++6)
-set(plain qt6-qpa-plugins qt6-translations-l10n fonts-dejavu-core)
+set(plain qt6-qpa-plugins qt6-translations-l10n fonts-dejavu-core fonts-dejavu-extra)
 foreach(package IN LISTS versioned plain)
     set(found "")
     foreach(entry IN LISTS entries)
