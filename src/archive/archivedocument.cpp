@@ -9,6 +9,9 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <filesystem>
+#include <system_error>
+
 namespace {
 
 const QString lineEnd = QStringLiteral("\r\n");
@@ -57,11 +60,30 @@ struct ReadOutcome
     QString reason;
 };
 
+// Why the file's entry cannot be looked at, when it cannot (a folder without access rights, a
+// loop of symbolic links): such a file may well exist, so it must not pass for a missing one.
+QString reason(const std::error_code &error)
+{
+    QString what;
+    if (error == std::errc::permission_denied)
+        what = QStringLiteral("няма права за достъп");
+    else if (error == std::errc::too_many_symbolic_link_levels)
+        what = QStringLiteral("твърде много символни връзки");
+    else
+        what = QStringLiteral("файлът не може да бъде проверен");
+    return QStringLiteral("%1 (%2)").arg(what, QString::fromLocal8Bit(error.message()));
+}
+
 ReadOutcome readFile(const QString &path)
 {
-    const QFileInfo info(path);
-    if (!info.exists())
+    std::error_code error;
+    const std::filesystem::file_status status =
+        std::filesystem::status(QFile(path).filesystemFileName(), error);
+    if (status.type() == std::filesystem::file_type::not_found)
         return {};
+    if (error)
+        return {true, false, {}, reason(error)};
+    const QFileInfo info(path);
     if (info.isDir())
         return {true, false, {}, QStringLiteral("на мястото на файла има папка")};
     QFile file(path);

@@ -143,18 +143,25 @@ void ArchiveDocumentTest::storedArchiveLoadsBackIdentical()
     QCOMPARE(second.text(), first.text());
 }
 
+enum class Unreadable { Folder, LinkLoop, NoPermission };
+
 void ArchiveDocumentTest::unreadableFileIsNeverOverwritten_data()
 {
-    QTest::addColumn<bool>("directory");
-    QTest::newRow("folder in place of the file") << true;
-    QTest::newRow("file without read permission") << false;
+    QTest::addColumn<Unreadable>("kind");
+    QTest::newRow("folder in place of the file") << Unreadable::Folder;
+    // Its entry cannot even be looked at, so it must not pass for a missing file.
+    QTest::newRow("symbolic link to itself") << Unreadable::LinkLoop;
+    QTest::newRow("file without read permission") << Unreadable::NoPermission;
 }
 
 void ArchiveDocumentTest::unreadableFileIsNeverOverwritten()
 {
-    QFETCH(bool, directory);
+    QFETCH(Unreadable, kind);
+    const bool directory = kind == Unreadable::Folder;
     if (directory) {
         QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("Archiv.txt")));
+    } else if (kind == Unreadable::LinkLoop) {
+        QVERIFY(QFile::link(path(), path()));
     } else {
         if (geteuid() == 0)
             QSKIP("permissions do not stop the superuser from reading");
@@ -179,6 +186,8 @@ void ArchiveDocumentTest::unreadableFileIsNeverOverwritten()
              qPrintable(stored.error));
     if (directory) {
         QVERIFY(QFileInfo(path()).isDir());
+    } else if (kind == Unreadable::LinkLoop) {
+        QCOMPARE(QFileInfo(path()).symLinkTarget(), QFileInfo(path()).absoluteFilePath());
     } else {
         QFile::setPermissions(path(), QFile::ReadOwner | QFile::WriteOwner);
         QCOMPARE(readAll(path()), QByteArray("\"unseen\"\r\n"));

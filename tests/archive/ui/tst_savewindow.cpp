@@ -451,7 +451,7 @@ void SaveWindowTest::focusOrder()
     QCOMPARE(visited, QStringLiteral("Den Mes God txtSaves Command1 data Command2 Den").split(QLatin1Char(' ')));
     // Tab moved on instead of going into the locked fields.
     QCOMPARE(control<QPlainTextEdit>("data")->toPlainText(), QString());
-    QVERIFY(!m_window->archive().text().contains(QLatin1Char('\t')));
+    QVERIFY(!control<QPlainTextEdit>("txtSaves")->toPlainText().contains(QLatin1Char('\t')));
 }
 
 void SaveWindowTest::enterPressesOnlyTheFocusedButtonAndEscapeNothing()
