@@ -22,6 +22,7 @@ private slots:
 
     void opensOnceFromMainWindow();
     void layoutAndFocus();
+    void noDefaultNorCancelButton();
     void okClosesIt();
     void showsOurHelpDocument();
     void saysWhatIsWrongWithTheDocument_data();
@@ -90,6 +91,25 @@ void HelpWindowTest::layoutAndFocus()
     QTest::keyClick(viewer, Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("Command1"));
     QCOMPARE(qobject_cast<QPushButton *>(QApplication::focusWidget())->text(), QStringLiteral("Ok"));
+    QCOMPARE(QApplication::focusWidget()->geometry(), QRect(440, 432, 145, 25));
+    QCOMPARE(window->minimumSize(), window->maximumSize());
+    QVERIFY(!window->windowIcon().isNull());
+}
+
+void HelpWindowTest::noDefaultNorCancelButton()
+{
+    putDocument("{\\rtf1\\ansi Hello}");
+    HelpWindow *window = Windows::show<HelpWindow>();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QApplication::setActiveWindow(window);
+    auto *viewer = window->findChild<RichTextBox *>(QStringLiteral("RichTextBox1"));
+    QCOMPARE(QApplication::focusWidget(), viewer);
+    QTest::keyClick(viewer, Qt::Key_Return);
+    QTest::keyClick(viewer, Qt::Key_Escape);
+    QCOMPARE(Windows::find<HelpWindow>(), window);
+    QVERIFY(window->isVisible());
+    QCOMPARE(shownText(window), QStringLiteral("Hello"));
+    QVERIFY(!window->findChild<QPushButton *>(QStringLiteral("Command1"))->isDefault());
 }
 
 void HelpWindowTest::okClosesIt()

@@ -9,6 +9,7 @@
 
 #include <QAccessible>
 #include <QCheckBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -27,6 +28,8 @@ private slots:
 
     void layout_data();
     void layout();
+    void captions_data();
+    void captions();
     void initialState();
     void menuBar();
     void focusOrder();
@@ -34,6 +37,8 @@ private slots:
     void enterOnAnotherButtonPressesThatButton();
     void escapeDoesNothing();
     void automaticCalculation();
+    void automaticCalculationFollowsEveryInput_data();
+    void automaticCalculationFollowsEveryInput();
     void initialChargeSwitches();
     void closeAnsweredNoKeepsEverything();
     void closeAnsweredYesUnloads();
@@ -105,6 +110,60 @@ void CalcWindowTest::layout()
     auto *widget = m_window->findChild<QWidget *>(name);
     QVERIFY(widget);
     QCOMPARE(widget->geometry(), geometry);
+}
+
+void CalcWindowTest::captions_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<bool>("blue");
+    const auto row = [](const char *name, const char *caption, bool blue = false) {
+        QTest::newRow(name) << QString::fromLatin1(name) << QString::fromUtf8(caption) << blue;
+    };
+    row("Label1", "НОВО");
+    row("Label2", "СТАРО");
+    row("Label3", "РАЗЛИКА", true);
+    row("Label6", "ед.цена квтч");
+    row("Label9", "Цена :", true);
+    row("Label4", "Дневна :");
+    row("Label5", "Нощна :");
+    row("Label12", "-");
+    row("Label13", "-");
+    row("Label14", "=");
+    row("Label15", "=");
+    row("Label7", "Общо квтч :", true);
+    row("Label10", "Цена с ДДС :", true);
+    row("Label11", "ДДС", true);
+    row("Label16", "Платено");
+    row("Label8", "Облагаема стойност (без ДДС):", true);
+    row("Label17", "Разлика", true);
+    row("Command1", "ИЗЧИСЛИ");
+    row("Command2", "Запиши");
+    row("Command4", "Помощ");
+    row("Command3", "Затвори");
+    row("CheckB", "Начална такса /ДНЕВНА/");
+    row("CheckBN", "Начална такса /НОЩНА/");
+    row("Automat", "Автоматично изчисление");
+    row("DIFFERENCE", "Намери разликата");
+    row("Frame1", "Опций за изчисляване");
+}
+
+void CalcWindowTest::captions()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, caption);
+    QFETCH(bool, blue);
+    auto *widget = m_window->findChild<QWidget *>(name);
+    QVERIFY(widget);
+    QString shown;
+    if (auto *label = qobject_cast<QLabel *>(widget))
+        shown = label->text();
+    else if (auto *button = qobject_cast<QAbstractButton *>(widget))
+        shown = button->text();
+    else if (auto *frame = qobject_cast<QGroupBox *>(widget))
+        shown = frame->title();
+    QCOMPARE(shown, caption);
+    QCOMPARE(widget->palette().color(QPalette::WindowText) == QColor(0, 0, 255), blue);
 }
 
 void CalcWindowTest::initialState()
@@ -251,6 +310,35 @@ void CalcWindowTest::automaticCalculation()
     QVERIFY(control<QPushButton>("Command1")->isEnabled());
     type("D2", "700");
     QCOMPARE(control("D3")->text(), QStringLiteral("200"));
+}
+
+void CalcWindowTest::automaticCalculationFollowsEveryInput_data()
+{
+    QTest::addColumn<QString>("name");
+    for (const char *name : {"D1", "D2", "N1", "N2", "CD1", "CN1", "bonus", "CB1", "bonusN", "CBN1", "Text1"})
+        QTest::newRow(name) << QString::fromLatin1(name);
+}
+
+void CalcWindowTest::automaticCalculationFollowsEveryInput()
+{
+    QFETCH(QString, name);
+    for (const char *option : {"CheckB", "CheckBN", "DIFFERENCE"})
+        QTest::mouseClick(control<QCheckBox>(option), Qt::LeftButton);
+    const std::pair<const char *, const char *> texts[] = {
+        {"D1", "950"}, {"D2", "750"}, {"N1", "560"},   {"N2", "460"},    {"CD1", "0,2"},  {"CN1", "0,1"},
+        {"bonus", "50"}, {"CB1", "0,1"}, {"bonusN", "20"}, {"CBN1", "0,05"}, {"Text1", "60"}};
+    for (const auto &[field, text] : texts)
+        type(field, QString::fromUtf8(text));
+    QCOMPARE(control("Res_dds")->text(), QString());
+    QTest::mouseClick(control<QCheckBox>("Automat"), Qt::LeftButton);
+
+    // One keystroke in this field alone runs the whole calculation.
+    QLineEdit *edit = control(name.toLatin1().constData());
+    edit->setFocus();
+    edit->end(false);
+    QTest::keyClick(edit, Qt::Key_0);
+    QVERIFY(!control("Res_dds")->text().isEmpty());
+    QVERIFY(!control("Text2")->text().isEmpty());
 }
 
 void CalcWindowTest::initialChargeSwitches()
