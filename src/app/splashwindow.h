@@ -4,7 +4,7 @@
 #include <QWidget>
 
 // The picture control of the splash: a picture that reports a click. A plain widget that
-// paints its pixmap, since a label would load the fonts before the splash could show.
+// paints its pixmap; a label's text handling has nothing to do here.
 class PictureControl : public QWidget
 {
     Q_OBJECT
