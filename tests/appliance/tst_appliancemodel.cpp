@@ -1,44 +1,15 @@
 #include "appliance/appliancemodel.h"
 #include "bill/numerictext.h"
+#include "fieldtexts.h"
 
 #include <QSignalSpy>
 #include <QTest>
 
 #include <cmath>
-#include <map>
 
-using Texts = std::map<QString, QString>;
-Q_DECLARE_METATYPE(Texts)
 Q_DECLARE_METATYPE(Field::Background)
 
 namespace {
-
-Field &field(ApplianceModel &appliance, const QString &name)
-{
-    for (Field *f : appliance.fields()) {
-        if (f->objectName() == name)
-            return *f;
-    }
-    qFatal("no field %s", qPrintable(name));
-}
-
-void type(ApplianceModel &appliance, const Texts &texts)
-{
-    for (const auto &[name, text] : texts)
-        field(appliance, name).setText(text);
-}
-
-bool expect(ApplianceModel &appliance, const Texts &texts)
-{
-    for (const auto &[name, text] : texts) {
-        const QString actual = field(appliance, name).text();
-        if (actual != text) {
-            qWarning("%s is \"%s\", expected \"%s\"", qPrintable(name), qPrintable(actual), qPrintable(text));
-            return false;
-        }
-    }
-    return true;
-}
 
 // As the window's line edit does: each key appends to whatever the field holds by then.
 void typeKeys(Field &target, const QString &keys)

@@ -1,38 +1,10 @@
 #include "bill/billmodel.h"
+#include "fieldtexts.h"
 
 #include <QSignalSpy>
 #include <QTest>
 
-#include <map>
-
-using Texts = std::map<QString, QString>;
-Q_DECLARE_METATYPE(Texts)
-
 namespace {
-
-Field &field(BillModel &bill, const QString &name)
-{
-    for (Field *f : bill.fields()) {
-        if (f->objectName() == name)
-            return *f;
-    }
-    qFatal("no field %s", qPrintable(name));
-}
-
-void type(BillModel &bill, const Texts &texts)
-{
-    for (const auto &[name, text] : texts)
-        field(bill, name).setText(text);
-}
-
-void expect(BillModel &bill, const Texts &texts)
-{
-    for (const auto &[name, text] : texts) {
-        const QString actual = field(bill, name).text();
-        if (actual != text)
-            QFAIL(qPrintable(QStringLiteral("%1 is \"%2\", expected \"%3\"").arg(name, actual, text)));
-    }
-}
 
 Texts snapshot(BillModel &bill)
 {
@@ -133,7 +105,7 @@ void BillCalculationTest::calculates()
     bill.CheckBN.setChecked(nightCharge);
     type(bill, input);
     bill.calculate();
-    expect(bill, output);
+    QVERIFY(expect(bill, output));
 }
 
 void BillCalculationTest::repeatedRunsGiveTheSameTexts()
@@ -193,13 +165,13 @@ void BillCalculationTest::deductsAgainWhileReadingUnreadable()
 
     bill.D1.setText(QString());
     bill.calculate();
-    expect(bill, {{"Res_kv", "250"}, {"D3", "100"}, {"CD2", "20"}, {"Res_dds", "35"}});
+    QVERIFY(expect(bill, {{"Res_kv", "250"}, {"D3", "100"}, {"CD2", "20"}, {"Res_dds", "35"}}));
     bill.calculate();
-    expect(bill, {{"Res_kv", "200"}, {"D3", "50"}, {"CD2", "10"}, {"Res_dds", "25"}});
+    QVERIFY(expect(bill, {{"Res_kv", "200"}, {"D3", "50"}, {"CD2", "10"}, {"Res_dds", "25"}}));
 
     bill.D1.setText(QStringLiteral("950"));
     bill.calculate();
-    expect(bill, {{"Res_kv", "300"}, {"D3", "150"}, {"Res_dds", "45"}});
+    QVERIFY(expect(bill, {{"Res_kv", "300"}, {"D3", "150"}, {"Res_dds", "45"}}));
 }
 
 void BillCalculationTest::unreadableInitialChargeKeepsOldPrice()
@@ -218,8 +190,8 @@ void BillCalculationTest::unreadableInitialChargeKeepsOldPrice()
     bill.Text1.setText(QStringLiteral("70"));
     bill.calculate();
     // CD2 now counts the deduction, but the price keeps its old text for want of CB2.
-    expect(bill, {{"D3", "150"}, {"CD2", "30"}, {"CB2", ""}, {"Res_dds", "50"}, {"Res", "40"},
-                  {"DDS", "10"}, {"Text2", "20"}});
+    QVERIFY(expect(bill, {{"D3", "150"}, {"CD2", "30"}, {"CB2", ""}, {"Res_dds", "50"}, {"Res", "40"},
+                          {"DDS", "10"}, {"Text2", "20"}}));
 }
 
 void BillCalculationTest::overflowLeavesTargetsAlone()
@@ -230,12 +202,12 @@ void BillCalculationTest::overflowLeavesTargetsAlone()
     bill.calculate();
     type(bill, {{"D1", "1,7E+308"}, {"D2", "-1,7E+308"}});
     bill.calculate();
-    expect(bill, {{"D3", "200"}, {"Res_kv", "300"}, {"Res_dds", "50"}});
+    QVERIFY(expect(bill, {{"D3", "200"}, {"Res_kv", "300"}, {"Res_dds", "50"}}));
 
     // The total passes through N3 - D3, which overflows although N3 + D3 would not.
     type(bill, {{"D1", "1,7E+308"}, {"D2", "0"}, {"N1", "-1,7E+308"}, {"N2", "0"}});
     bill.calculate();
-    expect(bill, {{"D3", "1,7E+308"}, {"N3", "-1,7E+308"}, {"Res_kv", "300"}});
+    QVERIFY(expect(bill, {{"D3", "1,7E+308"}, {"N3", "-1,7E+308"}, {"Res_kv", "300"}}));
 }
 
 void BillCalculationTest::switchingChargeOffRestoresZero()
