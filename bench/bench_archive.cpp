@@ -1,8 +1,8 @@
 // The archive window on large archives, on the offscreen platform: opening it (reading,
 // decoding and showing the file), one dated addition, and one store.
 #include "archive/archivefile.h"
-#include "app/appfolder.h"
 #include "archive/ui/savewindow.h"
+#include "core/appfolder.h"
 
 #include <benchmark/benchmark.h>
 

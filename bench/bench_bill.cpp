@@ -1,8 +1,8 @@
 // The bill calculation on the headless model, and one keystroke in D1 with automatic
 // calculation on the real main window (offscreen), recalculation included.
-#include "app/windowlifetime.h"
 #include "bill/billmodel.h"
 #include "bill/ui/calcwindow.h"
+#include "widgets/windowlifetime.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,5 +1,5 @@
 // Reads arbitrary text as a number; whatever reads must write and read back to a finite value.
-#include "bill/numerictext.h"
+#include "core/numerictext.h"
 
 #include <QLocale>
 #include <QString>

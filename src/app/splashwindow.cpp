@@ -1,8 +1,8 @@
 #include "app/splashwindow.h"
 
-#include "app/form.h"
-#include "app/windowlifetime.h"
 #include "bill/ui/calcwindow.h"
+#include "widgets/form.h"
+#include "widgets/windowlifetime.h"
 
 #include <QMouseEvent>
 #include <QPainter>

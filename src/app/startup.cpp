@@ -1,7 +1,7 @@
 #include "app/startup.h"
 
 #include "app/splashwindow.h"
-#include "app/windowlifetime.h"
+#include "widgets/windowlifetime.h"
 
 #include <QApplication>
 #include <QLibraryInfo>

@@ -1,6 +1,6 @@
 #include "appliance/appliancemodel.h"
 
-#include "bill/guardedassignment.h"
+#include "core/guardedassignment.h"
 
 using Guarded::assign;
 using Guarded::Number;

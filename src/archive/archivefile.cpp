@@ -1,6 +1,6 @@
 #include "archive/archivefile.h"
 
-#include "archive/cp1251.h"
+#include "core/cp1251.h"
 
 namespace ArchiveFile {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "bill/field.h"
+#include "core/field.h"
 
 #include <QObject>
 

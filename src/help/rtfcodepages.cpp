@@ -1,6 +1,6 @@
 #include "help/rtfcodepages.h"
 
-#include "archive/cp1251.h"
+#include "core/cp1251.h"
 
 #include <QByteArrayList>
 #include <QStringDecoder>

@@ -1,7 +1,7 @@
 #include "app/splashwindow.h"
 #include "app/startup.h"
-#include "app/windowlifetime.h"
 #include "bill/ui/calcwindow.h"
+#include "widgets/windowlifetime.h"
 
 #include <QApplication>
 #include <QLineEdit>

@@ -1,5 +1,5 @@
 #include "appliance/appliancemodel.h"
-#include "bill/numerictext.h"
+#include "core/numerictext.h"
 #include "fieldtexts.h"
 
 #include <QSignalSpy>

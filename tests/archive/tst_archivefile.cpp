@@ -1,5 +1,5 @@
 #include "archive/archivefile.h"
-#include "archive/cp1251.h"
+#include "core/cp1251.h"
 
 #include <QFile>
 #include <QTest>

@@ -1,7 +1,7 @@
 #pragma once
 
 // Typing into and checking a headless field model by field name, for any model with fields().
-#include "bill/field.h"
+#include "core/field.h"
 
 #include <QMetaType>
 #include <QString>

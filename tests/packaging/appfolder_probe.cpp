@@ -1,6 +1,6 @@
 // Prints where AppFolder puts the files for this copy of the program, as main() names it.
 
-#include "app/appfolder.h"
+#include "core/appfolder.h"
 
 #include <QCoreApplication>
 #include <QTextStream>

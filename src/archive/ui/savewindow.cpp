@@ -1,8 +1,8 @@
 #include "archive/ui/savewindow.h"
 
 #include "archive/archivefile.h"
-#include "app/appfolder.h"
-#include "app/form.h"
+#include "core/appfolder.h"
+#include "widgets/form.h"
 
 #include <QComboBox>
 #include <QCoreApplication>

@@ -1,14 +1,14 @@
 #include "bill/ui/calcwindow.h"
 
-#include "app/defaultbutton.h"
-#include "app/fieldbinding.h"
-#include "app/form.h"
-#include "app/linecontrol.h"
-#include "app/windowlifetime.h"
-#include "appliance/appliancewindow.h"
+#include "appliance/ui/appliancewindow.h"
 #include "archive/billsummary.h"
 #include "archive/ui/savewindow.h"
-#include "help/helpwindow.h"
+#include "help/ui/helpwindow.h"
+#include "widgets/defaultbutton.h"
+#include "widgets/fieldbinding.h"
+#include "widgets/form.h"
+#include "widgets/linecontrol.h"
+#include "widgets/windowlifetime.h"
 
 #include <QCheckBox>
 #include <QGroupBox>

@@ -1,7 +1,7 @@
-#include "app/windowlifetime.h"
 #include "archive/archivefile.h"
-#include "app/appfolder.h"
 #include "archive/ui/savewindow.h"
+#include "core/appfolder.h"
+#include "widgets/windowlifetime.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -1,11 +1,11 @@
-#include "app/appfolder.h"
-#include "app/linecontrol.h"
-#include "appliance/appliancewindow.h"
+#include "appliance/ui/appliancewindow.h"
 #include "archive/billsummary.h"
 #include "archive/ui/savewindow.h"
-#include "app/windowlifetime.h"
 #include "bill/ui/calcwindow.h"
+#include "core/appfolder.h"
 #include "modalanswer.h"
+#include "widgets/linecontrol.h"
+#include "widgets/windowlifetime.h"
 
 #include <QAccessible>
 #include <QCheckBox>

@@ -1,6 +1,6 @@
-#include "bill/field.h"
-#include "bill/guardedassignment.h"
-#include "bill/numerictext.h"
+#include "core/field.h"
+#include "core/guardedassignment.h"
+#include "core/numerictext.h"
 
 #include <QSignalSpy>
 #include <QTest>

@@ -1,6 +1,6 @@
-#include "app/fieldbinding.h"
+#include "widgets/fieldbinding.h"
 
-#include "bill/field.h"
+#include "core/field.h"
 
 #include <QCheckBox>
 #include <QLineEdit>

@@ -1,6 +1,6 @@
-#include "app/windowlifetime.h"
-#include "appliance/appliancewindow.h"
-#include "bill/numerictext.h"
+#include "appliance/ui/appliancewindow.h"
+#include "core/numerictext.h"
+#include "widgets/windowlifetime.h"
 
 #include <QApplication>
 #include <QCheckBox>

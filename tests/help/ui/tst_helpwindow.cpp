@@ -1,8 +1,8 @@
-#include "app/appfolder.h"
-#include "app/windowlifetime.h"
 #include "bill/ui/calcwindow.h"
-#include "help/helpwindow.h"
-#include "help/richtextbox.h"
+#include "core/appfolder.h"
+#include "help/ui/helpwindow.h"
+#include "help/ui/richtextbox.h"
+#include "widgets/windowlifetime.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "app/form.h"
+#include "widgets/form.h"
 
 #include <QAbstractButton>
 #include <QIcon>

@@ -1,4 +1,4 @@
-#include "bill/field.h"
+#include "core/field.h"
 
 Field::Field(const QString &name, QObject *parent)
     : QObject(parent)

@@ -1,4 +1,4 @@
-#include "bill/numerictext.h"
+#include "core/numerictext.h"
 
 #include <cmath>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "app/appfolder.h"
+#include "core/appfolder.h"
 
 #include <QCoreApplication>
 #include <QDir>

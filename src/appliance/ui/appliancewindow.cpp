@@ -1,9 +1,9 @@
-#include "appliance/appliancewindow.h"
+#include "appliance/ui/appliancewindow.h"
 
-#include "app/defaultbutton.h"
-#include "app/fieldbinding.h"
-#include "app/form.h"
-#include "app/windowlifetime.h"
+#include "widgets/defaultbutton.h"
+#include "widgets/fieldbinding.h"
+#include "widgets/form.h"
+#include "widgets/windowlifetime.h"
 
 #include <QCheckBox>
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "help/richtextbox.h"
+#include "help/ui/richtextbox.h"
 
 #include "help/rtfreader.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "bill/field.h"
-#include "bill/numerictext.h"
+#include "core/field.h"
+#include "core/numerictext.h"
 
 #include <array>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "app/defaultbutton.h"
+#include "widgets/defaultbutton.h"
 
 #include <QKeyEvent>
 #include <QPushButton>

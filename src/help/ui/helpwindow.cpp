@@ -1,9 +1,9 @@
-#include "help/helpwindow.h"
+#include "help/ui/helpwindow.h"
 
-#include "app/appfolder.h"
-#include "app/form.h"
-#include "app/windowlifetime.h"
-#include "help/richtextbox.h"
+#include "core/appfolder.h"
+#include "help/ui/richtextbox.h"
+#include "widgets/form.h"
+#include "widgets/windowlifetime.h"
 
 #include <QPushButton>
 

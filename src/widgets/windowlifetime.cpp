@@ -1,4 +1,4 @@
-#include "app/windowlifetime.h"
+#include "widgets/windowlifetime.h"
 
 namespace Windows {
 
