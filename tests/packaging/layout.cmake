@@ -88,6 +88,20 @@ function(check_layout prefix)
         endif()
     endforeach()
 
+    # No made-up address in the texts installed for users and software centres (the compressed
+    # ones as built); the About box has its own widget test.
+    set(readable share/applications/${APP_ID}.desktop
+                 share/metainfo/${APP_ID}.metainfo.xml share/doc/smetka/copyright)
+    list(TRANSFORM readable PREPEND "${prefix}/")
+    list(APPEND readable "${BUILD_DIR}/packaging/changelog" "${BUILD_DIR}/man/smetka.1"
+                         "${BUILD_DIR}/man/bg/smetka.1")
+    foreach(file IN LISTS readable)
+        file(STRINGS "${file}" made_up REGEX "example\\.(org|com|net)")
+        if(made_up)
+            fail("${file} gives a made-up address: ${made_up}")
+        endif()
+    endforeach()
+
     # One version and one release date throughout: the changelog's latest entry, the metainfo's
     # release and the manual pages' headers.
     file(STRINGS "${BUILD_DIR}/packaging/changelog" changelog)
