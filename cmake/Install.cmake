@@ -17,25 +17,19 @@ if(NOT CMAKE_MATCH_1 STREQUAL PROJECT_VERSION)
     message(FATAL_ERROR "packaging/changelog's latest entry is ${CMAKE_MATCH_1}, the project is "
                         "${PROJECT_VERSION}: add an entry for ${PROJECT_VERSION}")
 endif()
+# The trailer's date is as `date -R` writes it, e.g. "Sun, 13 Dec 2026 03:00:00 +0000".
 if(NOT smetka_changelog MATCHES
-        "\n -- [^\n]+>  [A-Z][a-z][a-z], ([0-9][0-9]?) ([A-Z][a-z][a-z]) ([0-9][0-9][0-9][0-9]) ")
+        "\n -- [^\n]+>  [A-Z][a-z][a-z], ([0-9][0-9]) ([A-Z][a-z][a-z]) ([0-9][0-9][0-9][0-9]) ")
     message(FATAL_ERROR "packaging/changelog's latest entry has no trailer line with a date")
 endif()
-set(smetka_months Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
-list(FIND smetka_months "${CMAKE_MATCH_2}" smetka_month)
+set(smetka_month_names Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
+set(smetka_month_numbers 01 02 03 04 05 06 07 08 09 10 11 12)
+list(FIND smetka_month_names "${CMAKE_MATCH_2}" smetka_month)
 if(smetka_month EQUAL -1)
     message(FATAL_ERROR "packaging/changelog: unknown month ${CMAKE_MATCH_2}")
 endif()
-math(EXPR smetka_month "${smetka_month} + 1")
-string(LENGTH "${CMAKE_MATCH_1}" smetka_day_length)
-set(smetka_day "${CMAKE_MATCH_1}")
-if(smetka_day_length EQUAL 1)
-    set(smetka_day "0${smetka_day}")
-endif()
-if(smetka_month LESS 10)
-    set(smetka_month "0${smetka_month}")
-endif()
-set(SMETKA_RELEASE_DATE "${CMAKE_MATCH_3}-${smetka_month}-${smetka_day}")
+list(GET smetka_month_numbers ${smetka_month} smetka_month)
+set(SMETKA_RELEASE_DATE "${CMAKE_MATCH_3}-${smetka_month}-${CMAKE_MATCH_1}")
 
 # The metainfo and the manual pages with the version and the release date filled in; the
 # manual pages and the changelog compressed as Debian wants them (gzip -9, no name or time).
