@@ -1,11 +1,12 @@
-# Runs desktop-file-validate or appstreamcli on the source file; any complaint fails.
+# Runs desktop-file-validate on the desktop entry or `appstreamcli validate --pedantic` on the
+# metainfo the build configured; any error or warning fails (pedantic remarks are shown).
 cmake_minimum_required(VERSION 3.25)
 if(KIND STREQUAL "desktop")
     find_program(tool desktop-file-validate)
     set(command "${tool}" "${SOURCE_DIR}/packaging/${APP_ID}.desktop")
 else()
     find_program(tool appstreamcli)
-    set(command "${tool}" validate --no-net "${SOURCE_DIR}/packaging/${APP_ID}.metainfo.xml")
+    set(command "${tool}" validate --pedantic --no-net "${BUILD_DIR}/packaging/${APP_ID}.metainfo.xml")
 endif()
 if(NOT tool)
     message("SKIPPED: the validator for ${KIND} is not installed")

@@ -23,8 +23,16 @@ namespace {
 
 const QString windowCaption = QStringLiteral("Сметката за тока...");
 
-// The texts of the About box: the program, its town and its contact.
-const QString aboutText = QStringLiteral("Сметка - София E-mail: " SMETKA_CONTACT);
+// The text of the About box. With a contact configured at build time: the program, its town
+// and that address; without one: the program, its version and its licence.
+QString aboutText()
+{
+    const QString contact = QStringLiteral(SMETKA_CONTACT);
+    if (!contact.isEmpty())
+        return QStringLiteral("Сметка - София E-mail: ") + contact;
+    return QStringLiteral("Сметка " SMETKA_VERSION
+                          " — свободна програма под лиценза GNU GPL, версия 3 или по-нова");
+}
 
 } // namespace
 
@@ -240,7 +248,7 @@ void CalcWindow::closeWithConfirmation()
 
 void CalcWindow::showAbout()
 {
-    Form::showMessage(this, QStringLiteral("Инфо"), aboutText, Form::Icon::Information);
+    Form::showMessage(this, QStringLiteral("Инфо"), aboutText(), Form::Icon::Information);
 }
 
 void CalcWindow::saveBill()

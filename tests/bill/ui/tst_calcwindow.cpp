@@ -410,8 +410,15 @@ void CalcWindowTest::aboutBox()
     QCOMPARE(answer.title, QStringLiteral("Инфо"));
     QCOMPARE(answer.icon, QMessageBox::Information);
     QCOMPARE(answer.buttons, QStringList({"OK"}));
-    QVERIFY(answer.text.contains(QStringLiteral(" - ")));
-    QVERIFY(answer.text.contains(QStringLiteral(" E-mail: ")));
+    // The build's own version and contact, as the build passes them to this test.
+    const QString contact = QStringLiteral(SMETKA_CONTACT);
+    if (contact.isEmpty()) {
+        QCOMPARE(answer.text, QStringLiteral("Сметка " SMETKA_VERSION " — свободна програма под "
+                                             "лиценза GNU GPL, версия 3 или по-нова"));
+        QVERIFY(!answer.text.contains(u'@'));
+    } else {
+        QCOMPARE(answer.text, QStringLiteral("Сметка - София E-mail: ") + contact);
+    }
     QVERIFY(!answer.text.contains(u'\n'));
 }
 
