@@ -320,7 +320,7 @@ void ApplianceWindowTest::calculatesWhatIsTyped()
     QCOMPARE(edit(window, "Conv2")->text(), QStringLiteral("1,5"));
     QTest::mouseClick(control<QPushButton>(window, "Command1"), Qt::LeftButton);
     QCOMPARE(edit(window, "Text3")->text(), QStringLiteral("3"));
-    QCOMPARE(edit(window, "Res")->text(), QStringLiteral("0,6 лв"));
+    QCOMPARE(edit(window, "Res")->text(), QStringLiteral("0,6 €"));
 
     // Cleared power keeps its kilowatts; an unreadable price keeps the price with its unit.
     edit(window, "Text1")->clear();
@@ -332,7 +332,7 @@ void ApplianceWindowTest::calculatesWhatIsTyped()
     QTest::keyClicks(edit(window, "Cena"), QStringLiteral("x"));
     QTest::mouseClick(control<QPushButton>(window, "Command1"), Qt::LeftButton);
     QCOMPARE(edit(window, "Text3")->text(), QStringLiteral("3"));
-    QCOMPARE(edit(window, "Res")->text(), QStringLiteral("0,6 лв"));
+    QCOMPARE(edit(window, "Res")->text(), QStringLiteral("0,6 €"));
 }
 
 void ApplianceWindowTest::nothingIsCalculatedWhileTyping()
@@ -439,7 +439,7 @@ void ApplianceWindowTest::enterPressesCalculate()
     QCOMPARE(QApplication::focusWidget(), focus);
     QTest::keyClick(focus, Qt::Key(key));
     QCOMPARE(edit(window, "Text3")->text(), QStringLiteral("3"));
-    QCOMPARE(edit(window, "Res")->text(), QStringLiteral("0,6 лв"));
+    QCOMPARE(edit(window, "Res")->text(), QStringLiteral("0,6 €"));
     QVERIFY(window->isVisible());
 }
 
