@@ -1,24 +1,19 @@
 #include "widgets/fieldbinding.h"
 
 #include "core/field.h"
+#include "widgets/themecolours.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
-#include <QPalette>
 
 namespace FieldBinding {
 
 void bind(QLineEdit *edit, Field *field)
 {
-    const QColor windowBackground = edit->palette().color(QPalette::Base);
-    const auto showState = [edit, field, windowBackground] {
+    const auto showState = [edit, field] {
         edit->setEnabled(field->isEnabled());
         edit->setReadOnly(field->isLocked());
-        QPalette palette = edit->palette();
-        palette.setColor(QPalette::Base, field->background() == Field::Background::ButtonFace
-                                             ? palette.color(QPalette::Button)
-                                             : windowBackground);
-        edit->setPalette(palette);
+        ThemeColours::setButtonFace(edit, field->background() == Field::Background::ButtonFace);
     };
     showState();
     edit->setText(field->text());

@@ -10,7 +10,7 @@ class QLineEdit;
 // Both ways stop where the texts are equal, so no change echoes back.
 namespace FieldBinding {
 
-// The edit's current background stands for the window background of the field.
+// A field on the window background shows a fixed background given to the edit, if any.
 void bind(QLineEdit *edit, Field *field);
 void bind(QCheckBox *box, CheckOption *option);
 
