@@ -253,6 +253,9 @@ void CalcWindowTest::enterCalculatesBillExample()
     QCOMPARE(control("Res_dds")->text(), QStringLiteral("50"));
     QCOMPARE(control("Res")->text(), QStringLiteral("41,6666666666667"));
     QCOMPARE(control("DDS")->text(), QStringLiteral("8,3333333333333"));
+    // Wider than their fields, the results show from their first digit.
+    QCOMPARE(control("Res")->cursorPosition(), 0);
+    QCOMPARE(control("DDS")->cursorPosition(), 0);
 
     // Enter on a check box reaches the default button too.
     QTest::mouseClick(control<QCheckBox>("CheckB"), Qt::LeftButton);
