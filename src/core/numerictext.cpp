@@ -25,22 +25,26 @@ bool isGroupSeparator(QChar c, QStringView localeSeparator)
            || (localeSeparator.size() == 1 && c == localeSeparator.front());
 }
 
-// The text with the group separators of its whole part taken out, provided they stand between
-// groups of exactly three digits ("1 000", "12 345,5"); nothing where one is misplaced ("1 00").
-std::optional<QString> withoutGrouping(QStringView text, const QLocale &locale)
+// Where the whole part of `text` (after an optional sign) has group separators between groups of
+// exactly three digits ("1 000", "12 345,5"), the text without them; `text` itself where it has
+// none; nothing where one is misplaced ("1 00", "10 00") or stands anywhere else ("0,123 456").
+std::optional<QString> withoutGrouping(QStringView text, QStringView localeSeparator)
 {
-    const QString localeSeparator = locale.groupSeparator();
     qsizetype start = 0;
-    if (start < text.size() && !text[start].isDigit() && !isGroupSeparator(text[start], localeSeparator))
-        ++start; // a sign, whatever the locale writes for it
+    if (!text.front().isDigit() && !isGroupSeparator(text.front(), localeSeparator))
+        start = 1; // a sign, whatever the locale writes for it
     qsizetype end = start;
     bool grouped = false;
     while (end < text.size() && (text[end].isDigit() || isGroupSeparator(text[end], localeSeparator))) {
         grouped = grouped || !text[end].isDigit();
         ++end;
     }
+    for (qsizetype i = end; i < text.size(); ++i) {
+        if (isGroupSeparator(text[i], localeSeparator))
+            return std::nullopt;
+    }
     if (!grouped)
-        return text.toString();
+        return QString();
 
     QString plain = text.first(start).toString();
     qsizetype groupLength = 0;
@@ -69,14 +73,13 @@ std::optional<double> read(QStringView text, const QLocale &locale)
     const QStringView trimmed = text.trimmed();
     if (trimmed.isEmpty())
         return std::nullopt;
-    const std::optional<QString> plain = withoutGrouping(trimmed, locale);
+    // Qt's own grouping rules would miss "1 000" (Bulgarian groups only from five digits on), so
+    // the grouping is taken out here and Qt sees none.
+    const std::optional<QString> plain = withoutGrouping(trimmed, locale.groupSeparator());
     if (!plain)
         return std::nullopt;
-    // The grouping is taken out above, where Qt's own rules would miss "1 000".
-    QLocale strict = locale;
-    strict.setNumberOptions(locale.numberOptions() | QLocale::RejectGroupSeparator);
     bool ok = false;
-    const double value = strict.toDouble(*plain, &ok);
+    const double value = locale.toDouble(plain->isEmpty() ? trimmed : QStringView(*plain), &ok);
     if (!ok || !std::isfinite(value))
         return std::nullopt;
     return value;
