@@ -2,6 +2,7 @@
 #include "appliance/ui/appliancewindow.h"
 #include "archive/ui/savewindow.h"
 #include "bill/ui/calcwindow.h"
+#include "control.h"
 #include "core/appfolder.h"
 #include "help/ui/helpwindow.h"
 #include "widgets/linecontrol.h"
@@ -154,15 +155,6 @@ Findings examineDocument(QTextEdit *viewer)
         }
     }
     return findings;
-}
-
-template <typename Widget = QWidget>
-Widget *control(QWidget *window, const char *name)
-{
-    auto *widget = window->findChild<Widget *>(QString::fromLatin1(name));
-    if (!widget)
-        qFatal("no control %s", name);
-    return widget;
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "appliance/ui/appliancewindow.h"
+#include "control.h"
 #include "core/numerictext.h"
 #include "widgets/windowlifetime.h"
 
@@ -20,15 +21,6 @@ namespace {
 QRect pixels(int left, int top, int width, int height)
 {
     return QRect(left / 15, top / 15, width / 15, height / 15);
-}
-
-template <typename Widget = QWidget>
-Widget *control(QWidget *window, const char *name)
-{
-    auto *widget = window->findChild<Widget *>(QString::fromLatin1(name));
-    if (!widget)
-        qFatal("no control %s", name);
-    return widget;
 }
 
 QLineEdit *edit(QWidget *window, const char *name)
