@@ -86,6 +86,7 @@ void ThemeColoursTest::readable_data()
     QTest::newRow("dark red on dark window") << QColor(128, 0, 0) << dark << false << true;
     QTest::newRow("yellow on white") << QColor(255, 255, 0) << QColor(Qt::white) << false << false;
     QTest::newRow("light cyan on white") << QColor(192, 255, 255) << QColor(Qt::white) << false << false;
+    QTest::newRow("grey on light yellow") << QColor(160, 160, 160) << QColor(255, 255, 192) << false << false;
 }
 
 void ThemeColoursTest::readable()
