@@ -10,7 +10,8 @@ class QLineEdit;
 // Both ways stop where the texts are equal, so no change echoes back.
 namespace FieldBinding {
 
-// A field on the window background shows a fixed background given to the edit, if any.
+// The edit shows the field's background: the theme's button face, or else the fixed light
+// background given to the edit (Form::setBackground), or else the theme's field background.
 void bind(QLineEdit *edit, Field *field);
 void bind(QCheckBox *box, CheckOption *option);
 
