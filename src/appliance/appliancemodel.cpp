@@ -29,7 +29,7 @@ void ApplianceModel::calculate()
 {
     assign(Text3, [](Number kilowatts, Number hours) { return kilowatts * hours; }, Conv1, Conv2);
     Guarded::assignWithUnit(
-        Res, u" лв", [](Number energy, Number price) { return energy * price; }, Text3, Cena);
+        Res, u" €", [](Number energy, Number price) { return energy * price; }, Text3, Cena);
 }
 
 void ApplianceModel::powerChanged()

@@ -42,16 +42,21 @@ void BillModel::load()
 
 void BillModel::calculate()
 {
-    assign(D3, [](Number d1, Number d2) { return d1 - d2; }, D1, D2);
-    assign(N3, [](Number n1, Number n2) { return n1 - n2; }, N1, N2);
+    // A consumption is reduced by its initial quantity, and the total taken, only when this run
+    // has just rebuilt them from the readings: a repeated run then never deducts twice.
+    const bool dayRebuilt = assign(D3, [](Number d1, Number d2) { return d1 - d2; }, D1, D2);
+    const bool nightRebuilt = assign(N3, [](Number n1, Number n2) { return n1 - n2; }, N1, N2);
     // Taken in this grouping so that the intermediate N3 - D3 counts for overflow too.
-    assign(Res_kv, [](Number n3, Number d3) { return ((n3 - d3) + d3) + d3; }, N3, D3);
+    if (dayRebuilt && nightRebuilt)
+        assign(Res_kv, [](Number n3, Number d3) { return ((n3 - d3) + d3) + d3; }, N3, D3);
     if (CheckB.isChecked()) {
-        assign(D3, [](Number d3, Number quantity) { return d3 - quantity; }, D3, bonus);
+        if (dayRebuilt)
+            assign(D3, [](Number d3, Number quantity) { return d3 - quantity; }, D3, bonus);
         assign(CB2, [](Number quantity, Number price) { return quantity * price; }, bonus, CB1);
     }
     if (CheckBN.isChecked()) {
-        assign(N3, [](Number n3, Number quantity) { return n3 - quantity; }, N3, bonusN);
+        if (nightRebuilt)
+            assign(N3, [](Number n3, Number quantity) { return n3 - quantity; }, N3, bonusN);
         assign(CBN2, [](Number quantity, Number price) { return quantity * price; }, bonusN, CBN1);
     }
     assign(CD2, [](Number d3, Number price) { return d3 * price; }, D3, CD1);
@@ -61,8 +66,9 @@ void BillModel::calculate()
                return ((((cd2 - cn2) + cn2) + cn2) + cb2) + cbn2;
            },
            CD2, CN2, CB2, CBN2);
-    // VAT is 20 % of the price with VAT, so the taxable value is 80 % of it.
-    assign(Res, [](Number total) { return total - ((Number(20) / Number(100)) * total); }, Res_dds);
+    // VAT is 20 % of the taxable value, so the price with VAT holds the taxable value 1,2 times.
+    assign(Res, [](Number total) { return total / Number(1.2); }, Res_dds);
+    // Read back from the text of Res, so that the two shown parts add up to the shown price.
     assign(DDS, [](Number total, Number taxable) { return total - taxable; }, Res_dds, Res);
     if (DIFFERENCE.isChecked())
         assign(Text2, [](Number paid, Number total) { return paid - total; }, Text1, Res_dds);

@@ -15,13 +15,16 @@ namespace NumericText {
 QLocale userLocale();
 
 // Blanks around the number are ignored; sign, decimal separator, digit grouping and an
-// exponent are accepted. Empty text, any other character, and values that are not
+// exponent are accepted. Groups of exactly three digits may be set apart by a blank, a no-break
+// space, a narrow no-break space or the locale's group separator ("1 000", "12 345,5"). Empty
+// text, any other character, a misplaced group separator ("1 00"), and values that are not
 // finite or lie outside the double range give no value.
 std::optional<double> read(QStringView text, const QLocale &locale);
 std::optional<double> read(QStringView text);
 
 // At most 15 significant digits in the shortest form, without grouping; exponent form
-// ("1E+15", "1E-05") below 1E-4 and from 1E+15 on.
+// ("1E+15", "1E-05") below 1E-4 and from 1E+15 on. Only `locale` decides the separators, never
+// the C library's locale.
 QString write(double value, const QLocale &locale);
 QString write(double value);
 

@@ -10,7 +10,8 @@ class QLineEdit;
 // Both ways stop where the texts are equal, so no change echoes back.
 namespace FieldBinding {
 
-// The edit's current background stands for the window background of the field.
+// The edit shows the field's background: the theme's button face, or else the fixed light
+// background given to the edit (Form::setBackground), or else the theme's field background.
 void bind(QLineEdit *edit, Field *field);
 void bind(QCheckBox *box, CheckOption *option);
 

@@ -1,5 +1,7 @@
 #include "widgets/form.h"
 
+#include "widgets/themecolours.h"
+
 #include <QAbstractButton>
 #include <QIcon>
 #include <QImageReader>
@@ -31,17 +33,12 @@ QList<QLabel *> labels(QWidget *parent, std::initializer_list<Caption> captions)
 
 void setTextColour(QWidget *widget, QColor colour)
 {
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::WindowText, colour);
-    palette.setColor(QPalette::Text, colour);
-    widget->setPalette(palette);
+    ThemeColours::setTextColour(widget, colour);
 }
 
 void setBackground(QLineEdit *edit, QColor colour)
 {
-    QPalette palette = edit->palette();
-    palette.setColor(QPalette::Base, colour);
-    edit->setPalette(palette);
+    ThemeColours::setFixedBackground(edit, colour);
 }
 
 QFont dialogFont()

@@ -52,6 +52,8 @@ struct Caption
 };
 // Adds the labels of the table, in its order.
 QList<QLabel *> labels(QWidget *parent, std::initializer_list<Caption> captions);
+// Colours kept readable in every theme (ThemeColours): a caption's text, a field's fixed light
+// background with dark text on it.
 void setTextColour(QWidget *widget, QColor colour);
 void setBackground(QLineEdit *edit, QColor colour);
 

@@ -1,5 +1,7 @@
 #include "widgets/linecontrol.h"
 
+#include "widgets/themecolours.h"
+
 #include <QPainter>
 
 LineControl::LineControl(const QString &name, QPoint from, QPoint to, QColor colour, Qt::PenStyle style,
@@ -17,10 +19,15 @@ LineControl::LineControl(const QString &name, QPoint from, QPoint to, QColor col
     setGeometry(QRect(from, to).normalized().adjusted(0, 0, 1, 1));
 }
 
+QColor LineControl::shownColour() const
+{
+    return ThemeColours::lineColour(m_colour, this);
+}
+
 void LineControl::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    QPen pen(m_colour, 1, m_style);
+    QPen pen(shownColour(), 1, m_style);
     painter.setPen(pen);
     painter.drawLine(m_from - pos(), m_to - pos());
 }

@@ -17,6 +17,8 @@ public:
     QPoint from() const { return m_from; }
     QPoint to() const { return m_to; }
     QColor colour() const { return m_colour; }
+    // The colour as drawn: lightened on a dark theme's window, where black follows its text.
+    QColor shownColour() const;
     Qt::PenStyle penStyle() const { return m_style; }
 
 protected:

@@ -104,23 +104,23 @@ void ApplianceModelTest::calculates_data()
 
     QTest::newRow("2000 W for 90 minutes at 0,2")
         << false << example
-        << Texts{{"Conv1", "2"}, {"Conv2", "1,5"}, {"Text3", "3"}, {"Res", "0,6 лв"}};
+        << Texts{{"Conv1", "2"}, {"Conv2", "1,5"}, {"Text3", "3"}, {"Res", "0,6 €"}};
     QTest::newRow("1500 W for 2 hours typed as hours at 0,25")
         << true << Texts{{"Text1", "1500"}, {"Conv2", "2"}, {"Cena", "0,25"}}
-        << Texts{{"Conv1", "1,5"}, {"Text2", "120"}, {"Text3", "3"}, {"Res", "0,75 лв"}};
+        << Texts{{"Conv1", "1,5"}, {"Text2", "120"}, {"Text3", "3"}, {"Res", "0,75 €"}};
     QTest::newRow("third of an hour written to 15 digits")
         << false << Texts{{"Text1", "100"}, {"Text2", "20"}, {"Cena", "0,3"}}
         << Texts{{"Conv1", "0,1"}, {"Conv2", "0,333333333333333"}, {"Text3", "0,0333333333333333"},
-                 {"Res", "0,00999999999999999 лв"}};
+                 {"Res", "0,00999999999999999 €"}};
     QTest::newRow("blanks around the numbers")
         << false << Texts{{"Text1", " 60 "}, {"Text2", " 30"}, {"Cena", "0,5 "}}
-        << Texts{{"Conv1", "0,06"}, {"Conv2", "0,5"}, {"Text3", "0,03"}, {"Res", "0,015 лв"}};
+        << Texts{{"Conv1", "0,06"}, {"Conv2", "0,5"}, {"Text3", "0,03"}, {"Res", "0,015 €"}};
     QTest::newRow("tiny energy in exponent form")
         << false << Texts{{"Text1", "0,001"}, {"Text2", "0,6"}, {"Cena", "2"}}
-        << Texts{{"Conv1", "1E-06"}, {"Conv2", "0,01"}, {"Text3", "1E-08"}, {"Res", "2E-08 лв"}};
+        << Texts{{"Conv1", "1E-06"}, {"Conv2", "0,01"}, {"Text3", "1E-08"}, {"Res", "2E-08 €"}};
     QTest::newRow("negative power")
         << false << Texts{{"Text1", "-500"}, {"Text2", "120"}, {"Cena", "0,2"}}
-        << Texts{{"Conv1", "-0,5"}, {"Conv2", "2"}, {"Text3", "-1"}, {"Res", "-0,2 лв"}};
+        << Texts{{"Conv1", "-0,5"}, {"Conv2", "2"}, {"Text3", "-1"}, {"Res", "-0,2 €"}};
 }
 
 void ApplianceModelTest::calculates()
@@ -225,19 +225,19 @@ void ApplianceModelTest::failedStepsKeepTheirTargets_data()
     QTest::addColumn<Texts>("change");
     QTest::addColumn<Texts>("output");
 
-    // Each row starts from the calculated example: Text3 "3", Res "0,6 лв".
+    // Each row starts from the calculated example: Text3 "3", Res "0,6 €".
     QTest::newRow("unreadable hours: energy kept, price from the old energy")
-        << Texts{{"Conv2", "час"}, {"Cena", "0,5"}} << Texts{{"Text3", "3"}, {"Res", "1,5 лв"}};
+        << Texts{{"Conv2", "час"}, {"Cena", "0,5"}} << Texts{{"Text3", "3"}, {"Res", "1,5 €"}};
     QTest::newRow("cleared price: price kept with its unit")
-        << Texts{{"Cena", ""}} << Texts{{"Text3", "3"}, {"Res", "0,6 лв"}};
+        << Texts{{"Cena", ""}} << Texts{{"Text3", "3"}, {"Res", "0,6 €"}};
     QTest::newRow("price in letters: price kept with its unit")
-        << Texts{{"Text1", "1000"}, {"Cena", "лев"}} << Texts{{"Text3", "1,5"}, {"Res", "0,6 лв"}};
+        << Texts{{"Text1", "1000"}, {"Cena", "лев"}} << Texts{{"Text3", "1,5"}, {"Res", "0,6 €"}};
     QTest::newRow("energy overflows: energy kept, price from the old energy")
-        << Texts{{"Text1", "1E308"}, {"Conv2", "1E300"}, {"Cena", "1"}} << Texts{{"Text3", "3"}, {"Res", "3 лв"}};
+        << Texts{{"Text1", "1E308"}, {"Conv2", "1E300"}, {"Cena", "1"}} << Texts{{"Text3", "3"}, {"Res", "3 €"}};
     QTest::newRow("price overflows: price kept with its unit")
-        << Texts{{"Cena", "1E308"}} << Texts{{"Text3", "3"}, {"Res", "0,6 лв"}};
+        << Texts{{"Cena", "1E308"}} << Texts{{"Text3", "3"}, {"Res", "0,6 €"}};
     QTest::newRow("both fail: both kept")
-        << Texts{{"Conv2", ""}, {"Cena", ""}} << Texts{{"Text3", "3"}, {"Res", "0,6 лв"}};
+        << Texts{{"Conv2", ""}, {"Cena", ""}} << Texts{{"Text3", "3"}, {"Res", "0,6 €"}};
 }
 
 void ApplianceModelTest::failedStepsKeepTheirTargets()
@@ -248,7 +248,7 @@ void ApplianceModelTest::failedStepsKeepTheirTargets()
     ApplianceModel appliance;
     type(appliance, example);
     appliance.calculate();
-    QVERIFY(expect(appliance, {{"Text3", "3"}, {"Res", "0,6 лв"}}));
+    QVERIFY(expect(appliance, {{"Text3", "3"}, {"Res", "0,6 €"}}));
 
     // Hours are typed only with the check set, as the window allows.
     appliance.Check1.setChecked(true);

@@ -32,7 +32,9 @@ private slots:
     void repeatedRunsGiveTheSameTexts();
     void differenceFollowsPaidAmount();
     void emptyInitialStateChangesNothing();
-    void deductsAgainWhileReadingUnreadable();
+    void unreadableReadingKeepsEveryOutput_data();
+    void unreadableReadingKeepsEveryOutput();
+    void automaticCalculationDoesNotDrift();
     void unreadableInitialChargeKeepsOldPrice();
     void overflowLeavesTargetsAlone();
     void switchingChargeOffRestoresZero();
@@ -64,33 +66,33 @@ void BillCalculationTest::calculates_data()
     QTest::newRow("no initial charges")
         << false << false << readings
         << Texts{{"D3", "200"}, {"N3", "100"}, {"Res_kv", "300"}, {"CD2", "40"}, {"CN2", "10"},
-                 {"Res_dds", "50"}, {"Res", "40"}, {"DDS", "10"}, {"CB2", "0"}, {"CBN2", "0"}};
+                 {"Res_dds", "50"}, {"Res", "41,6666666666667"}, {"DDS", "8,3333333333333"}, {"CB2", "0"}, {"CBN2", "0"}};
 
     Texts withDay = readings;
     withDay.insert({{"bonus", "50"}, {"CB1", "0,1"}});
     QTest::newRow("day initial charge")
         << true << false << withDay
         << Texts{{"Res_kv", "300"}, {"D3", "150"}, {"CB2", "5"}, {"CD2", "30"}, {"CN2", "10"},
-                 {"Res_dds", "45"}, {"Res", "36"}, {"DDS", "9"}};
+                 {"Res_dds", "45"}, {"Res", "37,5"}, {"DDS", "7,5"}};
 
     Texts withBoth = withDay;
     withBoth.insert({{"bonusN", "20"}, {"CBN1", "0,05"}});
     QTest::newRow("both initial charges")
         << true << true << withBoth
         << Texts{{"Res_kv", "300"}, {"D3", "150"}, {"N3", "80"}, {"CBN2", "1"}, {"CN2", "8"},
-                 {"Res_dds", "44"}, {"Res", "35,2"}, {"DDS", "8,8"}};
+                 {"Res_dds", "44"}, {"Res", "36,6666666666667"}, {"DDS", "7,3333333333333"}};
 
     QTest::newRow("old reading above new")
         << false << false
         << Texts{{"D1", "700"}, {"D2", "750"}, {"N1", "460"}, {"N2", "560"}, {"CD1", "0,2"}, {"CN1", "0,1"}}
         << Texts{{"D3", "-50"}, {"N3", "-100"}, {"Res_kv", "-150"}, {"CD2", "-10"}, {"CN2", "-10"},
-                 {"Res_dds", "-20"}, {"Res", "-16"}, {"DDS", "-4"}};
+                 {"Res_dds", "-20"}, {"Res", "-16,6666666666667"}, {"DDS", "-3,3333333333333"}};
 
     QTest::newRow("fractions written to 15 digits")
         << false << false
         << Texts{{"D1", "0,3"}, {"D2", "0,1"}, {"N1", "1"}, {"N2", "0"}, {"CD1", "1"}, {"CN1", "0,333333333333333"}}
         << Texts{{"D3", "0,2"}, {"CN2", "0,333333333333333"}, {"Res_dds", "0,533333333333333"},
-                 {"Res", "0,426666666666666"}, {"DDS", "0,106666666666667"}};
+                 {"Res", "0,444444444444444"}, {"DDS", "0,088888888888889"}};
 }
 
 void BillCalculationTest::calculates()
@@ -154,7 +156,46 @@ void BillCalculationTest::emptyInitialStateChangesNothing()
     QCOMPARE(snapshot(bill), before);
 }
 
-void BillCalculationTest::deductsAgainWhileReadingUnreadable()
+void BillCalculationTest::unreadableReadingKeepsEveryOutput_data()
+{
+    QTest::addColumn<bool>("night");
+    QTest::addColumn<QString>("emptied");
+    QTest::newRow("day, new reading") << false << "D1";
+    QTest::newRow("day, old reading") << false << "D2";
+    QTest::newRow("night, new reading") << true << "N1";
+    QTest::newRow("night, old reading") << true << "N2";
+}
+
+void BillCalculationTest::unreadableReadingKeepsEveryOutput()
+{
+    QFETCH(bool, night);
+    QFETCH(QString, emptied);
+    BillModel bill;
+    bill.load();
+    (night ? bill.CheckBN : bill.CheckB).setChecked(true);
+    bill.DIFFERENCE.setChecked(true);
+    type(bill, readings);
+    type(bill, night ? Texts{{"bonusN", "50"}, {"CBN1", "0,1"}, {"Text1", "60"}}
+                     : Texts{{"bonus", "50"}, {"CB1", "0,1"}, {"Text1", "60"}});
+    bill.calculate();
+    QVERIFY(expect(bill, night ? Texts{{"N3", "50"}, {"Res_kv", "300"}, {"CN2", "5"}, {"Res_dds", "50"}}
+                               : Texts{{"D3", "150"}, {"Res_kv", "300"}, {"CD2", "30"}, {"Res_dds", "45"}}));
+    field(bill, emptied).setText(QString());
+    const Texts before = snapshot(bill);
+
+    for (int run = 1; run <= 3; ++run) {
+        bill.calculate();
+        QCOMPARE(snapshot(bill), before);
+    }
+
+    // Readable again, the consumption is rebuilt and reduced once.
+    field(bill, emptied).setText(readings.at(emptied));
+    bill.calculate();
+    QVERIFY(expect(bill, night ? Texts{{"N3", "50"}, {"Res_kv", "300"}, {"Res_dds", "50"}}
+                               : Texts{{"D3", "150"}, {"Res_kv", "300"}, {"Res_dds", "45"}}));
+}
+
+void BillCalculationTest::automaticCalculationDoesNotDrift()
 {
     BillModel bill;
     bill.load();
@@ -162,16 +203,15 @@ void BillCalculationTest::deductsAgainWhileReadingUnreadable()
     type(bill, readings);
     type(bill, {{"bonus", "50"}, {"CB1", "0,1"}});
     bill.calculate();
-
-    bill.D1.setText(QString());
-    bill.calculate();
-    QVERIFY(expect(bill, {{"Res_kv", "250"}, {"D3", "100"}, {"CD2", "20"}, {"Res_dds", "35"}}));
-    bill.calculate();
-    QVERIFY(expect(bill, {{"Res_kv", "200"}, {"D3", "50"}, {"CD2", "10"}, {"Res_dds", "25"}}));
-
-    bill.D1.setText(QStringLiteral("950"));
-    bill.calculate();
-    QVERIFY(expect(bill, {{"Res_kv", "300"}, {"D3", "150"}, {"Res_dds", "45"}}));
+    bill.Automat.setChecked(true);
+    bill.D1.setText(QString()); // recalculates at once
+    const Texts before = snapshot(bill);
+    QCOMPARE(before.at("D3"), QStringLiteral("150"));
+    // Retyping the unit price recalculates at every keystroke; back at the same texts, the
+    // outputs are the same too.
+    for (const char *text : {"0", "0,", "0,1"})
+        bill.CB1.setText(QString::fromLatin1(text));
+    QCOMPARE(snapshot(bill), before);
 }
 
 void BillCalculationTest::unreadableInitialChargeKeepsOldPrice()
@@ -190,8 +230,8 @@ void BillCalculationTest::unreadableInitialChargeKeepsOldPrice()
     bill.Text1.setText(QStringLiteral("70"));
     bill.calculate();
     // CD2 now counts the deduction, but the price keeps its old text for want of CB2.
-    QVERIFY(expect(bill, {{"D3", "150"}, {"CD2", "30"}, {"CB2", ""}, {"Res_dds", "50"}, {"Res", "40"},
-                          {"DDS", "10"}, {"Text2", "20"}}));
+    QVERIFY(expect(bill, {{"D3", "150"}, {"CD2", "30"}, {"CB2", ""}, {"Res_dds", "50"}, {"Res", "41,6666666666667"},
+                          {"DDS", "8,3333333333333"}, {"Text2", "20"}}));
 }
 
 void BillCalculationTest::overflowLeavesTargetsAlone()

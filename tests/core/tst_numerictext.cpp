@@ -2,10 +2,17 @@
 #include "core/guardedassignment.h"
 #include "core/numerictext.h"
 
+#include <QFile>
+#include <QProcess>
+#include <QScopeGuard>
 #include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 
+#include <clocale>
 #include <limits>
+#include <string_view>
 
 class NumericTextTest : public QObject
 {
@@ -25,6 +32,9 @@ private slots:
     void writtenNumbersReadBack();
     void cLocaleFallsBackToBulgarian();
     void decimalPointLocale();
+    void readsGroupsOfThree_data();
+    void readsGroupsOfThree();
+    void writesWhateverTheCLibraryLocale();
     void fieldNotifiesOnlyRealChanges();
     void guardedAssignmentSkipsUnreadableOperand();
     void guardedAssignmentSkipsOverflow_data();
@@ -147,6 +157,99 @@ void NumericTextTest::decimalPointLocale()
     QCOMPARE(NumericText::write(1234567.0), QStringLiteral("1234567"));
 }
 
+void NumericTextTest::readsGroupsOfThree_data()
+{
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<std::optional<double>>("value");
+    const QLocale bulgarian(QLocale::Bulgarian, QLocale::Bulgaria);
+    const QLocale english(QLocale::English, QLocale::UnitedStates);
+    const std::optional<double> unreadable;
+    const auto row = [](const char *name, const QLocale &locale, const QString &text, std::optional<double> value) {
+        QTest::newRow(name) << locale << text << value;
+    };
+    row("bg blank thousand", bulgarian, QStringLiteral("1 000"), 1000.0);
+    row("bg blank million", bulgarian, QStringLiteral("1 000 000"), 1e6);
+    row("bg blank with fraction", bulgarian, QStringLiteral("12 345,5"), 12345.5);
+    row("bg no-break space", bulgarian, QStringLiteral("1\u00a0000"), 1000.0);
+    row("bg narrow no-break space", bulgarian, QStringLiteral("1\u202f000,25"), 1000.25);
+    row("bg mixed blanks", bulgarian, QStringLiteral("-1 234\u00a0567"), -1234567.0);
+    row("bg grouped with exponent", bulgarian, QStringLiteral("1 000E+3"), 1e6);
+    row("bg blanks around grouping", bulgarian, QStringLiteral("  2 500 "), 2500.0);
+    row("bg group of two", bulgarian, QStringLiteral("1 00"), unreadable);
+    row("bg group of two after three", bulgarian, QStringLiteral("10 00"), unreadable);
+    row("bg first group of four", bulgarian, QStringLiteral("1000 000"), unreadable);
+    row("bg two blanks", bulgarian, QStringLiteral("1  000"), unreadable);
+    row("bg group in fraction", bulgarian, QStringLiteral("0,123 456"), unreadable);
+    row("bg blank after sign", bulgarian, QStringLiteral("- 1 000"), unreadable);
+    row("bg point is no group separator", bulgarian, QStringLiteral("1.000"), unreadable);
+    row("en comma thousand", english, QStringLiteral("1,000"), 1000.0);
+    row("en comma with fraction", english, QStringLiteral("12,345.5"), 12345.5);
+    row("en blank thousand", english, QStringLiteral("1 000"), 1000.0);
+    row("en no-break space million", english, QStringLiteral("1\u00a0000\u00a0000"), 1e6);
+    row("en narrow no-break space", english, QStringLiteral("1\u202f000.5"), 1000.5);
+    row("en comma group of two", english, QStringLiteral("1,00"), unreadable);
+    row("en comma group of two after three", english, QStringLiteral("10,00"), unreadable);
+    row("en blank group of two", english, QStringLiteral("10 00"), unreadable);
+    row("en comma in fraction", english, QStringLiteral("0.123,456"), unreadable);
+}
+
+void NumericTextTest::readsGroupsOfThree()
+{
+    QFETCH(QLocale, locale);
+    QFETCH(QString, text);
+    QFETCH(std::optional<double>, value);
+    QCOMPARE(NumericText::read(text, locale), value);
+}
+
+namespace {
+
+// A C library locale with a decimal comma: one the machine has, or Bulgarian built into `folder`
+// from the locale sources of Debian's "locales" package.
+bool setDecimalCommaCLocale(const QString &folder)
+{
+    const auto decimalComma = [](const char *name) {
+        return std::setlocale(LC_ALL, name) && std::localeconv()->decimal_point == std::string_view(",");
+    };
+    for (const char *name : {"bg_BG.UTF-8", "bg_BG.utf8", "de_DE.UTF-8", "fr_FR.UTF-8", "ru_RU.UTF-8"}) {
+        if (decimalComma(name))
+            return true;
+    }
+    const QString localedef = QStandardPaths::findExecutable(QStringLiteral("localedef"));
+    if (localedef.isEmpty())
+        return false;
+    const int exit = QProcess::execute(localedef, {QStringLiteral("-i"), QStringLiteral("bg_BG"), QStringLiteral("-f"),
+                                                   QStringLiteral("UTF-8"), folder + QStringLiteral("/bg_BG.UTF-8")});
+    if (exit != 0)
+        return false;
+    qputenv("LOCPATH", QFile::encodeName(folder));
+    return decimalComma("bg_BG.UTF-8");
+}
+
+} // namespace
+
+void NumericTextTest::writesWhateverTheCLibraryLocale()
+{
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QByteArray before = std::setlocale(LC_ALL, nullptr);
+    const bool set = setDecimalCommaCLocale(folder.path());
+    const auto restore = qScopeGuard([&before] {
+        std::setlocale(LC_ALL, before.constData());
+        qunsetenv("LOCPATH");
+    });
+    if (!set)
+        QSKIP("no C library locale with a decimal comma here, and none could be built");
+
+    QCOMPARE(NumericText::write(12.5), QStringLiteral("12,5"));
+    QCOMPARE(NumericText::write(2.0 / 3.0), QStringLiteral("0,666666666666667"));
+    QCOMPARE(NumericText::write(1.7976931348623157e308), QStringLiteral("1,79769313486231E+308"));
+    QVERIFY(NumericText::read(NumericText::write(1.7976931348623157e308)).has_value());
+    QCOMPARE(NumericText::write(-1e-5), QStringLiteral("-1E-05"));
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    QCOMPARE(NumericText::write(12.5), QStringLiteral("12.5"));
+}
+
 void NumericTextTest::fieldNotifiesOnlyRealChanges()
 {
     Field field(QStringLiteral("D1"));
@@ -199,8 +302,8 @@ void NumericTextTest::guardedAssignmentAppendsUnit()
 {
     Field price(QStringLiteral("price")), target(QStringLiteral("t"));
     price.setText(QStringLiteral("3"));
-    QVERIFY(Guarded::assignWithUnit(target, u" лв", [](Guarded::Number p) { return p * 0.2; }, price));
-    QCOMPARE(target.text(), QStringLiteral("0,6 лв"));
+    QVERIFY(Guarded::assignWithUnit(target, u" €", [](Guarded::Number p) { return p * 0.2; }, price));
+    QCOMPARE(target.text(), QStringLiteral("0,6 €"));
 }
 
 QTEST_GUILESS_MAIN(NumericTextTest)

@@ -3,6 +3,7 @@
 #include "core/appfolder.h"
 #include "help/ui/richtextbox.h"
 #include "widgets/form.h"
+#include "widgets/themecolours.h"
 #include "widgets/windowlifetime.h"
 
 #include <QPushButton>
@@ -23,5 +24,6 @@ HelpWindow::HelpWindow(QWidget *parent)
     setTabOrder(m_viewer, ok);
 
     m_viewer->setFileName(AppFolder::helpDocument());
+    ThemeColours::showAsPage(m_viewer);
     m_viewer->setFocus();
 }

@@ -1,4 +1,5 @@
 #include "appliance/ui/appliancewindow.h"
+#include "control.h"
 #include "core/numerictext.h"
 #include "widgets/windowlifetime.h"
 
@@ -20,15 +21,6 @@ namespace {
 QRect pixels(int left, int top, int width, int height)
 {
     return QRect(left / 15, top / 15, width / 15, height / 15);
-}
-
-template <typename Widget = QWidget>
-Widget *control(QWidget *window, const char *name)
-{
-    auto *widget = window->findChild<Widget *>(QString::fromLatin1(name));
-    if (!widget)
-        qFatal("no control %s", name);
-    return widget;
 }
 
 QLineEdit *edit(QWidget *window, const char *name)
@@ -320,7 +312,7 @@ void ApplianceWindowTest::calculatesWhatIsTyped()
     QCOMPARE(edit(window, "Conv2")->text(), QStringLiteral("1,5"));
     QTest::mouseClick(control<QPushButton>(window, "Command1"), Qt::LeftButton);
     QCOMPARE(edit(window, "Text3")->text(), QStringLiteral("3"));
-    QCOMPARE(edit(window, "Res")->text(), QStringLiteral("0,6 лв"));
+    QCOMPARE(edit(window, "Res")->text(), QStringLiteral("0,6 €"));
 
     // Cleared power keeps its kilowatts; an unreadable price keeps the price with its unit.
     edit(window, "Text1")->clear();
@@ -332,7 +324,7 @@ void ApplianceWindowTest::calculatesWhatIsTyped()
     QTest::keyClicks(edit(window, "Cena"), QStringLiteral("x"));
     QTest::mouseClick(control<QPushButton>(window, "Command1"), Qt::LeftButton);
     QCOMPARE(edit(window, "Text3")->text(), QStringLiteral("3"));
-    QCOMPARE(edit(window, "Res")->text(), QStringLiteral("0,6 лв"));
+    QCOMPARE(edit(window, "Res")->text(), QStringLiteral("0,6 €"));
 }
 
 void ApplianceWindowTest::nothingIsCalculatedWhileTyping()
@@ -439,7 +431,7 @@ void ApplianceWindowTest::enterPressesCalculate()
     QCOMPARE(QApplication::focusWidget(), focus);
     QTest::keyClick(focus, Qt::Key(key));
     QCOMPARE(edit(window, "Text3")->text(), QStringLiteral("3"));
-    QCOMPARE(edit(window, "Res")->text(), QStringLiteral("0,6 лв"));
+    QCOMPARE(edit(window, "Res")->text(), QStringLiteral("0,6 €"));
     QVERIFY(window->isVisible());
 }
 

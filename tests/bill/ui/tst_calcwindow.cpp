@@ -251,8 +251,11 @@ void CalcWindowTest::enterCalculatesBillExample()
     QCOMPARE(control("CD2")->text(), QStringLiteral("40"));
     QCOMPARE(control("CN2")->text(), QStringLiteral("10"));
     QCOMPARE(control("Res_dds")->text(), QStringLiteral("50"));
-    QCOMPARE(control("Res")->text(), QStringLiteral("40"));
-    QCOMPARE(control("DDS")->text(), QStringLiteral("10"));
+    QCOMPARE(control("Res")->text(), QStringLiteral("41,6666666666667"));
+    QCOMPARE(control("DDS")->text(), QStringLiteral("8,3333333333333"));
+    // Wider than their fields, the results show from their first digit.
+    QCOMPARE(control("Res")->cursorPosition(), 0);
+    QCOMPARE(control("DDS")->cursorPosition(), 0);
 
     // Enter on a check box reaches the default button too.
     QTest::mouseClick(control<QCheckBox>("CheckB"), Qt::LeftButton);
@@ -263,8 +266,8 @@ void CalcWindowTest::enterCalculatesBillExample()
     QCOMPARE(control("D3")->text(), QStringLiteral("150"));
     QCOMPARE(control("CB2")->text(), QStringLiteral("5"));
     QCOMPARE(control("Res_dds")->text(), QStringLiteral("45"));
-    QCOMPARE(control("Res")->text(), QStringLiteral("36"));
-    QCOMPARE(control("DDS")->text(), QStringLiteral("9"));
+    QCOMPARE(control("Res")->text(), QStringLiteral("37,5"));
+    QCOMPARE(control("DDS")->text(), QStringLiteral("7,5"));
 }
 
 void CalcWindowTest::enterOnAnotherButtonPressesThatButton()

@@ -132,6 +132,12 @@ void HelpWindowTest::showsOurHelpDocument()
     QVERIFY(text.contains(QStringLiteral("Архив")));
     QVERIFY(text.contains(QStringLiteral("Не е въведена дата!")));
     QVERIFY(!text.contains(QStringLiteral("fcharset")));
+    // Today's currency and VAT, with the worked examples as the program gives them.
+    QVERIFY(text.contains(QStringLiteral("= Цена с ДДС / 1,2")));
+    QVERIFY(text.contains(QStringLiteral("41,6666666666667")) && text.contains(QStringLiteral("8,3333333333333")));
+    QVERIFY(text.contains(QStringLiteral("цена 0,6 €")));
+    QVERIFY(text.contains(QStringLiteral("отпреди 2026 г. са в лева")));
+    QVERIFY(!text.contains(QStringLiteral("80 %")) && !text.contains(QStringLiteral(" лв.")));
     // The title is a heading: bold and larger than the body.
     QTextDocument *document = window->findChild<RichTextBox *>(QStringLiteral("RichTextBox1"))->document();
     QTextCursor inTitle(document->begin());
