@@ -7,31 +7,65 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <charconv>
 
 namespace History {
 
 namespace {
 
+// The reading works on the file's Windows-1251 bytes: the whole archive never has to be
+// decoded, only the lines the user is shown.
+
 // The fixed texts of a summary without their blanks, lower case, each followed by the value
 // it names. "x" stands for the multiplication sign, typed as a Latin or a Cyrillic letter.
-constexpr std::array<std::u16string_view, valueCount> labels = {
-    u"дневна-н.", u"дневна-ст.", u"нощна-н.",      u"нощна-ст.", u"разлика-дн.", u"x",
-    u"разлика-нощ.", u"x",         u"нач.такса-дн.", u"x",         u"нач.такса-нощ.", u"x",
-    u"общоквтч.:",  u"ценасддс:", u"разлика:",      u"платено:",
-};
+const std::array<QByteArray, valueCount> &labels()
+{
+    static const std::array<QByteArray, valueCount> encoded = [] {
+        const std::u16string_view texts[valueCount] = {
+            u"дневна-н.",     u"дневна-ст.", u"нощна-н.",      u"нощна-ст.", u"разлика-дн.",    u"x",
+            u"разлика-нощ.", u"x",          u"нач.такса-дн.", u"x",         u"нач.такса-нощ.", u"x",
+            u"общоквтч.:",   u"ценасддс:",  u"разлика:",      u"платено:",
+        };
+        std::array<QByteArray, valueCount> result;
+        for (int i = 0; i < valueCount; ++i)
+            result[i] = Cp1251::encode(QStringView(texts[i].data(), qsizetype(texts[i].size())));
+        return result;
+    }();
+    return encoded;
+}
+
+constexpr char cyrillicSmallHa = char(0xF5); // "х" in Windows-1251
 
 // A bill is compared with the one nearest a year earlier only when that lies this close.
 constexpr int yearBeforeTolerance = 45;
 constexpr double daysPerMonth = 30.4375;
 
-bool isBlank(QChar c)
+// Blanks in Windows-1251: ASCII white space and the no-break space.
+inline bool isBlank(char byte)
 {
-    return c.isSpace();
+    const auto u = static_cast<unsigned char>(byte);
+    return u == ' ' || (u >= '\t' && u <= '\r') || u == 0xA0;
 }
 
-QStringView trimmed(QStringView text)
+inline char lower(char byte)
 {
-    return text.trimmed();
+    const auto u = static_cast<unsigned char>(byte);
+    if ((u >= 'A' && u <= 'Z') || (u >= 0xC0 && u <= 0xDF))
+        return char(u + 0x20);
+    if (u == 0xA8) // Ё
+        return char(0xB8);
+    return byte;
+}
+
+QByteArrayView trimmed(QByteArrayView text)
+{
+    qsizetype first = 0;
+    qsizetype last = text.size();
+    while (first < last && isBlank(text[first]))
+        ++first;
+    while (last > first && isBlank(text[last - 1]))
+        --last;
+    return text.sliced(first, last - first);
 }
 
 std::optional<double> present(double value)
@@ -49,7 +83,7 @@ std::optional<double> percentChange(std::optional<double> now, std::optional<dou
 }
 
 // "05 3  2025 |": day, month and year as typed, then the bar. Gives where the summary starts.
-std::optional<qsizetype> readHead(QStringView line, QDate &date)
+std::optional<qsizetype> readHead(QByteArrayView line, QDate &date)
 {
     qsizetype at = 0;
     const qsizetype size = line.size();
@@ -60,10 +94,10 @@ std::optional<qsizetype> readHead(QStringView line, QDate &date)
     const auto number = [&](int maxDigits) -> std::optional<int> {
         int value = 0;
         int digits = 0;
-        while (at < size && line[at].isDigit() && line[at].unicode() < 128) {
+        while (at < size && line[at] >= '0' && line[at] <= '9') {
             if (++digits > maxDigits)
                 return std::nullopt;
-            value = value * 10 + (line[at].unicode() - '0');
+            value = value * 10 + (line[at] - '0');
             ++at;
         }
         if (digits == 0)
@@ -87,57 +121,99 @@ std::optional<qsizetype> readHead(QStringView line, QDate &date)
         return std::nullopt;
     const int yearDigits = int(at - yearStart);
     skipBlanks();
-    if (at >= size || line[at] != u'|')
+    if (at >= size || line[at] != '|')
         return std::nullopt;
     date = QDate(yearDigits <= 2 ? fullYear(*year) : *year, *month, *day);
     return at + 1;
 }
 
-bool endsWithAsterisk(QStringView text)
+bool endsWithAsterisk(QByteArrayView text)
 {
-    const QStringView rest = trimmed(text);
-    return !rest.isEmpty() && rest.back() == u'*';
+    const QByteArrayView rest = trimmed(text);
+    return !rest.isEmpty() && rest.back() == '*';
 }
 
-bool mentionsPaid(QStringView text)
+bool mentionsPaid(QByteArrayView text)
 {
-    return text.contains(u"латено", Qt::CaseInsensitive);
+    static const QByteArray paid = Cp1251::encode(u"латено");
+    QByteArray lowered(text.size(), Qt::Uninitialized);
+    std::transform(text.begin(), text.end(), lowered.begin(), lower);
+    return lowered.contains(paid);
 }
 
-qsizetype findLabel(const QString &compact, std::u16string_view label, qsizetype from)
+qsizetype findLabel(QByteArrayView compact, const QByteArray &label, qsizetype from)
 {
-    if (label == u"x") {
-        const qsizetype latin = compact.indexOf(u'x', from);
-        const qsizetype cyrillic = compact.indexOf(u'х', from);
-        if (latin < 0)
-            return cyrillic;
-        return cyrillic < 0 ? latin : std::min(latin, cyrillic);
+    if (label == "x") {
+        for (qsizetype i = from; i < compact.size(); ++i) {
+            if (compact[i] == 'x' || compact[i] == cyrillicSmallHa)
+                return i;
+        }
+        return -1;
     }
-    return compact.indexOf(QStringView(label.data(), qsizetype(label.size())), from);
+    return compact.indexOf(label, from);
+}
+
+std::optional<double> readNumberBytes(QByteArrayView text)
+{
+    // Longer texts are no number a bill holds.
+    constexpr qsizetype longest = 64;
+    std::array<char, longest> digits{};
+    qsizetype size = 0;
+    qsizetype separator = -1;
+    for (char c : text) {
+        if (isBlank(c))
+            continue;
+        if (static_cast<unsigned char>(c) >= 0x80 || size == longest)
+            return std::nullopt;
+        if (c == '.' || c == ',')
+            separator = size;
+        digits[size++] = c;
+    }
+    if (size == 0)
+        return std::nullopt;
+    // The last point or comma is the decimal separator, any other one groups digits.
+    qsizetype kept = 0;
+    for (qsizetype i = 0; i < size; ++i) {
+        if (i == separator)
+            digits[kept++] = '.';
+        else if (digits[i] != '.' && digits[i] != ',')
+            digits[kept++] = digits[i];
+    }
+    const char *begin = digits.data();
+    const char *end = begin + kept;
+    if (begin != end && *begin == '+')
+        ++begin;
+    double value = 0;
+    const auto [stop, error] = std::from_chars(begin, end, value);
+    if (error != std::errc() || stop != end || !std::isfinite(value))
+        return std::nullopt;
+    return value;
 }
 
 // Fills the bill's values from a summary; false when not one of its fixed texts is there.
-bool readSummary(QStringView summary, Bill &bill)
+bool readSummary(QByteArrayView summary, Bill &bill, QByteArray &compact)
 {
-    QString compact;
-    compact.reserve(summary.size());
-    for (QChar c : summary) {
+    compact.resize(summary.size());
+    char *out = compact.data();
+    for (char c : summary) {
         if (!isBlank(c))
-            compact.append(c.toLower());
+            *out++ = lower(c);
     }
+    const QByteArrayView text(compact.constData(), out - compact.constData());
 
+    const std::array<QByteArray, valueCount> &fixed = labels();
     std::array<qsizetype, valueCount> starts{};
     std::array<qsizetype, valueCount> ends{};
     qsizetype cursor = 0;
     int found = 0;
     for (int i = 0; i < valueCount; ++i) {
-        const qsizetype at = findLabel(compact, labels[i], cursor);
+        const qsizetype at = findLabel(text, fixed[i], cursor);
         if (at < 0) {
             starts[i] = -1;
             continue;
         }
         starts[i] = at;
-        ends[i] = at + qsizetype(labels[i].size());
+        ends[i] = at + fixed[i].size();
         cursor = ends[i];
         ++found;
     }
@@ -147,17 +223,17 @@ bool readSummary(QStringView summary, Bill &bill)
     for (int i = 0; i < valueCount; ++i) {
         if (starts[i] < 0)
             continue;
-        qsizetype end = compact.size();
+        qsizetype end = text.size();
         for (int next = i + 1; next < valueCount; ++next) {
             if (starts[next] >= 0) {
                 end = starts[next];
                 break;
             }
         }
-        QStringView value = QStringView(compact).sliced(ends[i], end - ends[i]);
-        if (value.endsWith(u"--"))
+        QByteArrayView value = text.sliced(ends[i], end - ends[i]);
+        if (value.endsWith("--"))
             value.chop(2);
-        if (const std::optional<double> number = readNumber(value))
+        if (const std::optional<double> number = readNumberBytes(value))
             bill.values[i] = *number;
     }
     return true;
@@ -165,41 +241,41 @@ bool readSummary(QStringView summary, Bill &bill)
 
 struct Line
 {
-    QStringView text;
+    QByteArrayView text;
     int number;
 };
 
-QList<Line> splitLines(QStringView text)
+QList<Line> splitLines(QByteArrayView text)
 {
     QList<Line> lines;
     lines.reserve(text.size() / 200 + 1);
-    qsizetype start = 0;
+    const char *const begin = text.data();
+    const char *const end = begin + text.size();
+    const char *start = begin;
     int number = 1;
-    const qsizetype size = text.size();
-    for (qsizetype i = 0; i <= size; ++i) {
-        if (i < size && text[i] != u'\r' && text[i] != u'\n')
-            continue;
-        lines.append({text.sliced(start, i - start), number++});
-        if (i + 1 < size && text[i] == u'\r' && text[i + 1] == u'\n')
-            ++i;
-        start = i + 1;
+    while (true) {
+        const char *stop = start;
+        while (stop < end && *stop != '\r' && *stop != '\n')
+            ++stop;
+        lines.append({QByteArrayView(start, stop - start), number++});
+        if (stop == end)
+            break;
+        start = stop + ((stop + 1 < end && stop[0] == '\r' && stop[1] == '\n') ? 2 : 1);
     }
     return lines;
 }
 
 // The quote that opens and the one that closes the archive file's record are no part of it.
-QStringView withoutRecordQuotes(QStringView text, qsizetype &offset)
+QByteArrayView withoutRecordQuotes(QByteArrayView text)
 {
-    offset = 0;
     qsizetype first = 0;
     while (first < text.size() && isBlank(text[first]))
         ++first;
-    if (first < text.size() && text[first] == u'"')
-        offset = first + 1;
+    const qsizetype offset = first < text.size() && text[first] == '"' ? first + 1 : 0;
     qsizetype last = text.size();
     while (last > offset && isBlank(text[last - 1]))
         --last;
-    if (last > offset && text[last - 1] == u'"')
+    if (last > offset && text[last - 1] == '"')
         return text.sliced(offset, last - 1 - offset);
     return text.sliced(offset);
 }
@@ -364,31 +440,8 @@ Totals Archive::twelveMonthsBefore() const
 
 std::optional<double> readNumber(QStringView text)
 {
-    QString digits;
-    digits.reserve(text.size());
-    for (QChar c : text) {
-        if (!isBlank(c))
-            digits.append(c);
-    }
-    if (digits.isEmpty())
-        return std::nullopt;
-    const qsizetype separator = std::max(digits.lastIndexOf(u'.'), digits.lastIndexOf(u','));
-    if (separator >= 0) {
-        QString plain;
-        plain.reserve(digits.size());
-        for (qsizetype i = 0; i < digits.size(); ++i) {
-            if (i == separator)
-                plain.append(u'.');
-            else if (digits[i] != u'.' && digits[i] != u',')
-                plain.append(digits[i]);
-        }
-        digits = plain;
-    }
-    bool ok = false;
-    const double value = digits.toDouble(&ok);
-    if (!ok || !std::isfinite(value))
-        return std::nullopt;
-    return value;
+    // Any character beyond ASCII but the no-break space makes it no number, as in the file.
+    return readNumberBytes(Cp1251::encode(text));
 }
 
 int fullYear(int year)
@@ -400,15 +453,21 @@ int fullYear(int year)
 
 Archive parse(QStringView text)
 {
+    return parseCp1251(Cp1251::encode(text));
+}
+
+Archive parseCp1251(QByteArrayView bytes)
+{
     Archive archive;
-    qsizetype offset = 0;
-    const QList<Line> lines = splitLines(withoutRecordQuotes(text, offset));
+    const QList<Line> lines = splitLines(withoutRecordQuotes(bytes));
+    archive.bills.reserve(lines.size() / 2 + 1);
 
     const auto keepUnrecognised = [&archive](const Line &line) {
         if (!trimmed(line.text).isEmpty())
-            archive.unrecognised.append({line.number, line.text.toString()});
+            archive.unrecognised.append({line.number, Cp1251::decode(line.text)});
     };
 
+    QByteArray compact; // one buffer for every entry
     for (qsizetype i = 0; i < lines.size(); ++i) {
         const Line &line = lines[i];
         QDate date;
@@ -419,27 +478,32 @@ Archive parse(QStringView text)
         }
         // An entry broken over lines goes on until its asterisks, a blank line or the next
         // entry; once it has its amount paid, only a line of asterisks still belongs to it.
-        QString joined = line.text.sliced(*summaryStart).toString();
+        const QByteArrayView head = line.text.sliced(*summaryStart);
+        QByteArray joined;
+        bool isJoined = false;
         qsizetype last = i;
-        while (!endsWithAsterisk(joined) && last + 1 < lines.size()) {
-            const QStringView next = lines[last + 1].text;
+        while (!endsWithAsterisk(isJoined ? QByteArrayView(joined) : head) && last + 1 < lines.size()) {
+            const QByteArrayView next = lines[last + 1].text;
             QDate ignored;
             if (trimmed(next).isEmpty() || readHead(next, ignored))
                 break;
-            if (mentionsPaid(joined) && !endsWithAsterisk(next))
+            if (mentionsPaid(isJoined ? QByteArrayView(joined) : head) && !endsWithAsterisk(next))
                 break;
-            joined += u' ';
+            if (!isJoined)
+                joined = head.toByteArray();
+            isJoined = true;
+            joined += ' ';
             joined += next;
             ++last;
         }
-        QStringView summary = trimmed(QStringView(joined));
-        while (!summary.isEmpty() && summary.back() == u'*')
+        QByteArrayView summary = trimmed(isJoined ? QByteArrayView(joined) : head);
+        while (!summary.isEmpty() && summary.back() == '*')
             summary.chop(1);
 
         Bill bill;
         bill.line = line.number;
         bill.date = date;
-        if (!date.isValid() || !readSummary(summary, bill)) {
+        if (!date.isValid() || !readSummary(summary, bill, compact)) {
             for (qsizetype k = i; k <= last; ++k)
                 keepUnrecognised(lines[k]);
         } else {
@@ -449,8 +513,9 @@ Archive parse(QStringView text)
         i = last;
     }
 
-    std::stable_sort(archive.bills.begin(), archive.bills.end(),
-                     [](const Bill &a, const Bill &b) { return a.date < b.date; });
+    const auto byDate = [](const Bill &a, const Bill &b) { return a.date < b.date; };
+    if (!std::is_sorted(archive.bills.cbegin(), archive.bills.cend(), byDate))
+        std::stable_sort(archive.bills.begin(), archive.bills.end(), byDate);
     derive(archive);
     return archive;
 }
@@ -481,7 +546,7 @@ ReadResult readFile(const QString &path)
                            .arg(QDir::toNativeSeparators(path));
         return result;
     }
-    result.archive = parse(Cp1251::decode(bytes));
+    result.archive = parseCp1251(bytes);
     return result;
 }
 

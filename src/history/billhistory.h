@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDate>
+#include <QByteArrayView>
 #include <QList>
 #include <QString>
 #include <QStringView>
@@ -112,6 +113,8 @@ struct Archive
 // quotes). Tolerant of hand edits: blanks, a missing asterisk row, an entry over several
 // lines, decimal points or commas. What is not an entry goes to unrecognised.
 Archive parse(QStringView text);
+// The same from the file's Windows-1251 bytes, which it reads without decoding them whole.
+Archive parseCp1251(QByteArrayView bytes);
 
 struct ReadResult
 {
@@ -124,7 +127,7 @@ struct ReadResult
 ReadResult readFile(const QString &path);
 
 // A number as a user may write it: blanks anywhere, a point or a comma for decimals (the
-// last one of them when both appear).
+// last one of them when both appear), nothing but ASCII.
 std::optional<double> readNumber(QStringView text);
 
 // The year of an entry: two digits mean 1970 to 2069, as POSIX reads them.
