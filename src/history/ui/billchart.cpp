@@ -26,13 +26,13 @@ const QString emptyText = QStringLiteral(
     "В архива още няма сметки. Сметка влиза в него от главния прозорец: „Запиши“, после в прозореца "
     "„Записване“ – дата, „Добави текст“ и „ЗАПИШИ“.");
 
-// 1, 2 or 5 times a power of ten, at least the value, so the axis reads in round steps.
+// Steps of 1, 2, 2.5 or 5 times a power of ten, so the axis reads in round numbers.
 double roundUp(double value)
 {
     if (value <= 0)
         return 1;
     const double power = std::pow(10.0, std::floor(std::log10(value / gridLines)));
-    for (double step : {1.0, 2.0, 5.0, 10.0}) {
+    for (double step : {1.0, 2.0, 2.5, 5.0, 10.0}) {
         if (step * power * gridLines >= value)
             return step * power * gridLines;
     }

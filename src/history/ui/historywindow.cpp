@@ -110,14 +110,20 @@ void HistoryWindow::build()
     m_table->verticalHeader()->hide();
     m_table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     m_table->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
-    // Widths from the headers and a typical cell, never from measuring every row.
+    // Widths from the headers and a wide cell of each column, never from measuring every row.
     QHeaderView *header = m_table->horizontalHeader();
     header->setHighlightSections(false);
     const QFontMetrics metrics(font());
+    const QString widest[BillTableModel::ColumnCount] = {
+        QStringLiteral("00.00.0000"), QStringLiteral("00000"),      QStringLiteral("00000"),
+        QStringLiteral("00000"),      QStringLiteral("000,00"),     QStringLiteral("0000,00 лв."),
+        QStringLiteral("0000,00 €"),  QStringLiteral("0000,00 лв."), QStringLiteral("-000,00 лв."),
+        QStringLiteral("+000,0 %"),   QStringLiteral("+000,0 %"),
+    };
     for (int column = 0; column < BillTableModel::ColumnCount; ++column) {
         const QString caption = m_bills.headerData(column, Qt::Horizontal).toString();
-        const int cell = metrics.horizontalAdvance(QStringLiteral("000000,00 лв."));
-        header->resizeSection(column, std::max(metrics.horizontalAdvance(caption) + 28, cell / 2 + 24));
+        header->resizeSection(column, std::max(metrics.horizontalAdvance(caption) + 28,
+                                               metrics.horizontalAdvance(widest[column]) + 16));
     }
     header->setStretchLastSection(true);
     m_chart->setModels(&m_bills, &m_sorted, m_table->selectionModel());
