@@ -24,6 +24,7 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolTip>
 
 namespace {
 
@@ -83,6 +84,7 @@ private slots:
     void copiesSelectedRows();
     void keyboardMovesTheSelectionAndTheChartFollows();
     void clickOnABarSelectsItsRow();
+    void hoverShowsTheExactFigures();
     void emptyArchiveSaysHowBillsGetIn();
     void refreshReadsTheFileAgain();
     void followsChangesOfTheFile();
@@ -313,6 +315,19 @@ void HistoryWindowTest::clickOnABarSelectsItsRow()
     QVERIFY(table()->selectionModel()->isRowSelected(2));
     QCOMPARE(chart()->billAt(bar.center()), 0);
     QCOMPARE(chart()->billAt(QPoint(1, 1)), -1);
+}
+
+void HistoryWindowTest::hoverShowsTheExactFigures()
+{
+    writeArchive(archiveOf(threeBills));
+    openHistory();
+    const QPoint point = chart()->barRect(2).center();
+    QHelpEvent hover(QEvent::ToolTip, point, chart()->mapToGlobal(point));
+    QApplication::sendEvent(chart(), &hover);
+    QTRY_VERIFY(QToolTip::isVisible());
+    QCOMPARE(QToolTip::text(), QStringLiteral("06.03.2025: дневна 100 кВтч, нощна 50 кВтч, общо 150 кВтч, "
+                                              "на ден 5,00 кВтч, цена 20,96 € (41,00 лв.)"));
+    QToolTip::hideText();
 }
 
 void HistoryWindowTest::emptyArchiveSaysHowBillsGetIn()
