@@ -109,6 +109,11 @@ BillChart::Layout BillChart::layout() const
     const int end = m_end < 0 ? count : std::clamp(m_end, result.count, count);
     result.first = end - result.count;
     result.slot = std::min(double(maximumSlot), double(result.plot.width()) / result.count);
+    // A date wider than its bar stands upright under it.
+    result.dateWidth = metrics.horizontalAdvance(QStringLiteral("00.00.00")) + 6;
+    result.uprightDates = result.slot < result.dateWidth;
+    if (result.uprightDates)
+        result.plot.setBottom(height() - result.dateWidth - 6);
     return result;
 }
 
@@ -221,8 +226,7 @@ void BillChart::paintEvent(QPaintEvent *)
 
     // Bars, the marks of the selected bills and the dates under them.
     const int current = currentBill();
-    const int dateWidth = metrics.horizontalAdvance(QStringLiteral("00.00.00")) + 6;
-    const int labelEvery = std::max(1, int(std::ceil(dateWidth / l.slot)));
+    const int labelEvery = l.uprightDates ? std::max(1, int(std::ceil((line - 2) / l.slot))) : 1;
     const QColor selectedBackground = mix(colours.color(QPalette::Base), dayColour, 0.2);
     QPainterPath priceLine;
     bool lineOpen = false;
@@ -257,8 +261,19 @@ void BillChart::paintEvent(QPaintEvent *)
         }
         if ((l.first + l.count - 1 - i) % labelEvery == 0) {
             painter.setPen(text);
-            const QRect label(int(left + barWidth / 2) - dateWidth / 2, plot.bottom() + 4, dateWidth, line);
-            painter.drawText(label, Qt::AlignCenter, bill.date.toString(QStringLiteral("dd.MM.yy")));
+            const QString date = bill.date.toString(QStringLiteral("dd.MM.yy"));
+            const int centre = int(left + barWidth / 2);
+            if (l.uprightDates) {
+                painter.save();
+                painter.translate(centre, plot.bottom() + 4);
+                painter.rotate(-90);
+                painter.drawText(QRect(-l.dateWidth, -line / 2, l.dateWidth, line), Qt::AlignRight | Qt::AlignVCenter,
+                                 date);
+                painter.restore();
+            } else {
+                painter.drawText(QRect(centre - l.dateWidth / 2, plot.bottom() + 4, l.dateWidth, line),
+                                 Qt::AlignCenter, date);
+            }
         }
     }
     painter.setRenderHint(QPainter::Antialiasing);

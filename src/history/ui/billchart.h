@@ -47,6 +47,8 @@ private:
         int first = 0; // first bill in view
         int count = 0; // bills in view
         double slot = 0; // width given to each bill
+        int dateWidth = 0;
+        bool uprightDates = false;
     };
     Layout layout() const;
     int billCount() const;
