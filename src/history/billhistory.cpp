@@ -104,16 +104,22 @@ std::optional<qsizetype> readHead(QByteArrayView line, QDate &date)
             return std::nullopt;
         return value;
     };
+    // Between day, month and year: blanks, or a point, slash or dash as hands write dates.
+    const auto separator = [&] {
+        const qsizetype before = at;
+        skipBlanks();
+        if (at < size && (line[at] == '.' || line[at] == '/' || line[at] == '-')) {
+            ++at;
+            skipBlanks();
+        }
+        return at > before;
+    };
     skipBlanks();
     const std::optional<int> day = number(2);
-    const qsizetype afterDay = at;
-    skipBlanks();
-    if (!day || at == afterDay)
+    if (!day || !separator())
         return std::nullopt;
     const std::optional<int> month = number(2);
-    const qsizetype afterMonth = at;
-    skipBlanks();
-    if (!month || at == afterMonth)
+    if (!month || !separator())
         return std::nullopt;
     const qsizetype yearStart = at;
     const std::optional<int> year = number(4);

@@ -98,6 +98,9 @@ void BillHistoryTest::parses_data()
     QTest::newRow("two-digit year")
         << entry(QStringLiteral("12"), QStringLiteral("4"), QStringLiteral("25"), april) << 1 << 0
         << QDate(2025, 4, 12) << aprilValues;
+    QTest::newRow("date written with points")
+        << QString(second).replace(QStringLiteral("12 4  2024 |"), QStringLiteral("12.04.2024 |")) << 1 << 0
+        << QDate(2024, 4, 12) << aprilValues;
     QTest::newRow("line feeds alone") << QString(asWritten).replace(crlf, QStringLiteral("\n")) << 2 << 0
                                       << QDate(2024, 4, 12) << aprilValues;
     QTest::newRow("extra blanks, points for commas, no asterisks")
