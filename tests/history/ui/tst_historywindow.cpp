@@ -1,4 +1,3 @@
-#include "../../common/modalanswer.h"
 #include "archive/archivefile.h"
 #include "archive/billsummary.h"
 #include "archive/ui/savewindow.h"
@@ -7,9 +6,9 @@
 #include "core/appfolder.h"
 #include "history/ui/billchart.h"
 #include "history/ui/historywindow.h"
+#include "modalanswer.h"
 #include "widgets/windowlifetime.h"
 
-#include <QAccessible>
 #include <QClipboard>
 #include <QComboBox>
 #include <QDir>
@@ -73,6 +72,8 @@ class HistoryWindowTest : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase() { m_home = qgetenv("HOME"); }
+    void cleanupTestCase() { qputenv("HOME", m_home); }
     void init();
     void cleanup();
 
@@ -112,6 +113,7 @@ private:
 
     std::unique_ptr<QTemporaryDir> m_dir;
     HistoryWindow *m_history = nullptr;
+    QByteArray m_home;
 };
 
 void HistoryWindowTest::init()
