@@ -254,11 +254,13 @@ void HistoryWindow::chooseExport()
     QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (folder.isEmpty() || !QFileInfo(folder).isDir())
         folder = QDir::homePath();
-    const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Запиши като CSV"),
-                                                      QDir(folder).filePath(QStringLiteral("smetki.csv")),
-                                                      QStringLiteral("Таблици CSV (*.csv);;Всички файлове (*)"));
-    if (!path.isEmpty())
-        exportTo(path);
+    QFileDialog dialog(this, QStringLiteral("Запиши като CSV"), QDir(folder).filePath(QStringLiteral("smetki.csv")),
+                       QStringLiteral("Таблици CSV (*.csv);;Всички файлове (*)"));
+    dialog.setObjectName(QStringLiteral("dlgExport"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(QStringLiteral("csv"));
+    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
+        exportTo(dialog.selectedFiles().constFirst());
 }
 
 bool HistoryWindow::exportTo(const QString &path)

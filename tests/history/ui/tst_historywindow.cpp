@@ -399,14 +399,16 @@ void HistoryWindowTest::exportGoesThroughTheSaveDialog()
 {
     writeArchive(archiveOf(threeBills));
     openHistory();
-    const QString target = m_dir->filePath(QStringLiteral("износ.csv"));
+    // A name typed without its extension gets ".csv".
+    const QString typed = m_dir->filePath(QStringLiteral("износ"));
+    const QString target = typed + QStringLiteral(".csv");
     QString offered;
     QTimer::singleShot(0, [&] {
         auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
         if (!dialog)
             return;
         offered = dialog->selectedFiles().value(0);
-        dialog->selectFile(target);
+        dialog->selectFile(typed);
         QMetaObject::invokeMethod(dialog, "accept");
     });
     QTest::mouseClick(control<QPushButton>(m_history, "cmdExport"), Qt::LeftButton);
