@@ -24,6 +24,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolTip>
+#include <QWheelEvent>
 
 namespace {
 
@@ -86,6 +87,7 @@ private slots:
     void keyboardMovesTheSelectionAndTheChartFollows();
     void clickOnABarSelectsItsRow();
     void hoverShowsTheExactFigures();
+    void chartFollowsTheChosenBillBackInTime();
     void emptyArchiveSaysHowBillsGetIn();
     void refreshReadsTheFileAgain();
     void followsChangesOfTheFile();
@@ -330,6 +332,37 @@ void HistoryWindowTest::hoverShowsTheExactFigures()
     QCOMPARE(QToolTip::text(), QStringLiteral("06.03.2025: дневна 100 кВтч, нощна 50 кВтч, общо 150 кВтч, "
                                               "на ден 5,00 кВтч, цена 20,96 € (41,00 лв.)"));
     QToolTip::hideText();
+}
+
+void HistoryWindowTest::chartFollowsTheChosenBillBackInTime()
+{
+    QString text;
+    const QDate start(2000, 1, 5);
+    for (int i = 0; i < 300; ++i) {
+        const QDate date = start.addMonths(i);
+        const QByteArray day = date.toString(QStringLiteral("dd M  yyyy")).toLatin1();
+        text += QStringLiteral("\r\n\r\n") + entry({day.constData(), 1000 + i, 500 + i, "40"});
+    }
+    writeArchive(text);
+    openHistory();
+    m_history->resize(600, 500);
+    QCOMPARE(table()->model()->rowCount(), 300);
+    // Only the newest bills fit; the oldest is out of view until it is chosen.
+    QVERIFY(!chart()->barRect(299).isEmpty());
+    QVERIFY(chart()->barRect(0).isEmpty());
+    table()->setFocus();
+    QTest::keyClick(table(), Qt::Key_End, Qt::ControlModifier);
+    QCOMPARE(chart()->currentBill(), 0);
+    QVERIFY(!chart()->barRect(0).isEmpty());
+    QVERIFY(chart()->barRect(299).isEmpty());
+    // The wheel goes forward in time again, up to the newest bill and no further.
+    for (int turn = 0; turn < 200; ++turn) {
+        QWheelEvent wheel(QPointF(10, 10), chart()->mapToGlobal(QPointF(10, 10)), QPoint(), QPoint(0, -120),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(chart(), &wheel);
+    }
+    QVERIFY(!chart()->barRect(299).isEmpty());
+    QVERIFY(chart()->barRect(0).isEmpty());
 }
 
 void HistoryWindowTest::emptyArchiveSaysHowBillsGetIn()
