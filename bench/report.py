@@ -81,6 +81,10 @@ def main():
         time_row(f"One store, {mb} MB", [f"BM_Store/{mb}"])
         time_row(f"Addition plus store, {mb} MB", [f"BM_AddEntry/{mb}", f"BM_Store/{mb}"], 0.5)
 
+    time_row("History reading, 10 MB (headless)", ["BM_ReadHistory/10"])
+    time_row("History window to first paint, 10 MB", ["BM_HistoryFirstPaint/10"], 0.150)
+    time_row("One paint of the history chart", ["BM_ChartPaint"], 0.008)
+
     ours, unrtf = times.get("BM_ReadCyrillicRtf"), times.get("BM_UnrtfHtml")
     if ours is None or unrtf is None:
         add("RTF reading, 5 MB, against unrtf --html", "missing", "ratio < 1", "", False)

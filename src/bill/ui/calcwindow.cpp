@@ -4,6 +4,8 @@
 #include "archive/billsummary.h"
 #include "archive/ui/savewindow.h"
 #include "help/ui/helpwindow.h"
+#include "history/ui/historywindow.h"
+#include "history/ui/nextbillcommand.h"
 #include "widgets/defaultbutton.h"
 #include "widgets/fieldbinding.h"
 #include "widgets/form.h"
@@ -208,6 +210,10 @@ void CalcWindow::buildMenu()
     menu->menuAction()->setObjectName(QStringLiteral("mnuMenu"));
     QAction *save = menu->addAction(QStringLiteral("Запиши"));
     save->setObjectName(QStringLiteral("mnuSave"));
+    QAction *history = menu->addAction(QStringLiteral("История на сметките"));
+    history->setObjectName(QStringLiteral("mnuIstoria"));
+    QAction *next = menu->addAction(QStringLiteral("Нова сметка от последния запис"));
+    next->setObjectName(QStringLiteral("mnuNova"));
     menu->addSeparator()->setObjectName(QStringLiteral("mnu0"));
     QAction *about = menu->addAction(QStringLiteral("За Автора"));
     about->setObjectName(QStringLiteral("mnuAbout"));
@@ -218,6 +224,8 @@ void CalcWindow::buildMenu()
     appliance->setObjectName(QStringLiteral("mnuUred"));
 
     connect(save, &QAction::triggered, this, &CalcWindow::saveBill);
+    connect(history, &QAction::triggered, this, [] { Windows::show<HistoryWindow>(); });
+    connect(next, &QAction::triggered, this, &CalcWindow::startNextBill);
     connect(about, &QAction::triggered, this, &CalcWindow::showAbout);
     connect(close, &QAction::triggered, this, &CalcWindow::closeWithConfirmation);
     connect(appliance, &QAction::triggered, this, &CalcWindow::showApplianceCalculator);
@@ -254,6 +262,12 @@ void CalcWindow::showAbout()
 void CalcWindow::saveBill()
 {
     Windows::show<SaveWindow>()->setSummary(Archive::billSummary(m_bill));
+}
+
+void CalcWindow::startNextBill()
+{
+    if (History::startNextBillFromArchive(this, m_bill))
+        centralWidget()->findChild<QLineEdit *>(QStringLiteral("D1"))->setFocus();
 }
 
 void CalcWindow::showApplianceCalculator()

@@ -29,6 +29,7 @@ private:
     void closeWithConfirmation();
     void showAbout();
     void saveBill();
+    void startNextBill();
     void showApplianceCalculator();
     void showHelp();
 

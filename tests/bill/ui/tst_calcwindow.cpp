@@ -208,7 +208,8 @@ void CalcWindowTest::menuBar()
         items << action->objectName() + u'=' + (action->isSeparator() ? QStringLiteral("-") : action->text());
         QVERIFY(action->shortcut().isEmpty());
     }
-    QCOMPARE(items, QStringList({"mnuSave=Запиши", "mnu0=-", "mnuAbout=За Автора", "mnu1=-", "mnuClose=Затвори"}));
+    QCOMPARE(items, QStringList({"mnuSave=Запиши", "mnuIstoria=История на сметките",
+                               "mnuNova=Нова сметка от последния запис", "mnu0=-", "mnuAbout=За Автора", "mnu1=-", "mnuClose=Затвори"}));
 }
 
 void CalcWindowTest::focusOrder()

@@ -1,0 +1,146 @@
+// The history window on a 10 MB archive (about 25,000 bills), on the offscreen platform:
+// reading the archive alone, opening the window up to its first painted table and chart,
+// and one paint of the chart.
+#include "archive/archivefile.h"
+#include "core/appfolder.h"
+#include "history/billhistory.h"
+#include "history/ui/billchart.h"
+#include "history/ui/historywindow.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QDate>
+#include <QFile>
+#include <QPixmap>
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace {
+
+// A bill a month from 1 January 1000 on, as the archive window writes it, with readings
+// that grow and prices that vary.
+QString entry(int i)
+{
+    const QDate date = QDate(1000, 1, 5).addMonths(i);
+    const int day = 120 + i % 150;
+    const int night = 60 + i % 90;
+    return QStringLiteral("%1 %2  %3 |   дневна-н. %4  дневна-ст. %5 --  нощна-н. %6  нощна-ст. %7 --  "
+                          "разлика-дн. %8 X 0,2  разлика-нощ. %9 X 0,1 --  Нач.такса-дн. 0 X 0 "
+                          "Нач.такса-нощ. 0 X 0 --Общо квтч.:  %10  Цена с ДДС :%11 --Разлика: 0 Платено: %11 **********")
+        .arg(date.day(), 2, 10, QLatin1Char('0'))
+        .arg(date.month())
+        .arg(date.year())
+        .arg(10000 + i * 200 + day)
+        .arg(10000 + i * 200)
+        .arg(5000 + i * 100 + night)
+        .arg(5000 + i * 100)
+        .arg(day)
+        .arg(night)
+        .arg(day + night)
+        .arg(QString::number((day * 0.2 + night * 0.1) * 1.2, 'f', 2).replace(u'.', u','));
+}
+
+struct Archive
+{
+    QTemporaryDir dir;
+    int entries = 0;
+    qint64 bytes = 0;
+};
+
+const Archive &tenMegabytes()
+{
+    static std::unique_ptr<Archive> archive;
+    if (!archive) {
+        archive = std::make_unique<Archive>();
+        QString text;
+        while (text.size() < 10 * 1000 * 1000) {
+            text += QStringLiteral("\r\n\r\n");
+            text += entry(archive->entries++);
+        }
+        const QByteArray bytes = ArchiveFile::serialise(text);
+        QFile file(archive->dir.filePath(QStringLiteral("Archiv.txt")));
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+            qFatal("cannot write the archive");
+        archive->bytes = bytes.size();
+    }
+    return *archive;
+}
+
+void describe(benchmark::State &state, const Archive &archive)
+{
+    state.counters["entries"] = archive.entries;
+    state.counters["MB"] = double(archive.bytes) / 1e6;
+}
+
+void BM_ReadHistory(benchmark::State &state)
+{
+    const Archive &archive = tenMegabytes();
+    const QString path = archive.dir.filePath(QStringLiteral("Archiv.txt"));
+    for (auto _ : state) {
+        const History::ReadResult read = History::readFile(path);
+        if (read.archive.bills.size() != archive.entries)
+            state.SkipWithError("the archive was not read whole");
+        benchmark::DoNotOptimize(read.archive.bills.size());
+    }
+    describe(state, archive);
+}
+
+void BM_HistoryFirstPaint(benchmark::State &state)
+{
+    const Archive &archive = tenMegabytes();
+    AppFolder::setPathForTesting(archive.dir.path());
+    for (auto _ : state) {
+        auto window = std::make_unique<HistoryWindow>();
+        window->show();
+        // Rendering the window paints the table's visible rows and the chart, as its first
+        // show on screen does.
+        const QPixmap painted = window->grab();
+        benchmark::DoNotOptimize(painted.cacheKey());
+        if (window->archive().bills.size() != archive.entries)
+            state.SkipWithError("the archive was not read whole");
+        state.PauseTiming();
+        window.reset();
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+    describe(state, archive);
+}
+
+void BM_ChartPaint(benchmark::State &state)
+{
+    const Archive &archive = tenMegabytes();
+    AppFolder::setPathForTesting(archive.dir.path());
+    HistoryWindow window;
+    window.resize(1280, 800);
+    window.show();
+    QCoreApplication::processEvents();
+    auto *chart = window.findChild<BillChart *>(QStringLiteral("grafika"));
+    QPixmap canvas(chart->size());
+    for (auto _ : state) {
+        chart->render(&canvas);
+        benchmark::DoNotOptimize(canvas.cacheKey());
+    }
+    state.counters["width"] = chart->width();
+    state.counters["height"] = chart->height();
+    describe(state, archive);
+}
+
+} // namespace
+
+BENCHMARK(BM_ReadHistory)->Arg(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HistoryFirstPaint)->Arg(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ChartPaint)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,145 @@
+#include "history/billcsv.h"
+
+#include "core/numerictext.h"
+
+#include <QDir>
+#include <QSaveFile>
+
+namespace History {
+
+namespace {
+
+QString number(std::optional<double> value, const QLocale &locale)
+{
+    return value ? NumericText::write(*value, locale) : QString();
+}
+
+QString fixed(std::optional<double> value, int decimals, const QLocale &locale)
+{
+    if (!value)
+        return QString();
+    QLocale plain = locale;
+    plain.setNumberOptions(QLocale::OmitGroupSeparator);
+    return plain.toString(*value, 'f', decimals);
+}
+
+} // namespace
+
+QString csvField(const QString &text)
+{
+    if (!text.contains(u';') && !text.contains(u'"') && !text.contains(u'\r') && !text.contains(u'\n'))
+        return text;
+    QString quoted = text;
+    quoted.replace(QStringLiteral("\""), QStringLiteral("\"\""));
+    return u'"' + quoted + u'"';
+}
+
+QByteArray toCsv(const Archive &archive, const QLocale &locale)
+{
+    static const QStringList header = {
+        QStringLiteral("Дата"),
+        QStringLiteral("Дневна ново"),
+        QStringLiteral("Дневна старо"),
+        QStringLiteral("Нощна ново"),
+        QStringLiteral("Нощна старо"),
+        QStringLiteral("Дневна кВтч"),
+        QStringLiteral("Нощна кВтч"),
+        QStringLiteral("Общо кВтч"),
+        QStringLiteral("Ед. цена дневна"),
+        QStringLiteral("Ед. цена нощна"),
+        QStringLiteral("Нач. такса дневна кВтч"),
+        QStringLiteral("Нач. такса дневна ед. цена"),
+        QStringLiteral("Нач. такса нощна кВтч"),
+        QStringLiteral("Нач. такса нощна ед. цена"),
+        QStringLiteral("Валута"),
+        QStringLiteral("Цена с ДДС"),
+        QStringLiteral("Платено"),
+        QStringLiteral("Разлика"),
+        QStringLiteral("Цена с ДДС (евро)"),
+        QStringLiteral("Платено (евро)"),
+        QStringLiteral("Разлика (евро)"),
+        QStringLiteral("Дни"),
+        QStringLiteral("кВтч на ден"),
+        QStringLiteral("Промяна спрямо предходната (%)"),
+        QStringLiteral("Промяна спрямо година по-рано (%)"),
+        QStringLiteral("Нощен дял (%)"),
+    };
+
+    QString text;
+    text.reserve(archive.bills.size() * 200 + 600);
+    const auto row = [&text](const QStringList &fields) {
+        bool first = true;
+        for (const QString &field : fields) {
+            if (!first)
+                text += u';';
+            first = false;
+            text += csvField(field);
+        }
+        text += QStringLiteral("\r\n");
+    };
+    row(header);
+    for (qsizetype i = 0; i < archive.bills.size(); ++i) {
+        const Bill &bill = archive.bills[i];
+        const Derived &derived = archive.derived[i];
+        row({
+            bill.date.toString(Qt::ISODate),
+            number(bill.value(Value::DayNew), locale),
+            number(bill.value(Value::DayOld), locale),
+            number(bill.value(Value::NightNew), locale),
+            number(bill.value(Value::NightOld), locale),
+            number(bill.dayKwh(), locale),
+            number(bill.nightKwh(), locale),
+            number(bill.totalKwh(), locale),
+            number(bill.value(Value::DayPrice), locale),
+            number(bill.value(Value::NightPrice), locale),
+            number(bill.value(Value::DayChargeKwh), locale),
+            number(bill.value(Value::DayChargePrice), locale),
+            number(bill.value(Value::NightChargeKwh), locale),
+            number(bill.value(Value::NightChargePrice), locale),
+            bill.currency == Currency::Lev ? QStringLiteral("лв.") : QStringLiteral("евро"),
+            number(bill.value(Value::PriceWithVat), locale),
+            number(bill.value(Value::Paid), locale),
+            number(bill.value(Value::Difference), locale),
+            fixed(bill.euro(Value::PriceWithVat), 2, locale),
+            fixed(bill.euro(Value::Paid), 2, locale),
+            fixed(bill.euro(Value::Difference), 2, locale),
+            derived.days ? QString::number(*derived.days) : QString(),
+            fixed(derived.totalPerDay, 2, locale),
+            fixed(derived.changeFromPrevious, 1, locale),
+            fixed(derived.changeFromYearBefore, 1, locale),
+            fixed(derived.nightShare, 1, locale),
+        });
+    }
+    return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
+}
+
+QString saveCsv(const QString &path, const Archive &archive, const QLocale &locale)
+{
+    QSaveFile file(path);
+    const QByteArray bytes = toCsv(archive, locale);
+    const bool written = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+    if (written)
+        return QString();
+    QString reason;
+    switch (file.error()) {
+    case QFileDevice::PermissionsError:
+        reason = QStringLiteral("няма право за запис в тази папка");
+        break;
+    case QFileDevice::OpenError:
+        reason = QStringLiteral("файлът не може да бъде създаден (папката липсва или е само за четене)");
+        break;
+    case QFileDevice::WriteError:
+    case QFileDevice::ResourceError:
+        reason = QStringLiteral("грешка при запис, може би дискът е пълен");
+        break;
+    case QFileDevice::RenameError:
+        reason = QStringLiteral("старият файл не може да бъде заменен");
+        break;
+    default:
+        reason = QStringLiteral("непозната грешка");
+        break;
+    }
+    return QStringLiteral("Файлът „%1“ не е записан: %2.").arg(QDir::toNativeSeparators(path), reason);
+}
+
+} // namespace History

@@ -1,0 +1,60 @@
+#pragma once
+
+// The bills of the history as a table, one row per bill, oldest first; a proxy model sorts
+// it for the view (newest first at the start) without touching the bills.
+
+#include "history/billhistory.h"
+
+#include <QAbstractTableModel>
+#include <QSortFilterProxyModel>
+
+class BillTableModel : public QAbstractTableModel
+{
+    Q_OBJECT
+
+public:
+    enum Column {
+        Date,
+        DayKwh,
+        NightKwh,
+        TotalKwh,
+        KwhPerDay,
+        Price,
+        PriceInEuro,
+        Paid,
+        Difference,
+        ChangeFromPrevious,
+        ChangeFromYearBefore,
+        ColumnCount,
+    };
+
+    using QAbstractTableModel::QAbstractTableModel;
+
+    void setArchive(History::Archive archive);
+    const History::Archive &archive() const { return m_archive; }
+
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+    // The number a column sorts by; absent values sort before every number.
+    double sortKey(int row, int column) const;
+
+private:
+    QString text(int row, int column) const;
+
+    History::Archive m_archive;
+};
+
+// Sorts by the numbers behind the texts, straight from the bills.
+class BillSortModel : public QSortFilterProxyModel
+{
+    Q_OBJECT
+
+public:
+    using QSortFilterProxyModel::QSortFilterProxyModel;
+
+protected:
+    bool lessThan(const QModelIndex &left, const QModelIndex &right) const override;
+};

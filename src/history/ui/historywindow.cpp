@@ -1,0 +1,273 @@
+#include "history/ui/historywindow.h"
+
+#include "core/appfolder.h"
+#include "core/numerictext.h"
+#include "history/billcsv.h"
+#include "history/ui/billchart.h"
+#include "widgets/form.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSplitter>
+#include <QStandardPaths>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+QString whole(double value)
+{
+    return NumericText::userLocale().toString(value, 'f', 0);
+}
+
+QString euro(double value)
+{
+    return NumericText::userLocale().toString(value, 'f', 2) + QStringLiteral(" €");
+}
+
+QString totalsText(const History::Totals &totals)
+{
+    if (totals.bills == 0)
+        return QStringLiteral("няма сметки");
+    return QStringLiteral("%1 кВтч, %2 (средно %3 кВтч и %4 на месец)")
+        .arg(whole(totals.kwh), euro(totals.euro), whole(totals.kwhPerMonth), euro(totals.euroPerMonth));
+}
+
+} // namespace
+
+QString BillTable::selectedRowsText() const
+{
+    QModelIndexList rows = selectionModel()->selectedRows();
+    std::sort(rows.begin(), rows.end(), [](const QModelIndex &a, const QModelIndex &b) { return a.row() < b.row(); });
+    QString text;
+    const int columns = model()->columnCount();
+    for (const QModelIndex &row : rows) {
+        QStringList cells;
+        for (int column = 0; column < columns; ++column) {
+            const int logical = horizontalHeader()->logicalIndex(column);
+            cells << model()->index(row.row(), logical).data().toString();
+        }
+        text += cells.join(u'\t') + u'\n';
+    }
+    return text;
+}
+
+void BillTable::keyPressEvent(QKeyEvent *event)
+{
+    if (event->matches(QKeySequence::Copy)) {
+        QApplication::clipboard()->setText(selectedRowsText());
+        event->accept();
+        return;
+    }
+    QTableView::keyPressEvent(event);
+}
+
+HistoryWindow::HistoryWindow(QWidget *parent)
+    : QWidget(parent)
+    , m_path(AppFolder::archiveFile())
+{
+    Form::setUpWindow(this, QStringLiteral("Istoria"), QStringLiteral("История на сметките"), true);
+    setWindowFlag(Qt::WindowMaximizeButtonHint);
+    m_sorted.setSourceModel(&m_bills);
+    build();
+    resize(980, 660);
+
+    m_changed.setSingleShot(true);
+    m_changed.setInterval(100);
+    connect(&m_changed, &QTimer::timeout, this, &HistoryWindow::reload);
+    connect(&m_watcher, &QFileSystemWatcher::fileChanged, &m_changed, qOverload<>(&QTimer::start));
+    connect(&m_watcher, &QFileSystemWatcher::directoryChanged, &m_changed, qOverload<>(&QTimer::start));
+    reload();
+    m_table->setFocus();
+}
+
+void HistoryWindow::build()
+{
+    m_chart = new BillChart(this);
+    m_chart->setObjectName(QStringLiteral("grafika"));
+
+    m_table = new BillTable(this);
+    m_table->setObjectName(QStringLiteral("tblSmetki"));
+    m_table->setAccessibleName(QStringLiteral("Таблица на сметките"));
+    m_table->setModel(&m_sorted);
+    m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_table->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_table->setSortingEnabled(true);
+    m_table->sortByColumn(BillTableModel::Date, Qt::DescendingOrder);
+    m_table->setAlternatingRowColors(true);
+    m_table->setWordWrap(false);
+    m_table->setTabKeyNavigation(false);
+    m_table->verticalHeader()->hide();
+    m_table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_table->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+    // Widths from the headers and a wide cell of each column, never from measuring every row.
+    QHeaderView *header = m_table->horizontalHeader();
+    header->setHighlightSections(false);
+    const QFontMetrics metrics(font());
+    const QString widest[BillTableModel::ColumnCount] = {
+        QStringLiteral("00.00.0000"), QStringLiteral("00000"),      QStringLiteral("00000"),
+        QStringLiteral("00000"),      QStringLiteral("000,00"),     QStringLiteral("0000,00 лв."),
+        QStringLiteral("0000,00 €"),  QStringLiteral("0000,00 лв."), QStringLiteral("-000,00 лв."),
+        QStringLiteral("+000,0 %"),   QStringLiteral("+000,0 %"),
+    };
+    for (int column = 0; column < BillTableModel::ColumnCount; ++column) {
+        const QString caption = m_bills.headerData(column, Qt::Horizontal).toString();
+        header->resizeSection(column, std::max(metrics.horizontalAdvance(caption) + 28,
+                                               metrics.horizontalAdvance(widest[column]) + 16));
+    }
+    header->setStretchLastSection(true);
+    m_chart->setModels(&m_bills, &m_sorted, m_table->selectionModel());
+
+    auto *splitter = new QSplitter(Qt::Vertical, this);
+    splitter->setObjectName(QStringLiteral("razdelitel"));
+    splitter->setChildrenCollapsible(false);
+    splitter->addWidget(m_chart);
+    splitter->addWidget(m_table);
+    splitter->setStretchFactor(0, 2);
+    splitter->setStretchFactor(1, 3);
+
+    m_totals = new QLabel(this);
+    m_totals->setObjectName(QStringLiteral("lblObshto"));
+    m_totals->setWordWrap(true);
+    m_totals->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_totals->setAccessibleName(QStringLiteral("Общо за последните дванадесет месеца"));
+
+    m_status = new QLabel(this);
+    m_status->setObjectName(QStringLiteral("lblSastoyanie"));
+    m_status->setWordWrap(true);
+    m_status->setAccessibleName(QStringLiteral("Състояние на архива"));
+
+    auto *refresh = new QPushButton(QStringLiteral("Обнови"), this);
+    refresh->setObjectName(QStringLiteral("cmdObnovi"));
+    refresh->setAccessibleName(refresh->text());
+    auto *exportButton = new QPushButton(QStringLiteral("Запиши като CSV..."), this);
+    exportButton->setObjectName(QStringLiteral("cmdExport"));
+    exportButton->setAccessibleName(QStringLiteral("Запиши като CSV"));
+    m_unrecognised = new QPushButton(QStringLiteral("Неразпознати редове..."), this);
+    m_unrecognised->setObjectName(QStringLiteral("cmdNerazpoznati"));
+    m_unrecognised->setAccessibleName(QStringLiteral("Неразпознати редове"));
+    for (QPushButton *button : {refresh, exportButton, m_unrecognised})
+        button->setAutoDefault(false);
+    connect(refresh, &QPushButton::clicked, this, &HistoryWindow::reload);
+    connect(exportButton, &QPushButton::clicked, this, &HistoryWindow::chooseExport);
+    connect(m_unrecognised, &QPushButton::clicked, this, &HistoryWindow::showUnrecognised);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(m_status, 1);
+    buttons->addWidget(m_unrecognised);
+    buttons->addWidget(refresh);
+    buttons->addWidget(exportButton);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(splitter, 1);
+    layout->addWidget(m_totals);
+    layout->addLayout(buttons);
+
+    setTabOrder(m_table, m_chart);
+    setTabOrder(m_chart, refresh);
+    setTabOrder(refresh, exportButton);
+    setTabOrder(exportButton, m_unrecognised);
+}
+
+void HistoryWindow::reload()
+{
+    // The bill in view stays chosen when it is still there; otherwise the newest.
+    const int chosen = m_chart->currentBill();
+    const QDate chosenDate = chosen >= 0 ? m_bills.archive().bills[chosen].date : QDate();
+
+    History::ReadResult read = History::readFile(m_path);
+    m_error = read.error;
+    m_bills.setArchive(std::move(read.archive));
+    watch();
+
+    const QList<History::Bill> &bills = m_bills.archive().bills;
+    int row = int(bills.size()) - 1;
+    if (chosenDate.isValid()) {
+        const auto at = std::find_if(bills.cbegin(), bills.cend(),
+                                     [chosenDate](const History::Bill &bill) { return bill.date == chosenDate; });
+        if (at != bills.cend())
+            row = int(at - bills.cbegin());
+    }
+    if (row >= 0) {
+        const QModelIndex index = m_sorted.mapFromSource(m_bills.index(row, 0));
+        m_table->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect
+                                                              | QItemSelectionModel::Rows);
+        m_table->scrollTo(index);
+    }
+    showTotals();
+}
+
+void HistoryWindow::watch()
+{
+    // A file replaced by renaming drops out of the watch, so it is watched afresh each time;
+    // the folder tells when the file comes or goes.
+    const QString folder = QFileInfo(m_path).absolutePath();
+    if (!m_watcher.directories().contains(folder) && QFileInfo(folder).isDir())
+        m_watcher.addPath(folder);
+    if (!m_watcher.files().contains(m_path) && QFileInfo(m_path).isFile())
+        m_watcher.addPath(m_path);
+}
+
+void HistoryWindow::showTotals()
+{
+    const History::Archive &archive = m_bills.archive();
+    m_totals->setText(QStringLiteral("Последните 12 месеца: %1. Същите 12 месеца година по-рано: %2.")
+                          .arg(totalsText(archive.lastTwelveMonths()), totalsText(archive.twelveMonthsBefore())));
+
+    const int unrecognised = int(archive.unrecognised.size());
+    QString status = QStringLiteral("Сметки в архива: %1.").arg(archive.bills.size());
+    if (unrecognised > 0)
+        status += QStringLiteral(" Неразпознати редове: %1.").arg(unrecognised);
+    if (!m_error.isEmpty())
+        status = m_error;
+    m_status->setText(status);
+    m_unrecognised->setEnabled(unrecognised > 0);
+}
+
+void HistoryWindow::showUnrecognised()
+{
+    QStringList lines;
+    for (const History::Unrecognised &each : m_bills.archive().unrecognised)
+        lines << QStringLiteral("ред %1: %2").arg(each.line).arg(each.text);
+    QMessageBox box(QMessageBox::Information, QStringLiteral("Неразпознати редове"),
+                    QStringLiteral("Тези редове на архива не са записи на сметки и не влизат в историята. "
+                                   "Архивът остава непроменен."),
+                    QMessageBox::Ok, this);
+    box.setObjectName(QStringLiteral("Nerazpoznati"));
+    box.setDetailedText(lines.join(u'\n'));
+    box.button(QMessageBox::Ok)->setText(QStringLiteral("OK"));
+    box.exec();
+}
+
+void HistoryWindow::chooseExport()
+{
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        folder = QDir::homePath();
+    QFileDialog dialog(this, QStringLiteral("Запиши като CSV"), QDir(folder).filePath(QStringLiteral("smetki.csv")),
+                       QStringLiteral("Таблици CSV (*.csv);;Всички файлове (*)"));
+    dialog.setObjectName(QStringLiteral("dlgExport"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(QStringLiteral("csv"));
+    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
+        exportTo(dialog.selectedFiles().constFirst());
+}
+
+bool HistoryWindow::exportTo(const QString &path)
+{
+    const QString error = History::saveCsv(path, m_bills.archive(), NumericText::userLocale());
+    if (error.isEmpty())
+        return true;
+    Form::showMessage(this, QStringLiteral("Грешка"), error, Form::Icon::Error);
+    return false;
+}

@@ -1,0 +1,521 @@
+#include "archive/archivefile.h"
+#include "archive/billsummary.h"
+#include "archive/ui/savewindow.h"
+#include "bill/billmodel.h"
+#include "bill/ui/calcwindow.h"
+#include "core/appfolder.h"
+#include "history/ui/billchart.h"
+#include "history/ui/historywindow.h"
+#include "modalanswer.h"
+#include "widgets/windowlifetime.h"
+
+#include <QClipboard>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolTip>
+#include <QWheelEvent>
+
+namespace {
+
+struct Reading
+{
+    const char *date; // "dd m yyyy"
+    int day;
+    int night;
+    const char *price;
+};
+
+// An archive entry as the archive window writes it.
+QString entry(const Reading &r)
+{
+    BillModel bill;
+    bill.D1.setText(QString::number(r.day));
+    bill.D2.setText(QString::number(r.day - 100));
+    bill.N1.setText(QString::number(r.night));
+    bill.N2.setText(QString::number(r.night - 50));
+    bill.CD1.setText(QStringLiteral("0,25"));
+    bill.CN1.setText(QStringLiteral("0,1"));
+    bill.Res_kv.setText(QStringLiteral("150"));
+    bill.Res_dds.setText(QString::fromLatin1(r.price));
+    const QStringList date = QString::fromLatin1(r.date).split(u' ', Qt::SkipEmptyParts);
+    return Archive::archiveEntry(date[0], date[1], date[2], Archive::billSummary(bill));
+}
+
+QString archiveOf(std::initializer_list<Reading> readings)
+{
+    QString text;
+    for (const Reading &r : readings)
+        text += QStringLiteral("\r\n\r\n") + entry(r);
+    return text;
+}
+
+const std::initializer_list<Reading> threeBills = {
+    {"05 1  2025", 1100, 550, "40"},
+    {"04 2  2025", 1200, 600, "38,5"},
+    {"06 3  2025", 1300, 650, "41"},
+};
+
+} // namespace
+
+class HistoryWindowTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { m_home = qgetenv("HOME"); }
+    void cleanupTestCase() { qputenv("HOME", m_home); }
+    void init();
+    void cleanup();
+
+    void opensFromTheMenuOnce();
+    void windowFrameAndNames();
+    void showsBillsNewestFirst();
+    void billsArchivedThroughTheArchiveWindowShowAtOnce();
+    void sortsByAColumn();
+    void copiesSelectedRows();
+    void keyboardMovesTheSelectionAndTheChartFollows();
+    void clickOnABarSelectsItsRow();
+    void hoverShowsTheExactFigures();
+    void chartFollowsTheChosenBillBackInTime();
+    void emptyArchiveSaysHowBillsGetIn();
+    void refreshReadsTheFileAgain();
+    void followsChangesOfTheFile();
+    void unrecognisedLinesShownOnRequest();
+    void totalsOfTheLastTwelveMonths();
+    void exportGoesThroughTheSaveDialog();
+    void failedExportSaysWhy();
+    void newBillFromTheLastEntry();
+    void newBillWithoutAnyEntryChangesNothing();
+
+private:
+    void writeArchive(const QString &text);
+    HistoryWindow *openHistory();
+    template <typename Widget = QWidget>
+    Widget *control(QWidget *window, const char *name)
+    {
+        auto *found = window->findChild<Widget *>(QString::fromLatin1(name));
+        if (!found)
+            qFatal("no control %s", name);
+        return found;
+    }
+    QTableView *table() { return control<QTableView>(m_history, "tblSmetki"); }
+    BillChart *chart() { return control<BillChart>(m_history, "grafika"); }
+    QString cell(int row, int column) { return table()->model()->index(row, column).data().toString(); }
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    HistoryWindow *m_history = nullptr;
+    QByteArray m_home;
+};
+
+void HistoryWindowTest::init()
+{
+    QLocale::setDefault(QLocale(QLocale::Bulgarian, QLocale::Bulgaria));
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    AppFolder::setPathForTesting(m_dir->path());
+    // The export dialog starts in the documents folder of a home of the test's own.
+    qputenv("HOME", m_dir->path().toUtf8());
+    qunsetenv("XDG_CONFIG_HOME");
+    QVERIFY(QDir(m_dir->path()).mkpath(QStringLiteral("Documents")));
+}
+
+void HistoryWindowTest::cleanup()
+{
+    delete Windows::find<HistoryWindow>();
+    delete Windows::find<CalcWindow>();
+    delete Windows::find<SaveWindow>();
+    m_history = nullptr;
+    AppFolder::setPathForTesting(QString());
+    m_dir.reset();
+}
+
+void HistoryWindowTest::writeArchive(const QString &text)
+{
+    QFile file(m_dir->filePath(QStringLiteral("Archiv.txt")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(ArchiveFile::serialise(text));
+}
+
+HistoryWindow *HistoryWindowTest::openHistory()
+{
+    m_history = Windows::show<HistoryWindow>();
+    if (!QTest::qWaitForWindowExposed(m_history))
+        qFatal("the history window did not show");
+    return m_history;
+}
+
+void HistoryWindowTest::opensFromTheMenuOnce()
+{
+    writeArchive(archiveOf(threeBills));
+    CalcWindow *main = Windows::show<CalcWindow>();
+    QVERIFY(!Windows::find<HistoryWindow>());
+    main->findChild<QAction *>(QStringLiteral("mnuIstoria"))->trigger();
+    m_history = Windows::find<HistoryWindow>();
+    QVERIFY(m_history);
+    QVERIFY(!m_history->isModal());
+    main->findChild<QAction *>(QStringLiteral("mnuIstoria"))->trigger();
+    QCOMPARE(Windows::find<HistoryWindow>(), m_history);
+    QCOMPARE(table()->model()->rowCount(), 3);
+}
+
+void HistoryWindowTest::windowFrameAndNames()
+{
+    openHistory();
+    QCOMPARE(m_history->objectName(), QStringLiteral("Istoria"));
+    QCOMPARE(m_history->windowTitle(), QStringLiteral("История на сметките"));
+    QVERIFY(m_history->maximumSize().width() > m_history->width()); // resizable
+    QCOMPARE(control<QPushButton>(m_history, "cmdObnovi")->text(), QStringLiteral("Обнови"));
+    QCOMPARE(control<QPushButton>(m_history, "cmdExport")->text(), QStringLiteral("Запиши като CSV..."));
+    const QList<QWidget *> widgets = m_history->findChildren<QWidget *>();
+    for (QWidget *widget : widgets) {
+        if (qobject_cast<QLabel *>(widget) || qobject_cast<QPushButton *>(widget) || widget == table()
+            || widget == chart()) {
+            QVERIFY2(!widget->objectName().isEmpty(), widget->metaObject()->className());
+            QVERIFY2(!widget->accessibleName().isEmpty(), qPrintable(widget->objectName()));
+        }
+    }
+}
+
+void HistoryWindowTest::showsBillsNewestFirst()
+{
+    writeArchive(archiveOf(threeBills));
+    openHistory();
+    QCOMPARE(table()->model()->rowCount(), 3);
+    QCOMPARE(cell(0, BillTableModel::Date), QStringLiteral("06.03.2025"));
+    QCOMPARE(cell(2, BillTableModel::Date), QStringLiteral("05.01.2025"));
+    QCOMPARE(cell(0, BillTableModel::DayKwh), QStringLiteral("100"));
+    QCOMPARE(cell(0, BillTableModel::NightKwh), QStringLiteral("50"));
+    QCOMPARE(cell(0, BillTableModel::TotalKwh), QStringLiteral("150"));
+    // 4 February to 6 March: 30 days; 5 January to 4 February: 30 days.
+    QCOMPARE(cell(0, BillTableModel::KwhPerDay), QStringLiteral("5,00"));
+    QCOMPARE(cell(2, BillTableModel::KwhPerDay), QString());
+    QCOMPARE(cell(0, BillTableModel::Price), QStringLiteral("41,00 лв."));
+    QCOMPARE(cell(0, BillTableModel::PriceInEuro), QStringLiteral("20,96 €"));
+    QCOMPARE(cell(1, BillTableModel::ChangeFromPrevious), QStringLiteral("0,0 %"));
+    QCOMPARE(table()->currentIndex().row(), 0);
+    QCOMPARE(chart()->currentBill(), 2);
+}
+
+void HistoryWindowTest::billsArchivedThroughTheArchiveWindowShowAtOnce()
+{
+    writeArchive(QString());
+    openHistory();
+    QCOMPARE(table()->model()->rowCount(), 0);
+
+    CalcWindow *main = Windows::show<CalcWindow>();
+    const Reading bills[] = {{"05 1  2025", 1100, 550, ""}, {"04 2  2025", 1250, 610, ""}, {"06 3  2025", 1400, 700, ""}};
+    for (const Reading &bill : bills) {
+        const auto type = [main](const char *name, const QString &text) {
+            auto *edit = main->findChild<QLineEdit *>(QString::fromLatin1(name));
+            edit->setFocus();
+            edit->selectAll();
+            QTest::keyClicks(edit, text);
+        };
+        type("D1", QString::number(bill.day));
+        type("D2", QString::number(bill.day - 150));
+        type("N1", QString::number(bill.night));
+        type("N2", QString::number(bill.night - 60));
+        type("CD1", QStringLiteral("0,25"));
+        type("CN1", QStringLiteral("0,1"));
+        QTest::mouseClick(control<QPushButton>(main, "Command1"), Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(main, "Command2"), Qt::LeftButton);
+        SaveWindow *save = Windows::find<SaveWindow>();
+        QVERIFY(save);
+        const QStringList date = QString::fromLatin1(bill.date).split(u' ', Qt::SkipEmptyParts);
+        control<QComboBox>(save, "Den")->setCurrentText(date[0]);
+        control<QComboBox>(save, "Mes")->setCurrentText(date[1]);
+        auto *year = control<QLineEdit>(save, "God");
+        year->clear();
+        QTest::keyClicks(year, date[2]);
+        QTest::mouseClick(control<QPushButton>(save, "Command2"), Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(save, "Command1"), Qt::LeftButton);
+    }
+
+    QTRY_COMPARE(table()->model()->rowCount(), 3);
+    QCOMPARE(cell(0, BillTableModel::Date), QStringLiteral("06.03.2025"));
+    QCOMPARE(cell(0, BillTableModel::TotalKwh), QStringLiteral("210"));
+    QCOMPARE(cell(0, BillTableModel::KwhPerDay), QStringLiteral("7,00")); // 210 kWh in 30 days
+    QCOMPARE(cell(1, BillTableModel::KwhPerDay), QStringLiteral("7,00"));
+    // 150 × 0,25 + 60 × 0,1 = 43,5
+    QCOMPARE(cell(0, BillTableModel::Price), QStringLiteral("43,50 лв."));
+    QVERIFY(!chart()->barRect(0).isEmpty());
+    QVERIFY(!chart()->barRect(2).isEmpty());
+}
+
+void HistoryWindowTest::sortsByAColumn()
+{
+    writeArchive(archiveOf({{"05 1  2025", 1100, 550, "40"}, {"04 2  2025", 1200, 600, "9,5"},
+                            {"06 3  2025", 1300, 650, "100"}}));
+    openHistory();
+    QHeaderView *header = table()->horizontalHeader();
+    const int x = header->sectionViewportPosition(BillTableModel::Price) + header->sectionSize(BillTableModel::Price) / 2;
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(x, header->height() / 2));
+    QStringList prices;
+    for (int row = 0; row < 3; ++row)
+        prices << cell(row, BillTableModel::Price);
+    const QStringList ascending = {QStringLiteral("9,50 лв."), QStringLiteral("40,00 лв."), QStringLiteral("100,00 лв.")};
+    const QStringList descending = {ascending[2], ascending[1], ascending[0]};
+    QVERIFY2(prices == ascending || prices == descending, qPrintable(prices.join(u'|')));
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(x, header->height() / 2));
+    QStringList again;
+    for (int row = 0; row < 3; ++row)
+        again << cell(row, BillTableModel::Price);
+    QCOMPARE(again, prices == ascending ? descending : ascending);
+}
+
+void HistoryWindowTest::copiesSelectedRows()
+{
+    writeArchive(archiveOf(threeBills));
+    openHistory();
+    QTableView *view = table();
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(view->model()->index(0, 1)).center());
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                      view->visualRect(view->model()->index(2, 1)).center());
+    QApplication::clipboard()->clear();
+    QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier);
+    const QString copied = QApplication::clipboard()->text();
+    const QStringList lines = copied.split(u'\n');
+    QCOMPARE(lines.size(), 3); // two rows and the end of the last
+    QCOMPARE(lines[0].split(u'\t').size(), int(BillTableModel::ColumnCount));
+    QVERIFY(lines[0].startsWith(QStringLiteral("06.03.2025\t100\t50\t150\t5,00\t41,00 лв.\t20,96 €")));
+    QVERIFY(lines[1].startsWith(QStringLiteral("05.01.2025\t100\t50\t150\t\t40,00 лв.\t20,45 €")));
+    QCOMPARE(lines[2], QString());
+}
+
+void HistoryWindowTest::keyboardMovesTheSelectionAndTheChartFollows()
+{
+    writeArchive(archiveOf(threeBills));
+    openHistory();
+    table()->setFocus();
+    QTest::keyClick(table(), Qt::Key_Down);
+    QCOMPARE(table()->currentIndex().row(), 1);
+    QCOMPARE(chart()->currentBill(), 1);
+    QVERIFY(chart()->accessibleDescription().startsWith(QStringLiteral("04.02.2025: дневна 100 кВтч")));
+    QTest::keyClick(chart(), Qt::Key_Left);
+    QCOMPARE(chart()->currentBill(), 0);
+    QCOMPARE(table()->currentIndex().row(), 2);
+}
+
+void HistoryWindowTest::clickOnABarSelectsItsRow()
+{
+    writeArchive(archiveOf(threeBills));
+    openHistory();
+    const QRect bar = chart()->barRect(0);
+    QVERIFY(!bar.isEmpty());
+    QTest::mouseClick(chart(), Qt::LeftButton, {}, bar.center());
+    QCOMPARE(table()->currentIndex().row(), 2);
+    QCOMPARE(table()->selectionModel()->selectedRows().size(), 1);
+    QVERIFY(table()->selectionModel()->isRowSelected(2));
+    QCOMPARE(chart()->billAt(bar.center()), 0);
+    QCOMPARE(chart()->billAt(QPoint(1, 1)), -1);
+}
+
+void HistoryWindowTest::hoverShowsTheExactFigures()
+{
+    writeArchive(archiveOf(threeBills));
+    openHistory();
+    const QPoint point = chart()->barRect(2).center();
+    QHelpEvent hover(QEvent::ToolTip, point, chart()->mapToGlobal(point));
+    QApplication::sendEvent(chart(), &hover);
+    QTRY_VERIFY(QToolTip::isVisible());
+    QCOMPARE(QToolTip::text(), QStringLiteral("06.03.2025: дневна 100 кВтч, нощна 50 кВтч, общо 150 кВтч, "
+                                              "на ден 5,00 кВтч, цена 20,96 € (41,00 лв.)"));
+    QToolTip::hideText();
+}
+
+void HistoryWindowTest::chartFollowsTheChosenBillBackInTime()
+{
+    QString text;
+    const QDate start(2000, 1, 5);
+    for (int i = 0; i < 300; ++i) {
+        const QDate date = start.addMonths(i);
+        const QByteArray day = date.toString(QStringLiteral("dd M  yyyy")).toLatin1();
+        text += QStringLiteral("\r\n\r\n") + entry({day.constData(), 1000 + i, 500 + i, "40"});
+    }
+    writeArchive(text);
+    openHistory();
+    m_history->resize(600, 500);
+    QCOMPARE(table()->model()->rowCount(), 300);
+    // Only the newest bills fit; the oldest is out of view until it is chosen.
+    QVERIFY(!chart()->barRect(299).isEmpty());
+    QVERIFY(chart()->barRect(0).isEmpty());
+    table()->setFocus();
+    QTest::keyClick(table(), Qt::Key_End, Qt::ControlModifier);
+    QCOMPARE(chart()->currentBill(), 0);
+    QVERIFY(!chart()->barRect(0).isEmpty());
+    QVERIFY(chart()->barRect(299).isEmpty());
+    // The wheel goes forward in time again, up to the newest bill and no further.
+    for (int turn = 0; turn < 200; ++turn) {
+        QWheelEvent wheel(QPointF(10, 10), chart()->mapToGlobal(QPointF(10, 10)), QPoint(), QPoint(0, -120),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(chart(), &wheel);
+    }
+    QVERIFY(!chart()->barRect(299).isEmpty());
+    QVERIFY(chart()->barRect(0).isEmpty());
+}
+
+void HistoryWindowTest::emptyArchiveSaysHowBillsGetIn()
+{
+    openHistory(); // no archive file at all
+    QCOMPARE(table()->model()->rowCount(), 0);
+    QCOMPARE(chart()->currentBill(), -1);
+    QVERIFY(chart()->accessibleDescription().contains(QStringLiteral("„Добави текст“")));
+    QVERIFY(!control<QPushButton>(m_history, "cmdNerazpoznati")->isEnabled());
+    QVERIFY(!chart()->grab().isNull());
+}
+
+void HistoryWindowTest::refreshReadsTheFileAgain()
+{
+    writeArchive(archiveOf({threeBills.begin()[0]}));
+    openHistory();
+    QCOMPARE(table()->model()->rowCount(), 1);
+    writeArchive(archiveOf(threeBills));
+    // The click reads at once, before any notice of the change could arrive.
+    QTest::mouseClick(control<QPushButton>(m_history, "cmdObnovi"), Qt::LeftButton);
+    QCOMPARE(table()->model()->rowCount(), 3);
+}
+
+void HistoryWindowTest::followsChangesOfTheFile()
+{
+    openHistory();
+    QCOMPARE(table()->model()->rowCount(), 0);
+    writeArchive(archiveOf({threeBills.begin()[0]}));
+    QTRY_COMPARE(table()->model()->rowCount(), 1);
+    writeArchive(archiveOf(threeBills));
+    QTRY_COMPARE(table()->model()->rowCount(), 3);
+    QVERIFY(QFile::remove(m_dir->filePath(QStringLiteral("Archiv.txt"))));
+    QTRY_COMPARE(table()->model()->rowCount(), 0);
+}
+
+void HistoryWindowTest::unrecognisedLinesShownOnRequest()
+{
+    writeArchive(archiveOf(threeBills) + QStringLiteral("\r\nсменен електромер"));
+    openHistory();
+    auto *status = control<QLabel>(m_history, "lblSastoyanie");
+    QVERIFY(status->text().contains(QStringLiteral("Неразпознати редове: 1")));
+    auto *show = control<QPushButton>(m_history, "cmdNerazpoznati");
+    QVERIFY(show->isEnabled());
+    QString details;
+    QTimer::singleShot(0, [&details] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        details = box->detailedText();
+        box->accept();
+    });
+    QTest::mouseClick(show, Qt::LeftButton);
+    QCOMPARE(details, QStringLiteral("ред 8: сменен електромер"));
+}
+
+void HistoryWindowTest::totalsOfTheLastTwelveMonths()
+{
+    writeArchive(archiveOf({{"05 1  2024", 1000, 500, "30"}, {"05 1  2025", 1100, 550, "40"},
+                            {"04 2  2025", 1200, 600, "38,5"}}));
+    openHistory();
+    QCOMPARE(control<QLabel>(m_history, "lblObshto")->text(),
+             QStringLiteral("Последните 12 месеца: 300 кВтч, 40,13 € (средно 25 кВтч и 3,34 € на месец). "
+                            "Същите 12 месеца година по-рано: 150 кВтч, 15,34 € (средно 150 кВтч и 15,34 € на месец)."));
+}
+
+void HistoryWindowTest::exportGoesThroughTheSaveDialog()
+{
+    writeArchive(archiveOf(threeBills));
+    openHistory();
+    // A name typed without its extension gets ".csv".
+    const QString typed = m_dir->filePath(QStringLiteral("износ"));
+    const QString target = typed + QStringLiteral(".csv");
+    QString offered;
+    QTimer::singleShot(0, [&] {
+        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        offered = dialog->selectedFiles().value(0);
+        dialog->selectFile(typed);
+        QMetaObject::invokeMethod(dialog, "accept");
+    });
+    QTest::mouseClick(control<QPushButton>(m_history, "cmdExport"), Qt::LeftButton);
+    QCOMPARE(offered, m_dir->filePath(QStringLiteral("Documents/smetki.csv")));
+    QFile written(target);
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    const QByteArray bytes = written.readAll();
+    QVERIFY(bytes.startsWith("\xEF\xBB\xBF\xD0\x94\xD0\xB0\xD1\x82\xD0\xB0;")); // BOM, "Дата;"
+    QCOMPARE(bytes.count("\r\n"), 4);
+    QVERIFY(bytes.contains("\r\n2025-03-06;1300;1200;650;600;100;50;150;0,25;0,1;"));
+}
+
+void HistoryWindowTest::failedExportSaysWhy()
+{
+    openHistory();
+    ModalAnswer answer;
+    answer.arm();
+    QVERIFY(!m_history->exportTo(m_dir->filePath(QStringLiteral("няма/такава/папка/smetki.csv"))));
+    QVERIFY(answer.seen);
+    QCOMPARE(answer.title, QStringLiteral("Грешка"));
+    QCOMPARE(answer.icon, QMessageBox::Critical);
+    QVERIFY2(answer.text.startsWith(QStringLiteral("Файлът „")) && answer.text.contains(QStringLiteral("не е записан: ")),
+             qPrintable(answer.text));
+}
+
+void HistoryWindowTest::newBillFromTheLastEntry()
+{
+    writeArchive(archiveOf(threeBills));
+    CalcWindow *main = Windows::show<CalcWindow>();
+    QVERIFY(QTest::qWaitForWindowExposed(main));
+    QApplication::setActiveWindow(main);
+    QVERIFY(QTest::qWaitForWindowActive(main));
+    BillModel &bill = main->bill();
+    bill.D1.setText(QStringLiteral("1"));
+    bill.Text1.setText(QStringLiteral("2"));
+    bill.Res.setText(QStringLiteral("3"));
+    // A message here would mean the archive was not read; close it rather than hang.
+    QString unexpected;
+    QTimer guard;
+    guard.setSingleShot(true);
+    connect(&guard, &QTimer::timeout, [&unexpected] {
+        if (QWidget *box = QApplication::activeModalWidget()) {
+            unexpected = box->objectName() + qobject_cast<QMessageBox *>(box)->text();
+            box->close();
+        }
+    });
+    guard.start(500);
+    main->findChild<QAction *>(QStringLiteral("mnuNova"))->trigger();
+    guard.stop();
+    QVERIFY2(unexpected.isEmpty(), qPrintable(unexpected));
+    QCOMPARE(bill.D2.text(), QStringLiteral("1300"));
+    QCOMPARE(bill.N2.text(), QStringLiteral("650"));
+    QCOMPARE(bill.CD1.text(), QStringLiteral("0,25"));
+    QCOMPARE(bill.CN1.text(), QStringLiteral("0,1"));
+    QCOMPARE(bill.D1.text(), QString());
+    QCOMPARE(bill.Text1.text(), QString());
+    QCOMPARE(bill.Res.text(), QString());
+    QCOMPARE(control<QLineEdit>(main, "D2")->text(), QStringLiteral("1300"));
+    QCOMPARE(QApplication::focusWidget(), control<QLineEdit>(main, "D1"));
+}
+
+void HistoryWindowTest::newBillWithoutAnyEntryChangesNothing()
+{
+    writeArchive(QStringLiteral("\r\n\r\nсамо бележка"));
+    CalcWindow *main = Windows::show<CalcWindow>();
+    main->bill().D2.setText(QStringLiteral("77"));
+    ModalAnswer answer;
+    answer.arm();
+    main->findChild<QAction *>(QStringLiteral("mnuNova"))->trigger();
+    QVERIFY(answer.seen);
+    QCOMPARE(answer.title, QStringLiteral("Нова сметка"));
+    QVERIFY(answer.text.startsWith(QStringLiteral("В архива няма записана сметка")));
+    QCOMPARE(main->bill().D2.text(), QStringLiteral("77"));
+}
+
+QTEST_MAIN(HistoryWindowTest)
+#include "tst_historywindow.moc"
