@@ -26,14 +26,10 @@ namespace {
 // The reader never makes a table wider than this.
 constexpr int kMaxColumns = 64;
 
+// The RTF files the tests read, with their sources and licences in MANIFEST.md.
 QString corpusDir()
 {
-    return QDir::cleanPath(QStringLiteral(SMETKA_SOURCE_DIR "/../shared/rtf-corpus"));
-}
-
-bool haveCorpus()
-{
-    return QFileInfo::exists(corpusDir() + QStringLiteral("/MANIFEST.md"));
+    return QStringLiteral(SMETKA_TEST_DATA);
 }
 
 QByteArray fileBytes(const QString &path)
@@ -56,6 +52,17 @@ struct Loaded
         text = document->toRawText();
     }
 };
+
+// A file of the corpus, read; nothing when it is missing or empty, which the caller fails on.
+std::optional<Loaded> loadFixture(const QString &file)
+{
+    const QByteArray bytes = fileBytes(corpusDir() + QLatin1Char('/') + file);
+    if (bytes.isEmpty()) {
+        qWarning("missing fixture %s", qPrintable(file));
+        return std::nullopt;
+    }
+    return Loaded(bytes);
+}
 
 QByteArray rtfBytes(const char *text)
 {
@@ -319,12 +326,10 @@ void RtfReaderTest::corpusFileShowsWhatItShould_data()
     QTest::addColumn<QString>("exactText");
     QTest::addColumn<bool>("isRtf");
 
-    if (!haveCorpus())
-        QSKIP("the RTF corpus is not next to the repository");
     const QDir dir(corpusDir());
     const QStringList files = dir.entryList({QStringLiteral("*.rtf")}, QDir::Files, QDir::Name);
-    QVERIFY(!files.isEmpty());
     const QList<Expectation> expectations = corpusExpectations();
+    QVERIFY2(files.size() >= expectations.size(), qPrintable(dir.path()));
     for (const Expectation &expected : expectations) {
         QTest::newRow(qPrintable(expected.file))
             << dir.filePath(expected.file) << expected.mustShow << expected.mustNotShow
@@ -575,32 +580,30 @@ void RtfReaderTest::cyrillicParagraph()
 
 void RtfReaderTest::boldRunIsBoldAndOnlyThere()
 {
-    if (!haveCorpus())
-        QSKIP("the RTF corpus is not next to the repository");
-    const Loaded loaded(fileBytes(corpusDir() + QStringLiteral("/striprtf-py__specialchars.rtf")));
-    QVERIFY(loaded.result.isRtf);
-    const auto bold = fragmentWith(*loaded.document, QStringLiteral("bold"));
+    const std::optional<Loaded> loaded = loadFixture(QStringLiteral("striprtf-py__specialchars.rtf"));
+    QVERIFY(loaded);
+    QVERIFY(loaded->result.isRtf);
+    const auto bold = fragmentWith(*loaded->document, QStringLiteral("bold"));
     QVERIFY(bold);
     QCOMPARE(bold->text(), QStringLiteral("bold"));
     QCOMPARE(bold->charFormat().fontWeight(), int(QFont::Bold));
-    const auto after = fragmentWith(*loaded.document, QStringLiteral(" text with"));
+    const auto after = fragmentWith(*loaded->document, QStringLiteral(" text with"));
     QVERIFY(after);
     QVERIFY(after->charFormat().fontWeight() != int(QFont::Bold));
-    const auto before = fragmentWith(*loaded.document, QStringLiteral("This is some"));
+    const auto before = fragmentWith(*loaded->document, QStringLiteral("This is some"));
     QVERIFY(before);
     QVERIFY(before->charFormat().fontWeight() != int(QFont::Bold));
 }
 
 void RtfReaderTest::coloursComeFromTheColourTable()
 {
-    if (!haveCorpus())
-        QSKIP("the RTF corpus is not next to the repository");
-    const Loaded loaded(fileBytes(corpusDir() + QStringLiteral("/rtfjs__colors.rtf")));
-    QVERIFY(loaded.result.isRtf);
-    const auto normal = fragmentWith(*loaded.document, QStringLiteral("Normal Line 1"));
-    const auto coloured = fragmentWith(*loaded.document, QStringLiteral("Colored Line"));
-    const auto highlighted = fragmentWith(*loaded.document, QStringLiteral("Highlighted Line"));
-    const auto both = fragmentWith(*loaded.document, QStringLiteral("Colored & Highlighted"));
+    const std::optional<Loaded> loaded = loadFixture(QStringLiteral("rtfjs__colors.rtf"));
+    QVERIFY(loaded);
+    QVERIFY(loaded->result.isRtf);
+    const auto normal = fragmentWith(*loaded->document, QStringLiteral("Normal Line 1"));
+    const auto coloured = fragmentWith(*loaded->document, QStringLiteral("Colored Line"));
+    const auto highlighted = fragmentWith(*loaded->document, QStringLiteral("Highlighted Line"));
+    const auto both = fragmentWith(*loaded->document, QStringLiteral("Colored & Highlighted"));
     QVERIFY(normal && coloured && highlighted && both);
     QVERIFY(!normal->charFormat().hasProperty(QTextFormat::ForegroundBrush));
     QVERIFY(!normal->charFormat().hasProperty(QTextFormat::BackgroundBrush));
@@ -614,11 +617,10 @@ void RtfReaderTest::coloursComeFromTheColourTable()
 
 void RtfReaderTest::superscriptSubscriptAndSmallCaps()
 {
-    if (!haveCorpus())
-        QSKIP("the RTF corpus is not next to the repository");
-    const Loaded loaded(fileBytes(corpusDir() + QStringLiteral("/pandoc__formatting.rtf")));
-    QVERIFY(loaded.result.isRtf);
-    const QTextDocument &document = *loaded.document;
+    const std::optional<Loaded> loaded = loadFixture(QStringLiteral("pandoc__formatting.rtf"));
+    QVERIFY(loaded);
+    QVERIFY(loaded->result.isRtf);
+    const QTextDocument &document = *loaded->document;
     const auto super = fragmentWith(document, QStringLiteral("superscript"));
     const auto sub = fragmentWith(document, QStringLiteral("subscript"));
     const auto smallCaps = fragmentWith(document, QStringLiteral("Small Caps"));
@@ -639,31 +641,29 @@ void RtfReaderTest::superscriptSubscriptAndSmallCaps()
 
 void RtfReaderTest::paragraphAlignmentAndSpacing()
 {
-    if (!haveCorpus())
-        QSKIP("the RTF corpus is not next to the repository");
-    const Loaded loaded(fileBytes(corpusDir() + QStringLiteral("/striprtf-py__bytes.rtf")));
-    QVERIFY(loaded.result.isRtf);
-    const QTextBlock centred = blockWith(*loaded.document, QStringLiteral("ВСТАНОВИВ:"));
+    const std::optional<Loaded> loaded = loadFixture(QStringLiteral("striprtf-py__bytes.rtf"));
+    QVERIFY(loaded);
+    QVERIFY(loaded->result.isRtf);
+    const QTextBlock centred = blockWith(*loaded->document, QStringLiteral("ВСТАНОВИВ:"));
     QVERIFY(centred.isValid());
     QCOMPARE(centred.blockFormat().alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
-    const QTextBlock justified = blockWith(*loaded.document, QStringLiteral("розглянув у попередньому"));
+    const QTextBlock justified = blockWith(*loaded->document, QStringLiteral("розглянув у попередньому"));
     QVERIFY(justified.isValid());
     QCOMPARE(justified.blockFormat().alignment() & Qt::AlignHorizontal_Mask, Qt::AlignJustify);
     // \sb20\sa20: 20 twips each, 15 twips to a pixel
     QCOMPARE(justified.blockFormat().topMargin(), 20.0 / 15.0);
     QCOMPARE(justified.blockFormat().bottomMargin(), 20.0 / 15.0);
-    const auto large = fragmentWith(*loaded.document, QStringLiteral("розглянув"));
+    const auto large = fragmentWith(*loaded->document, QStringLiteral("розглянув"));
     QVERIFY(large);
     QCOMPARE(large->charFormat().fontPointSize(), 14.0); // \fs28
 }
 
 void RtfReaderTest::hangingIndentOfLegacyList()
 {
-    if (!haveCorpus())
-        QSKIP("the RTF corpus is not next to the repository");
-    const Loaded loaded(fileBytes(corpusDir() + QStringLiteral("/pandoc__list_legacy.rtf")));
-    QVERIFY(loaded.result.isRtf);
-    const QTextBlock item = blockWith(*loaded.document, QStringLiteral("Numbered"));
+    const std::optional<Loaded> loaded = loadFixture(QStringLiteral("pandoc__list_legacy.rtf"));
+    QVERIFY(loaded);
+    QVERIFY(loaded->result.isRtf);
+    const QTextBlock item = blockWith(*loaded->document, QStringLiteral("Numbered"));
     QVERIFY(item.isValid());
     QCOMPARE(item.blockFormat().leftMargin(), 360.0 / 15.0); // \li360
     QCOMPARE(item.blockFormat().textIndent(), -360.0 / 15.0); // \fi-360
@@ -718,11 +718,10 @@ void RtfReaderTest::tablesBecomeTextTables()
     QFETCH(int, columns);
     QFETCH(QStringList, cells);
 
-    if (!haveCorpus())
-        QSKIP("the RTF corpus is not next to the repository");
-    const Loaded loaded(fileBytes(corpusDir() + QLatin1Char('/') + file));
-    QVERIFY(loaded.result.isRtf);
-    const QList<QTextTable *> found = tables(*loaded.document);
+    const std::optional<Loaded> loaded = loadFixture(file);
+    QVERIFY(loaded);
+    QVERIFY(loaded->result.isRtf);
+    const QList<QTextTable *> found = tables(*loaded->document);
     QVERIFY(found.size() > tableIndex);
     QTextTable *table = found.at(tableIndex);
     QCOMPARE(table->rows(), rows);
@@ -788,14 +787,13 @@ void RtfReaderTest::picturesBecomeImageResources()
     QFETCH(int, count);
     QFETCH(QSize, firstPixels);
 
-    if (!haveCorpus())
-        QSKIP("the RTF corpus is not next to the repository");
-    const Loaded loaded(fileBytes(corpusDir() + QLatin1Char('/') + file));
-    QVERIFY(loaded.result.isRtf);
-    const QList<QTextImageFormat> found = images(*loaded.document);
+    const std::optional<Loaded> loaded = loadFixture(file);
+    QVERIFY(loaded);
+    QVERIFY(loaded->result.isRtf);
+    const QList<QTextImageFormat> found = images(*loaded->document);
     QCOMPARE(found.size(), count);
     for (const QTextImageFormat &format : found) {
-        const QVariant resource = loaded.document->resource(QTextDocument::ImageResource,
+        const QVariant resource = loaded->document->resource(QTextDocument::ImageResource,
                                                             QUrl(format.name()));
         const QImage image = resource.value<QImage>();
         QVERIFY2(!image.isNull(), qPrintable(format.name()));
@@ -803,7 +801,7 @@ void RtfReaderTest::picturesBecomeImageResources()
         QVERIFY(format.height() > 0);
     }
     if (firstPixels.isValid()) {
-        const QImage image = loaded.document->resource(QTextDocument::ImageResource,
+        const QImage image = loaded->document->resource(QTextDocument::ImageResource,
                                                        QUrl(found.first().name())).value<QImage>();
         QCOMPARE(image.size(), firstPixels);
     }
@@ -926,10 +924,10 @@ void RtfReaderTest::malformedFilesReportWhatWasWrong()
 void RtfReaderTest::truncatedCorpusFilesReadWithoutHarm_data()
 {
     QTest::addColumn<QString>("path");
-    if (!haveCorpus())
-        QSKIP("the RTF corpus is not next to the repository");
     const QDir dir(corpusDir());
-    for (const QString &file : dir.entryList({QStringLiteral("*.rtf")}, QDir::Files, QDir::Name))
+    const QStringList files = dir.entryList({QStringLiteral("*.rtf")}, QDir::Files, QDir::Name);
+    QVERIFY2(files.size() >= corpusExpectations().size(), qPrintable(dir.path()));
+    for (const QString &file : files)
         QTest::newRow(qPrintable(file)) << dir.filePath(file);
 }
 
