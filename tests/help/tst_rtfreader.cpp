@@ -880,7 +880,7 @@ void RtfReaderTest::notRtf()
     const rtf::ReadResult result = rtf::read(bytes, &document);
     QCOMPARE(result.isRtf, isRtf);
     QCOMPARE(document.toRawText(), isRtf ? QStringLiteral("a") : QString());
-    QCOMPARE(result.error.isEmpty(), isRtf);
+    QCOMPARE(result.error, isRtf ? QString() : QStringLiteral("Файлът не е документ във формат RTF."));
 }
 
 void RtfReaderTest::readingReplacesTheDocumentAndKeepsUndoSetting()
@@ -903,21 +903,35 @@ void RtfReaderTest::readingReplacesTheDocumentAndKeepsUndoSetting()
 void RtfReaderTest::malformedFilesReportWhatWasWrong_data()
 {
     QTest::addColumn<QByteArray>("rtf");
-    QTest::addColumn<bool>("clean");
+    QTest::addColumn<QString>("problem"); // empty: well formed
 
-    QTest::newRow("well formed") << rtfBytes(R"rtf({\rtf1 {\b a}\par})rtf") << true;
-    QTest::newRow("groups left open") << rtfBytes(R"rtf({\rtf1 {\b a)rtf") << false;
-    QTest::newRow("extra closing brace") << rtfBytes(R"rtf({\rtf1 a}})rtf") << false;
-    QTest::newRow("bin running past the end") << rtfBytes(R"rtf({\rtf1 a\bin100 xy})rtf") << false;
+    QTest::newRow("well formed") << rtfBytes(R"rtf({\rtf1 {\b a}\par})rtf") << QString();
+    QTest::newRow("groups left open")
+        << rtfBytes(R"rtf({\rtf1 {\b a)rtf")
+        << QStringLiteral("Файлът свършва, преди всичките му групи да са затворени; може би е непълен.");
+    QTest::newRow("extra closing brace")
+        << rtfBytes(R"rtf({\rtf1 a}})rtf")
+        << QStringLiteral("Във файла има повече затварящи скоби, отколкото отварящи.");
+    QTest::newRow("bin running past the end, over the closing brace")
+        << rtfBytes(R"rtf({\rtf1 a\bin100 xy})rtf")
+        << QStringLiteral("Файлът свършва, преди всичките му групи да са затворени; може би е непълен.\n"
+                          "Двоичните данни продължават след края на файла.");
+    QTest::newRow("groups nested too deep")
+        << QByteArray("{\\rtf1 a" + QByteArray(1100, '{') + QByteArray(1100, '}') + "}")
+        << QStringLiteral("Групите, вложени на повече от 1024 нива, са прочетени като едно ниво.");
+    QTest::newRow("left open and too deep")
+        << QByteArray("{\\rtf1 a" + QByteArray(1100, '{'))
+        << QStringLiteral("Файлът свършва, преди всичките му групи да са затворени; може би е непълен.\n"
+                          "Групите, вложени на повече от 1024 нива, са прочетени като едно ниво.");
 }
 
 void RtfReaderTest::malformedFilesReportWhatWasWrong()
 {
     QFETCH(QByteArray, rtf);
-    QFETCH(bool, clean);
+    QFETCH(QString, problem);
     const Loaded loaded(rtf);
     QVERIFY(loaded.result.isRtf);
-    QCOMPARE(loaded.result.error.isEmpty(), clean);
+    QCOMPARE(loaded.result.error, problem);
     QVERIFY(loaded.text.startsWith(QLatin1Char('a')));
 }
 

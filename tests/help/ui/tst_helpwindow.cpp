@@ -27,6 +27,7 @@ private slots:
     void showsOurHelpDocument();
     void saysWhatIsWrongWithTheDocument_data();
     void saysWhatIsWrongWithTheDocument();
+    void showsWhatItCouldReadOfADamagedDocument();
 
 private:
     void putDocument(const QByteArray &bytes);
@@ -151,6 +152,10 @@ void HelpWindowTest::saysWhatIsWrongWithTheDocument_data()
                              << QStringLiteral("не е документ във формат RTF");
     QTest::newRow("text before the header") << QByteArray("junk{\\rtf1 text}") << "file"
                                             << QStringLiteral("не е документ във формат RTF");
+    QTest::newRow("cut short") << QByteArray("{\\rtf1 Hello {\\b world") << "file"
+                               << QStringLiteral("може би е непълен");
+    QTest::newRow("extra closing brace") << QByteArray("{\\rtf1 Hello}}") << "file"
+                                         << QStringLiteral("повече затварящи скоби");
 }
 
 void HelpWindowTest::saysWhatIsWrongWithTheDocument()
@@ -166,6 +171,17 @@ void HelpWindowTest::saysWhatIsWrongWithTheDocument()
     const QString text = shownText(window);
     QVERIFY2(text.contains(message), qPrintable(text));
     QVERIFY2(text.contains(QStringLiteral("Ruvek.RTF")), qPrintable(text));
+}
+
+void HelpWindowTest::showsWhatItCouldReadOfADamagedDocument()
+{
+    putDocument("{\\rtf1 Hello {\\b world}\\par Second{");
+    HelpWindow *window = Windows::show<HelpWindow>();
+    const QString text = shownText(window);
+    const QString shown = QStringLiteral("Hello world\u2029Second\u2029");
+    QVERIFY2(text.startsWith(shown), qPrintable(text));
+    QVERIFY2(text.mid(shown.size()).startsWith(QStringLiteral("Файлът с помощта „")), qPrintable(text));
+    QVERIFY2(text.endsWith(QStringLiteral("може би е непълен.")), qPrintable(text));
 }
 
 QTEST_MAIN(HelpWindowTest)
