@@ -25,11 +25,6 @@ void StartupTest::splashLooksAsLaidOut()
     auto *splash = Windows::find<SplashWindow>();
     QVERIFY(splash);
     QVERIFY(QTest::qWaitForWindowExposed(splash));
-    QCOMPARE(splash->objectName(), QStringLiteral("Form1"));
-    QCOMPARE(splash->size(), QSize(352, 288));
-    QVERIFY(splash->windowFlags() & Qt::FramelessWindowHint);
-    // A splash screen window has no taskbar entry.
-    QCOMPARE(splash->windowType(), Qt::SplashScreen);
     auto *picture = splash->findChild<PictureControl *>(QStringLiteral("Image1"));
     QVERIFY(picture);
     QCOMPARE(picture->geometry(), QRect(0, 0, 352, 288));

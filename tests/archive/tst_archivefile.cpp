@@ -1,18 +1,10 @@
 #include "archive/archivefile.h"
 #include "core/cp1251.h"
+#include "testfiles.h"
 
-#include <QFile>
 #include <QTest>
 
 namespace {
-
-QByteArray fixture(const char *name)
-{
-    QFile file(QStringLiteral(SMETKA_TEST_DATA "/") + QString::fromLatin1(name));
-    if (!file.open(QIODevice::ReadOnly))
-        qFatal("fixture %s is missing", name);
-    return file.readAll();
-}
 
 // The archive text held by data/two-entries.txt.
 QString twoEntries()
@@ -87,7 +79,7 @@ void ArchiveFileTest::reads()
 
 void ArchiveFileTest::readsFixtureWithCyrillicAndCrLf()
 {
-    const QByteArray bytes = fixture("two-entries.txt");
+    const QByteArray bytes = fixture(QStringLiteral("two-entries.txt"));
     const ArchiveFile::Record record = ArchiveFile::parse(bytes);
     QCOMPARE(record.text, twoEntries());
     QVERIFY(record.whole);

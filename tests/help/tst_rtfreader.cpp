@@ -1,9 +1,8 @@
 #include "help/rtfreader.h"
+#include "testfiles.h"
 
 #include <QBuffer>
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QImage>
 #include <QRandomGenerator>
 #include <QRegularExpression>
@@ -27,17 +26,9 @@ namespace {
 constexpr int kMaxColumns = 64;
 
 // The RTF files the tests read, with their sources and licences in MANIFEST.md.
-QString corpusDir()
+QStringList corpusFiles()
 {
-    return QStringLiteral(SMETKA_TEST_DATA);
-}
-
-QByteArray fileBytes(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return file.readAll();
+    return QDir(QStringLiteral(SMETKA_TEST_DATA)).entryList({QStringLiteral("*.rtf")}, QDir::Files, QDir::Name);
 }
 
 struct Loaded
@@ -52,17 +43,6 @@ struct Loaded
         text = document->toRawText();
     }
 };
-
-// A file of the corpus, read; nothing when it is missing or empty, which the caller fails on.
-std::optional<Loaded> loadFixture(const QString &file)
-{
-    const QByteArray bytes = fileBytes(corpusDir() + QLatin1Char('/') + file);
-    if (bytes.isEmpty()) {
-        qWarning("missing fixture %s", qPrintable(file));
-        return std::nullopt;
-    }
-    return Loaded(bytes);
-}
 
 QByteArray rtfBytes(const char *text)
 {
@@ -319,20 +299,18 @@ private slots:
 
 void RtfReaderTest::corpusFileShowsWhatItShould_data()
 {
-    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("file");
     QTest::addColumn<QStringList>("mustShow");
     QTest::addColumn<QStringList>("mustNotShow");
     QTest::addColumn<bool>("hasExactText");
     QTest::addColumn<QString>("exactText");
     QTest::addColumn<bool>("isRtf");
 
-    const QDir dir(corpusDir());
-    const QStringList files = dir.entryList({QStringLiteral("*.rtf")}, QDir::Files, QDir::Name);
+    const QStringList files = corpusFiles();
     const QList<Expectation> expectations = corpusExpectations();
-    QVERIFY2(files.size() >= expectations.size(), qPrintable(dir.path()));
     for (const Expectation &expected : expectations) {
         QTest::newRow(qPrintable(expected.file))
-            << dir.filePath(expected.file) << expected.mustShow << expected.mustNotShow
+            << expected.file << expected.mustShow << expected.mustNotShow
             << expected.exactly.has_value() << expected.exactly.value_or(QString())
             << expected.isRtf;
     }
@@ -341,23 +319,22 @@ void RtfReaderTest::corpusFileShowsWhatItShould_data()
         const bool known = std::any_of(expectations.cbegin(), expectations.cend(),
                                        [&](const Expectation &e) { return e.file == file; });
         if (!known) {
-            QTest::newRow(qPrintable(file)) << dir.filePath(file) << QStringList() << QStringList()
-                                            << false << QString() << true;
+            QTest::newRow(qPrintable(file)) << file << QStringList() << QStringList() << false
+                                            << QString() << true;
         }
     }
 }
 
 void RtfReaderTest::corpusFileShowsWhatItShould()
 {
-    QFETCH(QString, path);
+    QFETCH(QString, file);
     QFETCH(QStringList, mustShow);
     QFETCH(QStringList, mustNotShow);
     QFETCH(bool, hasExactText);
     QFETCH(QString, exactText);
     QFETCH(bool, isRtf);
 
-    QVERIFY2(QFileInfo::exists(path), qPrintable(path));
-    const Loaded loaded(fileBytes(path));
+    const Loaded loaded(fixture(file));
     QCOMPARE(loaded.result.isRtf, isRtf);
     for (const QString &text : std::as_const(mustShow))
         QVERIFY2(loaded.text.contains(text),
@@ -580,30 +557,28 @@ void RtfReaderTest::cyrillicParagraph()
 
 void RtfReaderTest::boldRunIsBoldAndOnlyThere()
 {
-    const std::optional<Loaded> loaded = loadFixture(QStringLiteral("striprtf-py__specialchars.rtf"));
-    QVERIFY(loaded);
-    QVERIFY(loaded->result.isRtf);
-    const auto bold = fragmentWith(*loaded->document, QStringLiteral("bold"));
+    const Loaded loaded(fixture(QStringLiteral("striprtf-py__specialchars.rtf")));
+    QVERIFY(loaded.result.isRtf);
+    const auto bold = fragmentWith(*loaded.document, QStringLiteral("bold"));
     QVERIFY(bold);
     QCOMPARE(bold->text(), QStringLiteral("bold"));
     QCOMPARE(bold->charFormat().fontWeight(), int(QFont::Bold));
-    const auto after = fragmentWith(*loaded->document, QStringLiteral(" text with"));
+    const auto after = fragmentWith(*loaded.document, QStringLiteral(" text with"));
     QVERIFY(after);
     QVERIFY(after->charFormat().fontWeight() != int(QFont::Bold));
-    const auto before = fragmentWith(*loaded->document, QStringLiteral("This is some"));
+    const auto before = fragmentWith(*loaded.document, QStringLiteral("This is some"));
     QVERIFY(before);
     QVERIFY(before->charFormat().fontWeight() != int(QFont::Bold));
 }
 
 void RtfReaderTest::coloursComeFromTheColourTable()
 {
-    const std::optional<Loaded> loaded = loadFixture(QStringLiteral("rtfjs__colors.rtf"));
-    QVERIFY(loaded);
-    QVERIFY(loaded->result.isRtf);
-    const auto normal = fragmentWith(*loaded->document, QStringLiteral("Normal Line 1"));
-    const auto coloured = fragmentWith(*loaded->document, QStringLiteral("Colored Line"));
-    const auto highlighted = fragmentWith(*loaded->document, QStringLiteral("Highlighted Line"));
-    const auto both = fragmentWith(*loaded->document, QStringLiteral("Colored & Highlighted"));
+    const Loaded loaded(fixture(QStringLiteral("rtfjs__colors.rtf")));
+    QVERIFY(loaded.result.isRtf);
+    const auto normal = fragmentWith(*loaded.document, QStringLiteral("Normal Line 1"));
+    const auto coloured = fragmentWith(*loaded.document, QStringLiteral("Colored Line"));
+    const auto highlighted = fragmentWith(*loaded.document, QStringLiteral("Highlighted Line"));
+    const auto both = fragmentWith(*loaded.document, QStringLiteral("Colored & Highlighted"));
     QVERIFY(normal && coloured && highlighted && both);
     QVERIFY(!normal->charFormat().hasProperty(QTextFormat::ForegroundBrush));
     QVERIFY(!normal->charFormat().hasProperty(QTextFormat::BackgroundBrush));
@@ -617,10 +592,9 @@ void RtfReaderTest::coloursComeFromTheColourTable()
 
 void RtfReaderTest::superscriptSubscriptAndSmallCaps()
 {
-    const std::optional<Loaded> loaded = loadFixture(QStringLiteral("pandoc__formatting.rtf"));
-    QVERIFY(loaded);
-    QVERIFY(loaded->result.isRtf);
-    const QTextDocument &document = *loaded->document;
+    const Loaded loaded(fixture(QStringLiteral("pandoc__formatting.rtf")));
+    QVERIFY(loaded.result.isRtf);
+    const QTextDocument &document = *loaded.document;
     const auto super = fragmentWith(document, QStringLiteral("superscript"));
     const auto sub = fragmentWith(document, QStringLiteral("subscript"));
     const auto smallCaps = fragmentWith(document, QStringLiteral("Small Caps"));
@@ -641,29 +615,27 @@ void RtfReaderTest::superscriptSubscriptAndSmallCaps()
 
 void RtfReaderTest::paragraphAlignmentAndSpacing()
 {
-    const std::optional<Loaded> loaded = loadFixture(QStringLiteral("striprtf-py__bytes.rtf"));
-    QVERIFY(loaded);
-    QVERIFY(loaded->result.isRtf);
-    const QTextBlock centred = blockWith(*loaded->document, QStringLiteral("ВСТАНОВИВ:"));
+    const Loaded loaded(fixture(QStringLiteral("striprtf-py__bytes.rtf")));
+    QVERIFY(loaded.result.isRtf);
+    const QTextBlock centred = blockWith(*loaded.document, QStringLiteral("ВСТАНОВИВ:"));
     QVERIFY(centred.isValid());
     QCOMPARE(centred.blockFormat().alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
-    const QTextBlock justified = blockWith(*loaded->document, QStringLiteral("розглянув у попередньому"));
+    const QTextBlock justified = blockWith(*loaded.document, QStringLiteral("розглянув у попередньому"));
     QVERIFY(justified.isValid());
     QCOMPARE(justified.blockFormat().alignment() & Qt::AlignHorizontal_Mask, Qt::AlignJustify);
     // \sb20\sa20: 20 twips each, 15 twips to a pixel
     QCOMPARE(justified.blockFormat().topMargin(), 20.0 / 15.0);
     QCOMPARE(justified.blockFormat().bottomMargin(), 20.0 / 15.0);
-    const auto large = fragmentWith(*loaded->document, QStringLiteral("розглянув"));
+    const auto large = fragmentWith(*loaded.document, QStringLiteral("розглянув"));
     QVERIFY(large);
     QCOMPARE(large->charFormat().fontPointSize(), 14.0); // \fs28
 }
 
 void RtfReaderTest::hangingIndentOfLegacyList()
 {
-    const std::optional<Loaded> loaded = loadFixture(QStringLiteral("pandoc__list_legacy.rtf"));
-    QVERIFY(loaded);
-    QVERIFY(loaded->result.isRtf);
-    const QTextBlock item = blockWith(*loaded->document, QStringLiteral("Numbered"));
+    const Loaded loaded(fixture(QStringLiteral("pandoc__list_legacy.rtf")));
+    QVERIFY(loaded.result.isRtf);
+    const QTextBlock item = blockWith(*loaded.document, QStringLiteral("Numbered"));
     QVERIFY(item.isValid());
     QCOMPARE(item.blockFormat().leftMargin(), 360.0 / 15.0); // \li360
     QCOMPARE(item.blockFormat().textIndent(), -360.0 / 15.0); // \fi-360
@@ -718,10 +690,9 @@ void RtfReaderTest::tablesBecomeTextTables()
     QFETCH(int, columns);
     QFETCH(QStringList, cells);
 
-    const std::optional<Loaded> loaded = loadFixture(file);
-    QVERIFY(loaded);
-    QVERIFY(loaded->result.isRtf);
-    const QList<QTextTable *> found = tables(*loaded->document);
+    const Loaded loaded(fixture(file));
+    QVERIFY(loaded.result.isRtf);
+    const QList<QTextTable *> found = tables(*loaded.document);
     QVERIFY(found.size() > tableIndex);
     QTextTable *table = found.at(tableIndex);
     QCOMPARE(table->rows(), rows);
@@ -787,13 +758,12 @@ void RtfReaderTest::picturesBecomeImageResources()
     QFETCH(int, count);
     QFETCH(QSize, firstPixels);
 
-    const std::optional<Loaded> loaded = loadFixture(file);
-    QVERIFY(loaded);
-    QVERIFY(loaded->result.isRtf);
-    const QList<QTextImageFormat> found = images(*loaded->document);
+    const Loaded loaded(fixture(file));
+    QVERIFY(loaded.result.isRtf);
+    const QList<QTextImageFormat> found = images(*loaded.document);
     QCOMPARE(found.size(), count);
     for (const QTextImageFormat &format : found) {
-        const QVariant resource = loaded->document->resource(QTextDocument::ImageResource,
+        const QVariant resource = loaded.document->resource(QTextDocument::ImageResource,
                                                             QUrl(format.name()));
         const QImage image = resource.value<QImage>();
         QVERIFY2(!image.isNull(), qPrintable(format.name()));
@@ -801,7 +771,7 @@ void RtfReaderTest::picturesBecomeImageResources()
         QVERIFY(format.height() > 0);
     }
     if (firstPixels.isValid()) {
-        const QImage image = loaded->document->resource(QTextDocument::ImageResource,
+        const QImage image = loaded.document->resource(QTextDocument::ImageResource,
                                                        QUrl(found.first().name())).value<QImage>();
         QCOMPARE(image.size(), firstPixels);
     }
@@ -937,18 +907,17 @@ void RtfReaderTest::malformedFilesReportWhatWasWrong()
 
 void RtfReaderTest::truncatedCorpusFilesReadWithoutHarm_data()
 {
-    QTest::addColumn<QString>("path");
-    const QDir dir(corpusDir());
-    const QStringList files = dir.entryList({QStringLiteral("*.rtf")}, QDir::Files, QDir::Name);
-    QVERIFY2(files.size() >= corpusExpectations().size(), qPrintable(dir.path()));
+    QTest::addColumn<QString>("file");
+    const QStringList files = corpusFiles();
+    QVERIFY2(files.size() >= corpusExpectations().size(), SMETKA_TEST_DATA);
     for (const QString &file : files)
-        QTest::newRow(qPrintable(file)) << dir.filePath(file);
+        QTest::newRow(qPrintable(file)) << file;
 }
 
 void RtfReaderTest::truncatedCorpusFilesReadWithoutHarm()
 {
-    QFETCH(QString, path);
-    const QByteArray whole = fileBytes(path);
+    QFETCH(QString, file);
+    const QByteArray whole = fixture(file);
     QVERIFY(!whole.isEmpty());
     const qsizetype header = whole.indexOf("{\\rtf");
     const bool wholeIsRtf = rtf::read(whole, std::make_unique<QTextDocument>().get()).isRtf;

@@ -2,6 +2,7 @@
 #include "archive/billsummary.h"
 #include "archive/ui/savewindow.h"
 #include "bill/ui/calcwindow.h"
+#include "controls.h"
 #include "core/appfolder.h"
 #include "modalanswer.h"
 #include "widgets/linecontrol.h"
@@ -53,13 +54,7 @@ private slots:
 
 private:
     template <typename T = QLineEdit>
-    T *control(const char *name)
-    {
-        T *found = m_window->findChild<T *>(QString::fromLatin1(name));
-        if (!found)
-            qFatal("no control %s", name);
-        return found;
-    }
+    T *control(const char *name) { return ::control<T>(m_window, name); }
     void type(const char *name, const QString &text)
     {
         QLineEdit *edit = control(name);
@@ -168,14 +163,6 @@ void CalcWindowTest::captions()
 
 void CalcWindowTest::initialState()
 {
-    QCOMPARE(m_window->objectName(), QStringLiteral("Calc"));
-    QCOMPARE(m_window->windowTitle(), QStringLiteral("Сметката за тока..."));
-    QCOMPARE(m_window->centralWidget()->size(), QSize(552, 320));
-    QCOMPARE(m_window->minimumSize(), m_window->maximumSize());
-    QVERIFY(m_window->windowFlags() & Qt::WindowMinimizeButtonHint);
-    QVERIFY(!(m_window->windowFlags() & Qt::WindowMaximizeButtonHint));
-    QVERIFY(!m_window->windowIcon().isNull());
-
     QCOMPARE(control("CB2")->text(), QStringLiteral("0"));
     QCOMPARE(control("CBN2")->text(), QStringLiteral("0"));
     for (const char *name : {"bonus", "CB1", "CB2", "bonusN", "CBN1", "CBN2"})

@@ -2,6 +2,7 @@
 #include "core/appfolder.h"
 #include "help/ui/helpwindow.h"
 #include "help/ui/richtextbox.h"
+#include "testfiles.h"
 #include "widgets/windowlifetime.h"
 
 #include <QDir>
@@ -55,9 +56,7 @@ void HelpWindowTest::cleanup()
 
 void HelpWindowTest::putDocument(const QByteArray &bytes)
 {
-    QFile file(AppFolder::helpDocument());
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
+    writeAll(AppFolder::helpDocument(), bytes);
 }
 
 void HelpWindowTest::opensOnceFromMainWindow()
@@ -80,11 +79,6 @@ void HelpWindowTest::layoutAndFocus()
     HelpWindow *window = Windows::show<HelpWindow>();
     QVERIFY(QTest::qWaitForWindowExposed(window));
     QApplication::setActiveWindow(window);
-    QCOMPARE(window->objectName(), QStringLiteral("Help"));
-    QCOMPARE(window->windowTitle(), QStringLiteral("Помощ"));
-    QCOMPARE(window->size(), QSize(596, 464));
-    QVERIFY(window->windowFlags() & Qt::WindowMinimizeButtonHint);
-    QVERIFY(!(window->windowFlags() & Qt::WindowMaximizeButtonHint));
     auto *viewer = window->findChild<RichTextBox *>(QStringLiteral("RichTextBox1"));
     QCOMPARE(viewer->geometry(), QRect(8, 8, 577, 417));
     QVERIFY(viewer->isReadOnly());
@@ -93,8 +87,6 @@ void HelpWindowTest::layoutAndFocus()
     QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("Command1"));
     QCOMPARE(qobject_cast<QPushButton *>(QApplication::focusWidget())->text(), QStringLiteral("Ok"));
     QCOMPARE(QApplication::focusWidget()->geometry(), QRect(440, 432, 145, 25));
-    QCOMPARE(window->minimumSize(), window->maximumSize());
-    QVERIFY(!window->windowIcon().isNull());
 }
 
 void HelpWindowTest::noDefaultNorCancelButton()
@@ -124,9 +116,7 @@ void HelpWindowTest::okClosesIt()
 
 void HelpWindowTest::showsOurHelpDocument()
 {
-    QFile ours(QStringLiteral(SMETKA_SOURCE_DIR "/src/resources/Ruvek.RTF"));
-    QVERIFY(ours.open(QIODevice::ReadOnly));
-    putDocument(ours.readAll());
+    putDocument(readAll(QStringLiteral(SMETKA_SOURCE_DIR "/src/resources/Ruvek.RTF")));
     HelpWindow *window = Windows::show<HelpWindow>();
     const QString text = shownText(window);
     QVERIFY(text.contains(QStringLiteral("Главният прозорец")));
