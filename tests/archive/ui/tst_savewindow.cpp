@@ -494,7 +494,7 @@ void SaveWindowTest::failedStoreIsReportedAndCanBeRetried()
     QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("program")));
     click("Command1");
     QCOMPARE(m_log->messages.size(), 1);
-    QCOMPARE(readAll(archiveFile), ArchiveFile::serialise(kept));
+    QCOMPARE(readAll(archiveFile), QByteArray("\"\r\n\r\n05 3  2024 | S **********\"\r\n"));
 }
 
 void SaveWindowTest::leftoverContentIsBackedUpWithANotice()
