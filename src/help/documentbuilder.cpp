@@ -9,7 +9,7 @@
 
 #include <algorithm>
 
-namespace rtf {
+namespace Rtf {
 namespace {
 
 // Twips to the document's pixels at 96 dpi.
@@ -320,4 +320,4 @@ void DocumentBuilder::addCellEdge(int twips)
         m_cellEdges.push_back(twips);
 }
 
-} // namespace rtf
+} // namespace Rtf

@@ -15,7 +15,7 @@ class QTextBlockFormat;
 class QTextDocument;
 class QTextTable;
 
-namespace rtf {
+namespace Rtf {
 
 // How a paragraph ends, which decides where it goes.
 enum class Break : std::uint8_t { Paragraph, Cell, NestedCell, Row, NestedRow };
@@ -99,4 +99,4 @@ private:
     bool m_rowBorders = false;
 };
 
-} // namespace rtf
+} // namespace Rtf

@@ -8,7 +8,7 @@
 #include <array>
 #include <memory>
 
-namespace rtf {
+namespace Rtf {
 namespace {
 
 // Upper halves of the single-byte code pages, taken from the Unicode.org mapping tables so the
@@ -495,4 +495,4 @@ void CodePageDecoder::decode(int codePage, const char *bytes, qsizetype size, QS
     out.truncate(start + written);
 }
 
-} // namespace rtf
+} // namespace Rtf

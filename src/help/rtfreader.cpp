@@ -17,7 +17,7 @@
 #include <unordered_map>
 #include <vector>
 
-namespace rtf {
+namespace Rtf {
 namespace {
 
 constexpr int kMaxDepth = 1024;                             // deeper groups are read flat
@@ -1197,4 +1197,4 @@ ReadResult read(const QByteArray &bytes, QTextDocument *document)
     return result;
 }
 
-} // namespace rtf
+} // namespace Rtf

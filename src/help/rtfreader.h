@@ -5,7 +5,7 @@
 
 class QTextDocument;
 
-namespace rtf {
+namespace Rtf {
 
 struct ReadResult
 {
@@ -22,4 +22,4 @@ struct ReadResult
 // files show what could be read, within bounded time and memory.
 ReadResult read(const QByteArray &bytes, QTextDocument *document);
 
-} // namespace rtf
+} // namespace Rtf

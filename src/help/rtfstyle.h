@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-namespace rtf {
+namespace Rtf {
 
 // Character properties as RTF keeps them; plain data so the group stack copies cheaply.
 struct CharStyle
@@ -53,4 +53,4 @@ struct StyleTables
     QList<QColor> colours;            // invalid colour = "automatic" entry
 };
 
-} // namespace rtf
+} // namespace Rtf

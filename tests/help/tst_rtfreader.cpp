@@ -34,12 +34,12 @@ QStringList corpusFiles()
 struct Loaded
 {
     std::unique_ptr<QTextDocument> document = std::make_unique<QTextDocument>();
-    rtf::ReadResult result;
+    Rtf::ReadResult result;
     QString text; // toRawText(): keeps U+2028, U+00A0 and U+2029 between blocks
 
     explicit Loaded(const QByteArray &bytes)
     {
-        result = rtf::read(bytes, document.get());
+        result = Rtf::read(bytes, document.get());
         text = document->toRawText();
     }
 };
@@ -847,7 +847,7 @@ void RtfReaderTest::notRtf()
     QFETCH(bool, isRtf);
     QTextDocument document;
     document.setPlainText(QStringLiteral("old"));
-    const rtf::ReadResult result = rtf::read(bytes, &document);
+    const Rtf::ReadResult result = Rtf::read(bytes, &document);
     QCOMPARE(result.isRtf, isRtf);
     QCOMPARE(document.toRawText(), isRtf ? QStringLiteral("a") : QString());
     QCOMPARE(result.error, isRtf ? QString() : QStringLiteral("Файлът не е документ във формат RTF."));
@@ -859,11 +859,11 @@ void RtfReaderTest::readingReplacesTheDocumentAndKeepsUndoSetting()
     image.fill(Qt::red);
     QTextDocument document;
     document.setUndoRedoEnabled(true);
-    QVERIFY(rtf::read("{\\rtf1 first" + pictureGroup(image, "PNG", "", false) + "\\par second}",
+    QVERIFY(Rtf::read("{\\rtf1 first" + pictureGroup(image, "PNG", "", false) + "\\par second}",
                       &document).isRtf);
     const QList<QTextImageFormat> first = images(document);
     QCOMPARE(first.size(), 1);
-    QVERIFY(rtf::read(rtfBytes(R"rtf({\rtf1 third})rtf"), &document).isRtf);
+    QVERIFY(Rtf::read(rtfBytes(R"rtf({\rtf1 third})rtf"), &document).isRtf);
     QCOMPARE(document.toRawText(), QStringLiteral("third"));
     QVERIFY(document.resource(QTextDocument::ImageResource, QUrl(first.first().name())).isNull());
     QVERIFY(document.isUndoRedoEnabled());
@@ -920,7 +920,7 @@ void RtfReaderTest::truncatedCorpusFilesReadWithoutHarm()
     const QByteArray whole = fixture(file);
     QVERIFY(!whole.isEmpty());
     const qsizetype header = whole.indexOf("{\\rtf");
-    const bool wholeIsRtf = rtf::read(whole, std::make_unique<QTextDocument>().get()).isRtf;
+    const bool wholeIsRtf = Rtf::read(whole, std::make_unique<QTextDocument>().get()).isRtf;
 
     // Every length of a small file; 64 spread cuts and the last bytes of a large one.
     QList<qsizetype> cuts;
@@ -936,7 +936,7 @@ void RtfReaderTest::truncatedCorpusFilesReadWithoutHarm()
     QTextDocument document; // reused: every read replaces what the last one left
     for (const qsizetype length : std::as_const(cuts)) {
         const QByteArray part = whole.left(length);
-        const rtf::ReadResult result = rtf::read(part, &document);
+        const Rtf::ReadResult result = Rtf::read(part, &document);
         const bool expectRtf = wholeIsRtf && header >= 0 && length >= header + 5;
         if (result.isRtf != expectRtf)
             QFAIL(qPrintable(QStringLiteral("cut at %1: isRtf %2").arg(length).arg(result.isRtf)));

@@ -37,7 +37,7 @@ void RichTextBox::setFileName(const QString &fileName)
                         .arg(shown, file.errorString()));
         return;
     }
-    const rtf::ReadResult result = rtf::read(bytes, document());
+    const Rtf::ReadResult result = Rtf::read(bytes, document());
     if (!result.isRtf) {
         showProblem(QStringLiteral("Файлът с помощта „%1“ не може да бъде показан.\n%2").arg(shown, result.error));
         return;
