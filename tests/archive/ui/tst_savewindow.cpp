@@ -6,7 +6,6 @@
 #include "testfiles.h"
 #include "widgets/windowlifetime.h"
 
-#include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -20,7 +19,6 @@
 #include <QStyleOptionButton>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 
 namespace {
 
