@@ -424,7 +424,7 @@ void CodePageDecoder::decodeDoubleByteFallback(int codePage, const char *bytes, 
         const auto byte = static_cast<unsigned char>(bytes[i]);
         if (byte < 0x80) {
             if (byte >= 0x20 || byte == '\t')
-                out.append(QChar(byte));
+                out.append(QLatin1Char(char(byte)));
         } else {
             if (isLeadByte(codePage, byte))
                 ++i;

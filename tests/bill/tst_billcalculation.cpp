@@ -1,7 +1,6 @@
 #include "bill/billmodel.h"
 #include "fieldtexts.h"
 
-#include <QSignalSpy>
 #include <QTest>
 
 namespace {
@@ -67,14 +66,14 @@ void BillCalculationTest::calculates_data()
                  {"Res_dds", "50"}, {"Res", "40"}, {"DDS", "10"}, {"CB2", "0"}, {"CBN2", "0"}};
 
     Texts withDay = readings;
-    withDay.insert({{"bonus", "50"}, {"CB1", "0,1"}});
+    withDay.add({{"bonus", "50"}, {"CB1", "0,1"}});
     QTest::newRow("day initial charge")
         << true << false << withDay
         << Texts{{"Res_kv", "300"}, {"D3", "150"}, {"CB2", "5"}, {"CD2", "30"}, {"CN2", "10"},
                  {"Res_dds", "45"}, {"Res", "36"}, {"DDS", "9"}};
 
     Texts withBoth = withDay;
-    withBoth.insert({{"bonusN", "20"}, {"CBN1", "0,05"}});
+    withBoth.add({{"bonusN", "20"}, {"CBN1", "0,05"}});
     QTest::newRow("both initial charges")
         << true << true << withBoth
         << Texts{{"Res_kv", "300"}, {"D3", "150"}, {"N3", "80"}, {"CBN2", "1"}, {"CN2", "8"},
