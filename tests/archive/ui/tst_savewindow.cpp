@@ -1,5 +1,6 @@
 #include "archive/archivefile.h"
 #include "archive/ui/savewindow.h"
+#include "archivetexts.h"
 #include "controls.h"
 #include "core/appfolder.h"
 #include "modalanswer.h"
@@ -213,7 +214,7 @@ void SaveWindowTest::initialState()
     QCOMPARE(saves->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
     QVERIFY(data->toPlainText().isEmpty());
 
-    const QString archive = ArchiveFile::parse(twoEntries()).text;
+    const QString archive = twoEntriesText();
     QCOMPARE(m_window->archive().text(), archive);
     QCOMPARE(saves->toPlainText(), shownAs(archive));
     QCOMPARE(QApplication::focusWidget(), day);
@@ -422,7 +423,7 @@ void SaveWindowTest::lockedFieldsTakeNoTyping()
         QTest::keyClick(field, Qt::Key_Delete);
         QCOMPARE(field->toPlainText(), before);
     }
-    QCOMPARE(m_window->archive().text(), ArchiveFile::parse(twoEntries()).text);
+    QCOMPARE(m_window->archive().text(), twoEntriesText());
 }
 
 void SaveWindowTest::missingArchiveOpensEmptyAndStoreCreatesIt()

@@ -1,5 +1,4 @@
 #include "appliance/ui/appliancewindow.h"
-#include "archive/billsummary.h"
 #include "archive/ui/savewindow.h"
 #include "bill/ui/calcwindow.h"
 #include "controls.h"
@@ -443,8 +442,10 @@ void CalcWindowTest::saveOpensArchiveWindowWithSummary()
     SaveWindow *save = Windows::find<SaveWindow>();
     QVERIFY(save);
     auto *summary = save->findChild<QPlainTextEdit *>(QStringLiteral("data"));
-    QCOMPARE(summary->toPlainText(), Archive::billSummary(m_window->bill()));
-    QVERIFY(summary->toPlainText().contains(QStringLiteral("дневна-н. 950  дневна-ст. 750")));
+    QCOMPARE(summary->toPlainText(),
+             QStringLiteral("  дневна-н. 950  дневна-ст. 750 --  нощна-н.   нощна-ст.  --  разлика-дн.  X   "
+                            "разлика-нощ.  X  --  Нач.такса-дн.  X  Нач.такса-нощ.  X  --Общо квтч.:    "
+                            "Цена с ДДС : --Разлика:  Платено: "));
 
     // Saving again from the menu keeps the window and replaces only the summary.
     save->findChild<QLineEdit *>(QStringLiteral("God"))->setText(QStringLiteral("2026"));
