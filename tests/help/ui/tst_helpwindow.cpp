@@ -1,4 +1,5 @@
 #include "bill/ui/calcwindow.h"
+#include "controls.h"
 #include "core/appfolder.h"
 #include "help/ui/helpwindow.h"
 #include "help/ui/richtextbox.h"
@@ -34,7 +35,7 @@ private:
     void putDocument(const QByteArray &bytes);
     QString shownText(HelpWindow *window) const
     {
-        return window->findChild<RichTextBox *>(QStringLiteral("RichTextBox1"))->document()->toRawText();
+        return control<RichTextBox>(window, "RichTextBox1")->document()->toRawText();
     }
 
     QTemporaryDir m_folder;
@@ -63,7 +64,7 @@ void HelpWindowTest::opensOnceFromMainWindow()
 {
     putDocument("{\\rtf1\\ansi Hello}");
     CalcWindow *calc = Windows::show<CalcWindow>();
-    auto *help = calc->findChild<QPushButton *>(QStringLiteral("Command4"));
+    auto *help = control<QPushButton>(calc, "Command4");
     QTest::mouseClick(help, Qt::LeftButton);
     HelpWindow *first = Windows::find<HelpWindow>();
     QVERIFY(first);
@@ -79,7 +80,7 @@ void HelpWindowTest::layoutAndFocus()
     HelpWindow *window = Windows::show<HelpWindow>();
     QVERIFY(QTest::qWaitForWindowExposed(window));
     QApplication::setActiveWindow(window);
-    auto *viewer = window->findChild<RichTextBox *>(QStringLiteral("RichTextBox1"));
+    auto *viewer = control<RichTextBox>(window, "RichTextBox1");
     QCOMPARE(viewer->geometry(), QRect(8, 8, 577, 417));
     QVERIFY(viewer->isReadOnly());
     QCOMPARE(QApplication::focusWidget(), viewer);
@@ -95,21 +96,21 @@ void HelpWindowTest::noDefaultNorCancelButton()
     HelpWindow *window = Windows::show<HelpWindow>();
     QVERIFY(QTest::qWaitForWindowExposed(window));
     QApplication::setActiveWindow(window);
-    auto *viewer = window->findChild<RichTextBox *>(QStringLiteral("RichTextBox1"));
+    auto *viewer = control<RichTextBox>(window, "RichTextBox1");
     QCOMPARE(QApplication::focusWidget(), viewer);
     QTest::keyClick(viewer, Qt::Key_Return);
     QTest::keyClick(viewer, Qt::Key_Escape);
     QCOMPARE(Windows::find<HelpWindow>(), window);
     QVERIFY(window->isVisible());
     QCOMPARE(shownText(window), QStringLiteral("Hello"));
-    QVERIFY(!window->findChild<QPushButton *>(QStringLiteral("Command1"))->isDefault());
+    QVERIFY(!control<QPushButton>(window, "Command1")->isDefault());
 }
 
 void HelpWindowTest::okClosesIt()
 {
     HelpWindow *window = Windows::show<HelpWindow>();
     QPointer<HelpWindow> guard = window;
-    QTest::mouseClick(window->findChild<QPushButton *>(QStringLiteral("Command1")), Qt::LeftButton);
+    QTest::mouseClick(control<QPushButton>(window, "Command1"), Qt::LeftButton);
     QVERIFY(!Windows::find<HelpWindow>());
     QTRY_VERIFY(guard.isNull());
 }
@@ -124,7 +125,7 @@ void HelpWindowTest::showsOurHelpDocument()
     QVERIFY(text.contains(QStringLiteral("Не е въведена дата!")));
     QVERIFY(!text.contains(QStringLiteral("fcharset")));
     // The title is a heading: bold and larger than the body.
-    QTextDocument *document = window->findChild<RichTextBox *>(QStringLiteral("RichTextBox1"))->document();
+    QTextDocument *document = control<RichTextBox>(window, "RichTextBox1")->document();
     QTextCursor inTitle(document->begin());
     inTitle.movePosition(QTextCursor::Right);
     QVERIFY(inTitle.charFormat().fontWeight() >= QFont::Bold);
