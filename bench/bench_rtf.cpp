@@ -64,7 +64,7 @@ void BM_ReadCyrillicRtf(benchmark::State &state)
     const QByteArray &bytes = sampleFile();
     for (auto _ : state) {
         QTextDocument document;
-        const rtf::ReadResult result = rtf::read(bytes, &document);
+        const Rtf::ReadResult result = Rtf::read(bytes, &document);
         if (!result.isRtf || !result.error.isEmpty()) {
             state.SkipWithError("the sample file did not read cleanly");
             return;

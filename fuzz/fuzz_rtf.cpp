@@ -20,6 +20,6 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     QTextDocument document;
-    rtf::read(QByteArray(reinterpret_cast<const char *>(data), qsizetype(size)), &document);
+    Rtf::read(QByteArray(reinterpret_cast<const char *>(data), qsizetype(size)), &document);
     return 0;
 }

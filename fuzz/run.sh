@@ -20,9 +20,9 @@ for target in numerictext archivefile history rtf; do
     work=$build/corpus/$target
     artifacts=$build/artifacts/$target/
     mkdir -p "$work" "$artifacts"
-    # Small RTF files of the shared reader corpus, when it is there, as extra seeds.
-    if [ "$target" = rtf ] && [ -d ../shared/rtf-corpus ]; then
-        find ../shared/rtf-corpus -name '*.rtf' -size -8k -exec cp -f {} "$work/" \;
+    # The small RTF files the reader's tests use, as extra seeds.
+    if [ "$target" = rtf ]; then
+        find tests/help/data -name '*.rtf' -size -8k -exec cp -f {} "$work/" \;
     fi
     echo "== fuzz_$target for ${seconds}s"
     "$build/bin/fuzz_$target" "$work" "$corpus" -max_total_time="$seconds" -rss_limit_mb=2048 \

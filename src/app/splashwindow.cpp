@@ -11,13 +11,13 @@
 
 void PictureControl::setPixmap(const QPixmap &pixmap)
 {
-    pixmap_ = pixmap;
+    m_pixmap = pixmap;
     update();
 }
 
 void PictureControl::paintEvent(QPaintEvent *)
 {
-    QPainter(this).drawPixmap(0, 0, pixmap_);
+    QPainter(this).drawPixmap(0, 0, m_pixmap);
 }
 
 void PictureControl::mouseReleaseEvent(QMouseEvent *event)
@@ -35,10 +35,10 @@ SplashWindow::SplashWindow(QWidget *parent)
     setWindowIcon(Form::programIcon());
     setFixedSize(Form::twips(5280), Form::twips(4320));
 
-    picture_ = Form::place(new PictureControl(this), QStringLiteral("Image1"), rect());
-    picture_->setPixmap(Form::resourcePicture(QStringLiteral(":/meter.ppm"), "ppm"));
-    picture_->setAccessibleName(QStringLiteral("Щракнете, за да продължите"));
-    connect(picture_, &PictureControl::clicked, this, &SplashWindow::pictureClicked);
+    m_picture = Form::place(new PictureControl(this), QStringLiteral("Image1"), rect());
+    m_picture->setPixmap(Form::resourcePicture(QStringLiteral(":/meter.ppm"), "ppm"));
+    m_picture->setAccessibleName(QStringLiteral("Щракнете, за да продължите"));
+    connect(m_picture, &PictureControl::clicked, this, &SplashWindow::pictureClicked);
 }
 
 void SplashWindow::showEvent(QShowEvent *event)
@@ -46,8 +46,8 @@ void SplashWindow::showEvent(QShowEvent *event)
     QWidget::showEvent(event);
     // The hand cursor reads the cursor theme from disk; it comes right after the window is up,
     // so that the picture does not wait for it.
-    if (picture_->cursor().shape() != Qt::PointingHandCursor) {
-        QTimer::singleShot(0, picture_, [picture = picture_] {
+    if (m_picture->cursor().shape() != Qt::PointingHandCursor) {
+        QTimer::singleShot(0, m_picture, [picture = m_picture] {
             picture->setCursor(Qt::PointingHandCursor);
         });
     }

@@ -12,7 +12,7 @@ class PictureControl : public QWidget
 public:
     using QWidget::QWidget;
 
-    QPixmap pixmap() const { return pixmap_; }
+    QPixmap pixmap() const { return m_pixmap; }
     void setPixmap(const QPixmap &pixmap);
 
 signals:
@@ -23,7 +23,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
-    QPixmap pixmap_;
+    QPixmap m_pixmap;
 };
 
 // Borderless start-up picture of the meter's counters; a click opens the main window.
@@ -40,5 +40,5 @@ protected:
 private:
     void pictureClicked();
 
-    PictureControl *picture_ = nullptr;
+    PictureControl *m_picture = nullptr;
 };

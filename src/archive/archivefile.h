@@ -9,8 +9,6 @@
 // Windows-1251, followed by CR LF; no header, count or escaping.
 namespace ArchiveFile {
 
-inline constexpr char fileName[] = "Archiv.txt";
-
 struct Record
 {
     QString text;

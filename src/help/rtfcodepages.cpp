@@ -8,7 +8,7 @@
 #include <array>
 #include <memory>
 
-namespace rtf {
+namespace Rtf {
 namespace {
 
 // Upper halves of the single-byte code pages, taken from the Unicode.org mapping tables so the
@@ -424,7 +424,7 @@ void CodePageDecoder::decodeDoubleByteFallback(int codePage, const char *bytes, 
         const auto byte = static_cast<unsigned char>(bytes[i]);
         if (byte < 0x80) {
             if (byte >= 0x20 || byte == '\t')
-                out.append(QChar(byte));
+                out.append(QLatin1Char(char(byte)));
         } else {
             if (isLeadByte(codePage, byte))
                 ++i;
@@ -495,4 +495,4 @@ void CodePageDecoder::decode(int codePage, const char *bytes, qsizetype size, QS
     out.truncate(start + written);
 }
 
-} // namespace rtf
+} // namespace Rtf

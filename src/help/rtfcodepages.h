@@ -7,7 +7,7 @@
 
 class QStringDecoder;
 
-namespace rtf {
+namespace Rtf {
 
 // Pseudo code pages for fonts with \fcharset2: the "Symbol" font's layout (Greek, maths, arrows)
 // reads as the characters it draws; other symbol fonts (Wingdings...) keep the private-use
@@ -47,4 +47,4 @@ private:
     std::vector<Named> m_named;
 };
 
-} // namespace rtf
+} // namespace Rtf

@@ -1,10 +1,10 @@
 #include "help/rtfreader.h"
 
+#include "help/documentbuilder.h"
 #include "help/rtfcodepages.h"
-#include "help/rtfwriter.h"
+#include "help/rtfstyle.h"
 
 #include <QBuffer>
-#include <QCoreApplication>
 #include <QImage>
 #include <QImageReader>
 #include <QStringList>
@@ -17,7 +17,7 @@
 #include <unordered_map>
 #include <vector>
 
-namespace rtf {
+namespace Rtf {
 namespace {
 
 constexpr int kMaxDepth = 1024;                             // deeper groups are read flat
@@ -195,11 +195,6 @@ int hexValue(char c)
     return -1;
 }
 
-QString translated(const char *text)
-{
-    return QCoreApplication::translate("rtf::read", text);
-}
-
 struct GroupState
 {
     CharStyle chars;
@@ -245,7 +240,7 @@ public:
         : m_data(bytes.constData())
         , m_size(bytes.size())
         , m_pos(start)
-        , m_writer(document, m_tables)
+        , m_builder(document, m_tables)
     {
         m_stack.reserve(64);
     }
@@ -311,7 +306,7 @@ private:
     qsizetype m_pictureBytesTotal = 0;
 
     StyleTables m_tables;
-    Writer m_writer;
+    DocumentBuilder m_builder;
 
     bool m_extraClose = false;
     bool m_tooDeep = false;
@@ -357,20 +352,21 @@ QString Parser::run()
     flushText();
     resolveSurrogate();
     const bool unclosed = !m_stack.empty() || m_overflow > 0;
-    m_writer.finish(m_state.paragraph, m_state.chars);
+    m_builder.finish(m_state.paragraph, m_state.chars);
 
     QStringList problems;
     if (unclosed)
-        problems << translated("The file ends before all its groups are closed; it may be cut short.");
+        problems << QStringLiteral(
+            "Файлът свършва, преди всичките му групи да са затворени; може би е непълен.");
     if (m_extraClose)
-        problems << translated("The file has more closing braces than opening ones.");
+        problems << QStringLiteral("Във файла има повече затварящи скоби, отколкото отварящи.");
     if (m_tooDeep)
-        problems << translated("Groups nested more than %1 deep were read as one level.")
+        problems << QStringLiteral("Групите, вложени на повече от %1 нива, са прочетени като едно ниво.")
                         .arg(kMaxDepth);
     if (m_binaryCut)
-        problems << translated("Binary data runs past the end of the file.");
+        problems << QStringLiteral("Двоичните данни продължават след края на файла.");
     if (m_pictureDropped)
-        problems << translated("Some pictures were too large and were left out.");
+        problems << QStringLiteral("Някои картини са твърде големи и са пропуснати.");
     return problems.join(QLatin1Char('\n'));
 }
 
@@ -599,19 +595,19 @@ void Parser::word(std::string_view name, bool hasParam, int param)
         break;
     case Kind::RowDefinition:
         if (text && !m_state.nestedProperties)
-            m_writer.startRowDefinition();
+            m_builder.startRowDefinition();
         break;
     case Kind::RowLeft:
         if (text && !m_state.nestedProperties)
-            m_writer.setRowLeft(std::clamp(param, -kMaxTwips, kMaxTwips));
+            m_builder.setRowLeft(std::clamp(param, -kMaxTwips, kMaxTwips));
         break;
     case Kind::CellEdge:
         if (text && !m_state.nestedProperties)
-            m_writer.addCellEdge(std::clamp(param, -kMaxTwips, 2 * kMaxTwips));
+            m_builder.addCellEdge(std::clamp(param, -kMaxTwips, 2 * kMaxTwips));
         break;
     case Kind::BorderStyle:
         if (text && !m_state.nestedProperties)
-            m_writer.markRowBorders();
+            m_builder.markRowBorders();
         break;
     case Kind::ParagraphDefault:
         paragraph = ParagraphStyle{};
@@ -955,7 +951,7 @@ void Parser::emitCodePoint(char32_t codePoint)
         if (m_highSurrogate) {
             const char16_t pair[2] = {m_highSurrogate, char16_t(codePoint)};
             m_highSurrogate = 0;
-            m_writer.addText(QStringView(pair, 2), m_state.chars);
+            m_builder.addText(QStringView(pair, 2), m_state.chars);
         } else {
             emitText(u"\uFFFD");
         }
@@ -975,7 +971,7 @@ void Parser::emitCodePoint(char32_t codePoint)
 void Parser::emitText(QStringView text)
 {
     resolveSurrogate();
-    m_writer.addText(text, m_state.chars);
+    m_builder.addText(text, m_state.chars);
 }
 
 // A high surrogate not followed by its low half shows as U+FFFD.
@@ -984,7 +980,7 @@ void Parser::resolveSurrogate()
     if (!m_highSurrogate)
         return;
     m_highSurrogate = 0;
-    m_writer.addText(u"\uFFFD", m_state.chars);
+    m_builder.addText(u"\uFFFD", m_state.chars);
 }
 
 void Parser::flushText()
@@ -1001,7 +997,7 @@ void Parser::flushText()
 void Parser::endParagraph(Break kind)
 {
     resolveSurrogate();
-    m_writer.endParagraph(m_state.paragraph, m_state.chars, kind);
+    m_builder.endParagraph(m_state.paragraph, m_state.chars, kind);
 }
 
 int Parser::codePageForFont(int font) const
@@ -1164,7 +1160,7 @@ void Parser::finishPicture()
         shown = QSizeF(picture.goalWidth / 15.0, picture.goalHeight / 15.0);
     shown = QSizeF(std::clamp(shown.width() * picture.scaleX / 100.0, 1.0, 4000.0),
                    std::clamp(shown.height() * picture.scaleY / 100.0, 1.0, 4000.0));
-    m_writer.addImage(image, shown);
+    m_builder.addImage(image, shown);
 }
 
 } // namespace
@@ -1184,7 +1180,7 @@ ReadResult read(const QByteArray &bytes, QTextDocument *document)
         ++start;
     }
     if (!QByteArrayView(bytes).sliced(start).startsWith("{\\rtf")) {
-        result.error = translated("The file is not in RTF format.");
+        result.error = QStringLiteral("Файлът не е документ във формат RTF.");
         return result;
     }
     result.isRtf = true;
@@ -1201,4 +1197,4 @@ ReadResult read(const QByteArray &bytes, QTextDocument *document)
     return result;
 }
 
-} // namespace rtf
+} // namespace Rtf

@@ -5,15 +5,15 @@
 
 class QTextDocument;
 
-namespace rtf {
+namespace Rtf {
 
 struct ReadResult
 {
     // False when the bytes do not start with "{\rtf" (after optional whitespace or a UTF-8 BOM);
     // the document is then left empty.
     bool isRtf = false;
-    // Empty for a well-formed file; otherwise what was wrong with it. The document still holds
-    // everything that could be read.
+    // Empty for a well-formed file; otherwise what was wrong with it, in words for the reader of
+    // the help, one line per problem. The document still holds everything that could be read.
     QString error;
 };
 
@@ -22,4 +22,4 @@ struct ReadResult
 // files show what could be read, within bounded time and memory.
 ReadResult read(const QByteArray &bytes, QTextDocument *document);
 
-} // namespace rtf
+} // namespace Rtf

@@ -105,4 +105,16 @@ bool askYesNo(QWidget *parent, const QString &title, const QString &text)
     return box.clickedButton() == box.button(QMessageBox::Yes);
 }
 
+void setTabOrder(QWidget *form, std::initializer_list<const char *> names)
+{
+    QWidget *previous = nullptr;
+    for (const char *name : names) {
+        auto *widget = form->findChild<QWidget *>(QString::fromLatin1(name));
+        Q_ASSERT(widget);
+        if (previous && widget)
+            QWidget::setTabOrder(previous, widget);
+        previous = widget;
+    }
+}
+
 } // namespace Form

@@ -66,6 +66,9 @@ QPixmap resourcePicture(const QString &path, const char *format = "png");
 // The lightning bolt every window shows.
 QIcon programIcon();
 
+// Chains the focus order through the named children of `form`, in the order given.
+void setTabOrder(QWidget *form, std::initializer_list<const char *> names);
+
 // A fixed-size window with the program's icon; the client area below the menu bar, if any,
 // is the given size.
 void setUpWindow(QWidget *window, const QString &name, const QString &caption, bool minimiseBox);

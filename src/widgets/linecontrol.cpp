@@ -4,6 +4,8 @@
 
 #include <QPainter>
 
+#include <algorithm>
+
 LineControl::LineControl(const QString &name, QPoint from, QPoint to, QColor colour, Qt::PenStyle style,
                          QWidget *parent)
     : QWidget(parent)
@@ -15,8 +17,9 @@ LineControl::LineControl(const QString &name, QPoint from, QPoint to, QColor col
     setObjectName(name);
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setFocusPolicy(Qt::NoFocus);
-    // One pixel wide box around the line, inclusive of both ends.
-    setGeometry(QRect(from, to).normalized().adjusted(0, 0, 1, 1));
+    // The box of the line's pixels, both end points included, whichever way it runs.
+    setGeometry(QRect(QPoint(std::min(from.x(), to.x()), std::min(from.y(), to.y())),
+                      QPoint(std::max(from.x(), to.x()), std::max(from.y(), to.y()))));
 }
 
 QColor LineControl::shownColour() const

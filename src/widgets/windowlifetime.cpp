@@ -1,5 +1,8 @@
 #include "widgets/windowlifetime.h"
 
+#include <QGuiApplication>
+#include <QScreen>
+
 namespace Windows {
 
 void centreOnScreen(QWidget *window)

@@ -1,8 +1,6 @@
 #pragma once
 
-#include <QGuiApplication>
 #include <QPointer>
-#include <QScreen>
 #include <QWidget>
 
 // Each window exists at most once. Show loads it (its constructor is its Load handler)

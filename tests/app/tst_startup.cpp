@@ -1,6 +1,7 @@
 #include "app/splashwindow.h"
 #include "app/startup.h"
 #include "bill/ui/calcwindow.h"
+#include "controls.h"
 #include "widgets/windowlifetime.h"
 
 #include <QApplication>
@@ -25,13 +26,7 @@ void StartupTest::splashLooksAsLaidOut()
     auto *splash = Windows::find<SplashWindow>();
     QVERIFY(splash);
     QVERIFY(QTest::qWaitForWindowExposed(splash));
-    QCOMPARE(splash->objectName(), QStringLiteral("Form1"));
-    QCOMPARE(splash->size(), QSize(352, 288));
-    QVERIFY(splash->windowFlags() & Qt::FramelessWindowHint);
-    // A splash screen window has no taskbar entry.
-    QCOMPARE(splash->windowType(), Qt::SplashScreen);
-    auto *picture = splash->findChild<PictureControl *>(QStringLiteral("Image1"));
-    QVERIFY(picture);
+    auto *picture = control<PictureControl>(splash, "Image1");
     QCOMPARE(picture->geometry(), QRect(0, 0, 352, 288));
     QCOMPARE(picture->pixmap().size(), QSize(352, 288));
     // The hand cursor comes just after the window shows.
@@ -47,7 +42,7 @@ void StartupTest::clickOnSplashOpensMainWindowForGood()
     QVERIFY(QTest::qWaitForWindowExposed(splash));
     QVERIFY(!Windows::find<CalcWindow>());
 
-    QTest::mouseClick(splash->findChild<PictureControl *>(QStringLiteral("Image1")), Qt::LeftButton,
+    QTest::mouseClick(control<PictureControl>(splash, "Image1"), Qt::LeftButton,
                       Qt::NoModifier, QPoint(100, 100));
     CalcWindow *calc = Windows::find<CalcWindow>();
     QVERIFY(calc);
@@ -69,11 +64,11 @@ void StartupTest::programEndsWithItsLastWindow()
 void StartupTest::unloadedWindowComesBackAfresh()
 {
     CalcWindow *first = Windows::show<CalcWindow>();
-    first->findChild<QLineEdit *>(QStringLiteral("D1"))->setText(QStringLiteral("42"));
+    control<QLineEdit>(first, "D1")->setText(QStringLiteral("42"));
     Windows::unload(first);
     CalcWindow *second = Windows::show<CalcWindow>();
     QVERIFY(second != first);
-    QCOMPARE(second->findChild<QLineEdit *>(QStringLiteral("D1"))->text(), QString());
+    QCOMPARE(control<QLineEdit>(second, "D1")->text(), QString());
     delete second;
 }
 

@@ -2,7 +2,7 @@
 #include "appliance/ui/appliancewindow.h"
 #include "archive/ui/savewindow.h"
 #include "bill/ui/calcwindow.h"
-#include "control.h"
+#include "controls.h"
 #include "core/appfolder.h"
 #include "help/ui/helpwindow.h"
 #include "widgets/linecontrol.h"

@@ -1,5 +1,5 @@
 #include "archive/archivedocument.h"
-#include "archive/archivefile.h"
+#include "testfiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,21 +11,6 @@
 #include <unistd.h>
 
 namespace {
-
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QByteArray("<unreadable>");
-    return file.readAll();
-}
-
-void writeAll(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-        qFatal("cannot write %s", qPrintable(path));
-}
 
 const QByteArray quotedEntry("\"\r\n\r\n05 3  2024 | \xd1 **********\"\r\n");
 
@@ -223,7 +208,7 @@ void ArchiveDocumentTest::failedWriteLeavesNothingBehindAndCanBeRetried()
 void ArchiveDocumentTest::writeCutShortKeepsTheOldFile()
 {
     // A file size limit cuts the write short, as a full disk would.
-    const QByteArray old = ArchiveFile::serialise(QStringLiteral("старо"));
+    const QByteArray old("\"\xf1\xf2\xe0\xf0\xee\"\r\n"); // "старо" in Windows-1251
     writeAll(path(), old);
     ArchiveDocument archive(path());
     QVERIFY(archive.load().ok);
@@ -250,23 +235,28 @@ void ArchiveDocumentTest::writeCutShortKeepsTheOldFile()
     const ArchiveDocument::StoreResult retried = archive.store();
     QVERIFY2(retried.ok, qPrintable(retried.error));
     QVERIFY(!retried.backedUp);
-    QCOMPARE(readAll(path()), ArchiveFile::serialise(archive.text()));
+    QCOMPARE(readAll(path()), "\"\xf1\xf2\xe0\xf0\xee\r\n\r\n05 3  2024 | " + QByteArray(200000, 'x') + " **********\"\r\n");
 }
 
 void ArchiveDocumentTest::leftoverContentIsKeptBeforeStoring_data()
 {
     QTest::addColumn<QByteArray>("onDisk");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("text after the closing quote") << QByteArray("\"a\"\r\nlost?") << QStringLiteral("a");
-    QTest::newRow("unquoted file read up to its first comma") << QByteArray("a,b\r\n") << QStringLiteral("a");
-    QTest::newRow("unquoted file of several lines") << QByteArray("a\r\nb\r\n") << QStringLiteral("a");
-    QTest::newRow("missing closing quote") << QByteArray("\"a\r\nb") << QStringLiteral("a\r\nb");
+    QTest::addColumn<QByteArray>("written");
+    const QByteArray storedAfterA("\"a\r\n\r\n05 3  2024 | S **********\"\r\n");
+    QTest::newRow("text after the closing quote") << QByteArray("\"a\"\r\nlost?") << QStringLiteral("a") << storedAfterA;
+    QTest::newRow("unquoted file read up to its first comma") << QByteArray("a,b\r\n") << QStringLiteral("a")
+                                                              << storedAfterA;
+    QTest::newRow("unquoted file of several lines") << QByteArray("a\r\nb\r\n") << QStringLiteral("a") << storedAfterA;
+    QTest::newRow("missing closing quote") << QByteArray("\"a\r\nb") << QStringLiteral("a\r\nb")
+                                           << QByteArray("\"a\r\nb\r\n\r\n05 3  2024 | S **********\"\r\n");
 }
 
 void ArchiveDocumentTest::leftoverContentIsKeptBeforeStoring()
 {
     QFETCH(QByteArray, onDisk);
     QFETCH(QString, shown);
+    QFETCH(QByteArray, written);
     writeAll(path(), onDisk);
     ArchiveDocument archive(path());
     QVERIFY(archive.load().ok);
@@ -283,7 +273,7 @@ void ArchiveDocumentTest::leftoverContentIsKeptBeforeStoring()
              QStringLiteral("Файлът „%1“ съдържаше и текст, който прозорецът не показа. "
                             "Предишното му съдържание е запазено във файла „%2“.")
                  .arg(QDir::toNativeSeparators(path()), QDir::toNativeSeparators(backup)));
-    QCOMPARE(readAll(path()), ArchiveFile::serialise(shown + QStringLiteral("\r\n\r\n05 3  2024 | S **********")));
+    QCOMPARE(readAll(path()), written);
 
     const ArchiveDocument::StoreResult again = archive.store();
     QVERIFY2(again.ok, qPrintable(again.error));
@@ -296,16 +286,20 @@ void ArchiveDocumentTest::fileChangedOnDiskIsKeptBeforeStoring_data()
 {
     QTest::addColumn<QByteArray>("atOpening"); // empty: no file at opening
     QTest::addColumn<QByteArray>("meanwhile");
-    QTest::newRow("same size, other bytes") << QByteArray("\"abc\"\r\n") << QByteArray("\"abd\"\r\n");
+    QTest::addColumn<QByteArray>("written"); // what was open, with the new entry
+    const QByteArray storedAfterAbc("\"abc\r\n\r\n05 3  2024 | S **********\"\r\n");
+    QTest::newRow("same size, other bytes") << QByteArray("\"abc\"\r\n") << QByteArray("\"abd\"\r\n") << storedAfterAbc;
     QTest::newRow("another copy added an entry")
-        << QByteArray("\"abc\"\r\n") << QByteArray("\"abc\r\n\r\n05 3  2024 | X **********\"\r\n");
-    QTest::newRow("created after a missing file was opened") << QByteArray() << QByteArray("\"new\"\r\n");
+        << QByteArray("\"abc\"\r\n") << QByteArray("\"abc\r\n\r\n05 3  2024 | X **********\"\r\n") << storedAfterAbc;
+    QTest::newRow("created after a missing file was opened") << QByteArray() << QByteArray("\"new\"\r\n")
+                                                             << QByteArray("\"\r\n\r\n05 3  2024 | S **********\"\r\n");
 }
 
 void ArchiveDocumentTest::fileChangedOnDiskIsKeptBeforeStoring()
 {
     QFETCH(QByteArray, atOpening);
     QFETCH(QByteArray, meanwhile);
+    QFETCH(QByteArray, written);
     if (!atOpening.isEmpty())
         writeAll(path(), atOpening);
     ArchiveDocument archive(path());
@@ -320,7 +314,7 @@ void ArchiveDocumentTest::fileChangedOnDiskIsKeptBeforeStoring()
     QVERIFY2(stored.notice.startsWith(QStringLiteral("Файлът „%1“ е бил променен, след като прозорецът го прочете")
                                           .arg(QDir::toNativeSeparators(path()))),
              qPrintable(stored.notice));
-    QCOMPARE(readAll(path()), ArchiveFile::serialise(archive.text()));
+    QCOMPARE(readAll(path()), written);
 }
 
 void ArchiveDocumentTest::existingBackupIsNotOverwritten()

@@ -1,31 +1,9 @@
 #include "archive/archivefile.h"
+#include "archivetexts.h"
 #include "core/cp1251.h"
+#include "testfiles.h"
 
-#include <QFile>
 #include <QTest>
-
-namespace {
-
-QByteArray fixture(const char *name)
-{
-    QFile file(QStringLiteral(SMETKA_TEST_DATA "/") + QString::fromLatin1(name));
-    if (!file.open(QIODevice::ReadOnly))
-        qFatal("fixture %s is missing", name);
-    return file.readAll();
-}
-
-// The archive text held by data/two-entries.txt.
-QString twoEntries()
-{
-    return QStringLiteral("\r\n\r\n05 3  2024 |   дневна-н. 950  дневна-ст. 750 --  нощна-н. 560  нощна-ст. 460 --  "
-                          "разлика-дн. 200 X 0,2  разлика-нощ. 100 X 0,1 --  Нач.такса-дн.  X  Нач.такса-нощ.  X  "
-                          "--Общо квтч.:  300  Цена с ДДС :50 --Разлика:  Платено:  **********"
-                          "\r\n\r\n12 4  2024 |   дневна-н. 1020  дневна-ст. 950 --  нощна-н. 610  нощна-ст. 560 --  "
-                          "разлика-дн. 70 X 0,2  разлика-нощ. 50 X 0,1 --  Нач.такса-дн.  X  Нач.такса-нощ.  X  "
-                          "--Общо квтч.:  120  Цена с ДДС :19 --Разлика: 1 Платено: 20 **********");
-}
-
-} // namespace
 
 class ArchiveFileTest : public QObject
 {
@@ -87,9 +65,9 @@ void ArchiveFileTest::reads()
 
 void ArchiveFileTest::readsFixtureWithCyrillicAndCrLf()
 {
-    const QByteArray bytes = fixture("two-entries.txt");
+    const QByteArray bytes = fixture(QStringLiteral("two-entries.txt"));
     const ArchiveFile::Record record = ArchiveFile::parse(bytes);
-    QCOMPARE(record.text, twoEntries());
+    QCOMPARE(record.text, twoEntriesText());
     QVERIFY(record.whole);
     QCOMPARE(ArchiveFile::serialise(record.text), bytes);
 }
@@ -126,7 +104,7 @@ void ArchiveFileTest::storedArchiveReadsBackIdentical_data()
             everyCharacter += QChar(Cp1251::toUnicode(static_cast<unsigned char>(byte)));
     }
     QTest::newRow("empty") << QString();
-    QTest::newRow("two entries with CR LF") << twoEntries();
+    QTest::newRow("two entries with CR LF") << twoEntriesText();
     QTest::newRow("only line ends") << QStringLiteral("\r\n\r\n\r\n\r\n");
     QTest::newRow("every character but the quote") << everyCharacter;
     QTest::newRow("leading and trailing blanks") << QStringLiteral("  a, b  ");

@@ -1,7 +1,6 @@
 #include "bill/billmodel.h"
 #include "fieldtexts.h"
 
-#include <QSignalSpy>
 #include <QTest>
 
 namespace {
@@ -69,14 +68,14 @@ void BillCalculationTest::calculates_data()
                  {"Res_dds", "50"}, {"Res", "41,6666666666667"}, {"DDS", "8,3333333333333"}, {"CB2", "0"}, {"CBN2", "0"}};
 
     Texts withDay = readings;
-    withDay.insert({{"bonus", "50"}, {"CB1", "0,1"}});
+    withDay.add({{"bonus", "50"}, {"CB1", "0,1"}});
     QTest::newRow("day initial charge")
         << true << false << withDay
         << Texts{{"Res_kv", "300"}, {"D3", "150"}, {"CB2", "5"}, {"CD2", "30"}, {"CN2", "10"},
                  {"Res_dds", "45"}, {"Res", "37,5"}, {"DDS", "7,5"}};
 
     Texts withBoth = withDay;
-    withBoth.insert({{"bonusN", "20"}, {"CBN1", "0,05"}});
+    withBoth.add({{"bonusN", "20"}, {"CBN1", "0,05"}});
     QTest::newRow("both initial charges")
         << true << true << withBoth
         << Texts{{"Res_kv", "300"}, {"D3", "150"}, {"N3", "80"}, {"CBN2", "1"}, {"CN2", "8"},
@@ -206,7 +205,7 @@ void BillCalculationTest::automaticCalculationDoesNotDrift()
     bill.Automat.setChecked(true);
     bill.D1.setText(QString()); // recalculates at once
     const Texts before = snapshot(bill);
-    QCOMPARE(before.at("D3"), QStringLiteral("150"));
+    QCOMPARE(before.at(QStringLiteral("D3")), QStringLiteral("150"));
     // Retyping the unit price recalculates at every keystroke; back at the same texts, the
     // outputs are the same too.
     for (const char *text : {"0", "0,", "0,1"})

@@ -7,9 +7,24 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <initializer_list>
 #include <map>
+#include <utility>
 
-using Texts = std::map<QString, QString>;
+// Field name to text; written in tests as {{"D1", "950"}, {"N1", "560"}} (UTF-8).
+struct Texts : std::map<QString, QString>
+{
+    using Literals = std::initializer_list<std::pair<const char *, const char *>>;
+
+    Texts() = default;
+    Texts(Literals texts) { add(texts); }
+
+    void add(Literals texts)
+    {
+        for (const auto &[name, text] : texts)
+            emplace(QString::fromUtf8(name), QString::fromUtf8(text));
+    }
+};
 Q_DECLARE_METATYPE(Texts)
 
 template <typename Model>

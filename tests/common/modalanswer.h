@@ -1,19 +1,37 @@
 #pragma once
 
+// Answering the modal message boxes a window shows, and keeping what they showed.
 #include <QAbstractButton>
 #include <QApplication>
+#include <QList>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
 
-// Answers the next modal message box as soon as it shows, and keeps what it showed.
-struct ModalAnswer
+// What a message box showed.
+struct ShownMessage
 {
     QString title;
     QString text;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QStringList buttons;
     QString defaultButton;
+
+    static ShownMessage of(const QMessageBox *box)
+    {
+        ShownMessage shown{box->windowTitle(), box->text(), box->icon(), {}, {}};
+        const QList<QAbstractButton *> all = box->buttons();
+        for (const QAbstractButton *button : all)
+            shown.buttons << button->text();
+        if (box->defaultButton())
+            shown.defaultButton = box->defaultButton()->text();
+        return shown;
+    }
+};
+
+// Answers the next modal message box as soon as it shows, and keeps what it showed.
+struct ModalAnswer : ShownMessage
+{
     bool seen = false;
 
     // Presses the button whose text is `press`; Enter presses the default button when empty.
@@ -32,14 +50,8 @@ private:
             return;
         }
         seen = true;
-        title = box->windowTitle();
-        text = box->text();
-        icon = box->icon();
+        static_cast<ShownMessage &>(*this) = ShownMessage::of(box);
         const QList<QAbstractButton *> all = box->buttons();
-        for (QAbstractButton *button : all)
-            buttons << button->text();
-        if (box->defaultButton())
-            defaultButton = box->defaultButton()->text();
         for (QAbstractButton *button : all) {
             if (button->text() == press) {
                 button->click();
@@ -51,4 +63,31 @@ private:
         else if (!all.isEmpty())
             all.first()->click();
     }
+};
+
+// Answers every modal message box while it lives, pressing its first button, and keeps what
+// each one showed.
+class MessageLog : public QObject
+{
+public:
+    MessageLog()
+    {
+        m_timer.setInterval(5);
+        connect(&m_timer, &QTimer::timeout, this, &MessageLog::answer);
+        m_timer.start();
+    }
+
+    QList<ShownMessage> messages;
+
+private:
+    void answer()
+    {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible())
+            return;
+        messages << ShownMessage::of(box);
+        box->buttons().first()->click();
+    }
+
+    QTimer m_timer;
 };

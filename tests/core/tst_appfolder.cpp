@@ -1,4 +1,5 @@
 #include "core/appfolder.h"
+#include "testfiles.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -35,9 +36,7 @@ QString AppFolderTest::makeFile(const QString &relative)
 {
     const QString name = m_root->filePath(relative);
     QDir().mkpath(QFileInfo(name).path());
-    QFile file(name);
-    if (!file.open(QIODevice::WriteOnly) || file.write("{\\rtf1 }") < 0)
-        return {};
+    writeAll(name, "{\\rtf1 }");
     return name;
 }
 

@@ -1,9 +1,8 @@
 #include "help/rtfreader.h"
+#include "testfiles.h"
 
 #include <QBuffer>
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QImage>
 #include <QRandomGenerator>
 #include <QRegularExpression>
@@ -21,38 +20,28 @@
 #include <memory>
 #include <optional>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // The reader never makes a table wider than this.
 constexpr int kMaxColumns = 64;
 
-QString corpusDir()
+// The RTF files the tests read, with their sources and licences in MANIFEST.md.
+QStringList corpusFiles()
 {
-    return QDir::cleanPath(QStringLiteral(SMETKA_SOURCE_DIR "/../shared/rtf-corpus"));
-}
-
-bool haveCorpus()
-{
-    return QFileInfo::exists(corpusDir() + QStringLiteral("/MANIFEST.md"));
-}
-
-QByteArray fileBytes(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return file.readAll();
+    return QDir(QStringLiteral(SMETKA_TEST_DATA)).entryList({QStringLiteral("*.rtf")}, QDir::Files, QDir::Name);
 }
 
 struct Loaded
 {
     std::unique_ptr<QTextDocument> document = std::make_unique<QTextDocument>();
-    rtf::ReadResult result;
+    Rtf::ReadResult result;
     QString text; // toRawText(): keeps U+2028, U+00A0 and U+2029 between blocks
 
     explicit Loaded(const QByteArray &bytes)
     {
-        result = rtf::read(bytes, document.get());
+        result = Rtf::read(bytes, document.get());
         text = document->toRawText();
     }
 };
@@ -139,99 +128,99 @@ QList<Expectation> corpusExpectations()
     const QChar par(0x2029);
     const QChar line(0x2028);
     return {
-        {"striprtf-py__bytes.rtf",
-         {"УХВАЛА", "27 грудня 2018 року", "м. Київ", "справа № 127\\7798/17",
-          "провадження № 61-42473св18", "«Земельний Девелопмент»", "ВСТАНОВИВ:",
-          "В. П. Курило"},
-         {"Times New Roman", "Calibri", "Roboto", "Tahoma"}, std::nullopt},
-        {"rtfpipe__Issue34.rtf", {"У Х В А Л А", "Б.І. Гулько", "М.Є.Червинська", "В.А.Черненко"},
-         {"Times New Roman"}, std::nullopt},
-        {"tika__testFontAfterBufferedText.rtf", {}, {"Arial"},
+        {u"striprtf-py__bytes.rtf"_s,
+         {u"УХВАЛА"_s, u"27 грудня 2018 року"_s, u"м. Київ"_s, u"справа № 127\\7798/17"_s,
+          u"провадження № 61-42473св18"_s, u"«Земельний Девелопмент»"_s, u"ВСТАНОВИВ:"_s,
+          u"В. П. Курило"_s},
+         {u"Times New Roman"_s, u"Calibri"_s, u"Roboto"_s, u"Tahoma"_s}, std::nullopt},
+        {u"rtfpipe__Issue34.rtf"_s, {u"У Х В А Л А"_s, u"Б.І. Гулько"_s, u"М.Є.Червинська"_s, u"В.А.Черненко"_s},
+         {u"Times New Roman"_s}, std::nullopt},
+        {u"tika__testFontAfterBufferedText.rtf"_s, {}, {u"Arial"_s},
          QString(par) + QStringLiteral("Уважаемый клиент!")},
-        {"rtfpipe__phprtflite-utf8.rtf", {}, {"Times New Roman", "Times new Roman"},
+        {u"rtfpipe__phprtflite-utf8.rtf"_s, {}, {u"Times New Roman"_s, u"Times new Roman"_s},
          QStringLiteral("English text: Hello world") + line
              + QStringLiteral("Lithuanian text: Lietuviškos raidės ąčęėįšųūžĄČĘĖĮŠŲŪŽ") + line
              + QStringLiteral("Russian text: русский техт.") + line
              + QStringLiteral("French text: le code à côté de") + line
              + QStringLiteral("Symbol: ■")},
-        {"tika__testRTFWordPadCzechCharacters.rtf",
-         {"Článek týdne", "Část svitku s textem Knihy Izajáš",
-          "starověké židovské náboženské texty", "př.\u2009n.\u2009l."},
-         {"Calibri", "?"}, std::nullopt},
-        {"tika__testRTFWindowsCodepage1250.rtf", {},
-         {"Arial"}, QStringLiteral("zażółć gęślą jaźń") + par + QStringLiteral("ZAŻÓŁĆ GĘŚLĄ JAŹŃ")
+        {u"tika__testRTFWordPadCzechCharacters.rtf"_s,
+         {u"Článek týdne"_s, u"Část svitku s textem Knihy Izajáš"_s,
+          u"starověké židovské náboženské texty"_s, u"př.\u2009n.\u2009l."_s},
+         {u"Calibri"_s, u"?"_s}, std::nullopt},
+        {u"tika__testRTFWindowsCodepage1250.rtf"_s, {},
+         {u"Arial"_s}, QStringLiteral("zażółć gęślą jaźń") + par + QStringLiteral("ZAŻÓŁĆ GĘŚLĄ JAŹŃ")
                         + par},
-        {"tika__testRTFWord2010CzechCharacters.rtf",
-         {"Článek týdne", "Část svitku s textem Knihy Izajáš",
-          "starověké židovské náboženské texty"},
-         {"Times New Roman", "Calibri", "Normal Table", "Default Paragraph Font"}, std::nullopt},
-        {"striprtf-r__table-word.rtf", {"Text", "Blah", "foo", "bar"},
-         {"Century", "Cambria Math", "Times New Roman"}, std::nullopt},
-        {"pandoc__unicode.rtf", {}, {},
+        {u"tika__testRTFWord2010CzechCharacters.rtf"_s,
+         {u"Článek týdne"_s, u"Část svitku s textem Knihy Izajáš"_s,
+          u"starověké židovské náboženské texty"_s},
+         {u"Times New Roman"_s, u"Calibri"_s, u"Normal Table"_s, u"Default Paragraph Font"_s}, std::nullopt},
+        {u"striprtf-r__table-word.rtf"_s, {u"Text"_s, u"Blah"_s, u"foo"_s, u"bar"_s},
+         {u"Century"_s, u"Cambria Math"_s, u"Times New Roman"_s}, std::nullopt},
+        {u"pandoc__unicode.rtf"_s, {}, {},
          QStringLiteral("\u201Chi\u201D\u2018hi\u2019\uF0B7\u03B1\u00E4")},
-        {"tika__testRTFUnicodeUCNControlWordCharacterDoubling.rtf", {}, {"MS Gothic"},
+        {u"tika__testRTFUnicodeUCNControlWordCharacterDoubling.rtf"_s, {}, {u"MS Gothic"_s},
          QStringLiteral("0 年 abc 念")},
-        {"tika__testRTFUnicodeGothic.rtf", {}, {}, QStringLiteral("𐌲𐌿𐍄𐌹𐍃𐌺")},
-        {"tika__testRTFInvalidUnicode.rtf",
-         {"Unpaired hi \uFFFD here", "Unpaired lo \uFFFD here",
-          "Mismatched pair \uFFFD\uFFFD here"},
-         {"Helvetica"}, std::nullopt},
-        {"rtfjs__pile-of-poo.rtf", {}, {"Calibri", "Segoe"},
+        {u"tika__testRTFUnicodeGothic.rtf"_s, {}, {}, QStringLiteral("𐌲𐌿𐍄𐌹𐍃𐌺")},
+        {u"tika__testRTFInvalidUnicode.rtf"_s,
+         {u"Unpaired hi \uFFFD here"_s, u"Unpaired lo \uFFFD here"_s,
+          u"Mismatched pair \uFFFD\uFFFD here"_s},
+         {u"Helvetica"_s}, std::nullopt},
+        {u"rtfjs__pile-of-poo.rtf"_s, {}, {u"Calibri"_s, u"Segoe"_s},
          QStringLiteral("Iñtërnâtiônàlizætiøn☃💩")},
-        {"striprtf-py__unicode-libreoffice.rtf", {}, {}, QStringLiteral("柔道")},
-        {"rtfjs__colors.rtf", {}, {"Courier New", "Mirco", "This is a test RTF", "Riched20"},
+        {u"striprtf-py__unicode-libreoffice.rtf"_s, {}, {}, QStringLiteral("柔道")},
+        {u"rtfjs__colors.rtf"_s, {}, {u"Courier New"_s, u"Mirco"_s, u"This is a test RTF"_s, u"Riched20"_s},
          QString(par) + QStringLiteral("Normal Line 1") + par + QStringLiteral("Normal Line 2") + par
              + QStringLiteral("Colored Line") + par + QStringLiteral("Highlighted Line") + par
              + QStringLiteral("Colored & Highlighted Line")},
-        {"pandoc__formatting.rtf",
-         {"This is a test of formatting.", "This is hidden: .", "Small Caps", "bold and italics",
-          "underlined", "strikeout", "xsuperscript", "xsubscript"},
-         {"secret", "MacFarlane"}, std::nullopt},
-        {"tika__testRTFBoldPlain.rtf", {}, {"Hank", "Anna Smith"}, QString()},
-        {"striprtf-py__specialchars.rtf", {}, {},
+        {u"pandoc__formatting.rtf"_s,
+         {u"This is a test of formatting."_s, u"This is hidden: ."_s, u"Small Caps"_s, u"bold and italics"_s,
+          u"underlined"_s, u"strikeout"_s, u"xsuperscript"_s, u"xsubscript"_s},
+         {u"secret"_s, u"MacFarlane"_s}, std::nullopt},
+        {u"tika__testRTFBoldPlain.rtf"_s, {}, {u"Hank"_s, u"Anna Smith"_s}, QString()},
+        {u"striprtf-py__specialchars.rtf"_s, {}, {},
          QStringLiteral("This is some bold text with non\u00A0breaking\u00A0spaces. Optional "
                         "hyphen\u00ADfoo. Non breaking hyphen\u2011foo.")},
-        {"tika__testRTFTIKA_2150.rtf", {}, {"Monospaced", "Tahoma", "Times New Roman"},
+        {u"tika__testRTFTIKA_2150.rtf"_s, {}, {u"Monospaced"_s, u"Tahoma"_s, u"Times New Roman"_s},
          QStringLiteral("TO\tFROM\tTEXT") + par + QStringLiteral("\t\taa bb cc dd ")},
-        {"striprtf-py__line_break_textedit_mac.rtf", {}, {"Helvetica"},
+        {u"striprtf-py__line_break_textedit_mac.rtf"_s, {}, {u"Helvetica"_s},
          QStringLiteral("A") + par + QStringLiteral("B") + par + QStringLiteral("C")},
-        {"rtfjs__implicit-par.rtf", {}, {},
+        {u"rtfjs__implicit-par.rtf"_s, {}, {},
          QStringLiteral("    LINE1 - APPLE") + par + QStringLiteral("    LINE2 - BANANA") + par
              + QStringLiteral("    LINE3 - CLEAN")},
-        {"tika__testRTFIgnoredControlWord.rtf", {},
-         {"Teletype", "Internet Link", "StarWriter", "test rft document", "Times New Roman"},
+        {u"tika__testRTFIgnoredControlWord.rtf"_s, {},
+         {u"Teletype"_s, u"Internet Link"_s, u"StarWriter"_s, u"test rft document"_s, u"Times New Roman"_s},
          QStringLiteral("The quick brown fox jumps over the lazy dog")},
-        {"pandoc__list_legacy.rtf", {}, {"Helvetica", "Symbol"},
+        {u"pandoc__list_legacy.rtf"_s, {}, {u"Helvetica"_s, u"Symbol"_s},
          QStringLiteral("1.\tA") + par + QStringLiteral("Numbered") + par + QStringLiteral("List")
              + par + QStringLiteral("\u2022\tA") + par + QStringLiteral("Bulleted") + par
              + QStringLiteral("List")},
-        {"pandoc__table_simple.rtf", {"A", "B", "C", "D", "E", "F", "G", "H"}, {}, std::nullopt},
-        {"striprtf-r__table-libre.rtf", {"Text", "Blah", "foo", "bar"},
-         {"FreeSans", "Default Style", "Table Contents"}, std::nullopt},
-        {"striprtf-py__nested_table.rtf",
-         {"Gesamt DLP: 382.75 mGy.cm.", "Calcium-Score", "geschätztes", "führender Befund",
-          "Mehrere pulmonale Noduli"},
-         {"Arial", "Calibri"}, std::nullopt},
-        {"tika__testRTFTableCellSeparation2.rtf", {"Fax / Phone Station", "Fax / Phone #"},
-         {"Arial"}, std::nullopt},
-        {"tika__testRTFRegularImages.rtf", {"Duck:", "cat:"}, {"Calibri", "shapeType"},
+        {u"pandoc__table_simple.rtf"_s, {u"A"_s, u"B"_s, u"C"_s, u"D"_s, u"E"_s, u"F"_s, u"G"_s, u"H"_s}, {}, std::nullopt},
+        {u"striprtf-r__table-libre.rtf"_s, {u"Text"_s, u"Blah"_s, u"foo"_s, u"bar"_s},
+         {u"FreeSans"_s, u"Default Style"_s, u"Table Contents"_s}, std::nullopt},
+        {u"striprtf-py__nested_table.rtf"_s,
+         {u"Gesamt DLP: 382.75 mGy.cm."_s, u"Calcium-Score"_s, u"geschätztes"_s, u"führender Befund"_s,
+          u"Mehrere pulmonale Noduli"_s},
+         {u"Arial"_s, u"Calibri"_s}, std::nullopt},
+        {u"tika__testRTFTableCellSeparation2.rtf"_s, {u"Fax / Phone Station"_s, u"Fax / Phone #"_s},
+         {u"Arial"_s}, std::nullopt},
+        {u"tika__testRTFRegularImages.rtf"_s, {u"Duck:"_s, u"cat:"_s}, {u"Calibri"_s, u"shapeType"_s},
          std::nullopt},
-        {"rtfjs__simplepng.rtf", {}, {}, QStringLiteral("\uFFFC")},
-        {"tika__testBinControlWord.rtf", {"\t\t\t"}, {"ÿ", "PBrush", "Nicole Mendez"},
+        {u"rtfjs__simplepng.rtf"_s, {}, {}, QStringLiteral("\uFFFC")},
+        {u"tika__testBinControlWord.rtf"_s, {u"\t\t\t"_s}, {u"ÿ"_s, u"PBrush"_s, u"Nicole Mendez"_s},
          std::nullopt},
-        {"libreoffice__bin-skipping.rtf", {}, {"MUST NOT IMPORT"}, QStringLiteral("text")},
-        {"rtfpipe__RtfParserTest_fail_3-truncated.rtf", {"Hello world in {RTF}…"},
-         {"Times New Roman", "Courier New", "Microsoft Word"}, std::nullopt},
-        {"rtfpipe__RtfParserTest_fail_2-extra-brace.rtf", {"Hello world in {RTF}…"},
-         {"Times New Roman", "Courier New", "Microsoft Word"}, std::nullopt},
-        {"rtfpipe__RtfParserTest_fail_0-leading-junk.rtf", {}, {}, QString(), false},
-        {"striprtf-r__brace_mismatch_1.rtf", {}, {"Liberation", "Default Style"},
+        {u"libreoffice__bin-skipping.rtf"_s, {}, {u"MUST NOT IMPORT"_s}, QStringLiteral("text")},
+        {u"rtfpipe__RtfParserTest_fail_3-truncated.rtf"_s, {u"Hello world in {RTF}…"_s},
+         {u"Times New Roman"_s, u"Courier New"_s, u"Microsoft Word"_s}, std::nullopt},
+        {u"rtfpipe__RtfParserTest_fail_2-extra-brace.rtf"_s, {u"Hello world in {RTF}…"_s},
+         {u"Times New Roman"_s, u"Courier New"_s, u"Microsoft Word"_s}, std::nullopt},
+        {u"rtfpipe__RtfParserTest_fail_0-leading-junk.rtf"_s, {}, {}, QString(), false},
+        {u"striprtf-r__brace_mismatch_1.rtf"_s, {}, {u"Liberation"_s, u"Default Style"_s},
          QStringLiteral("This file contains mismatched braces.")},
-        {"striprtf-r__brace_mismatch_2.rtf", {}, {"Liberation", "Default Style"},
+        {u"striprtf-r__brace_mismatch_2.rtf"_s, {}, {u"Liberation"_s, u"Default Style"_s},
          QStringLiteral("This file contains an extra brace in the middle.") + par + par
              + QStringLiteral("Test line.")},
-        {"pandoc__table_nested_malformed_itap.rtf",
-         {"Parent before", "Child at skipped level", "Parent after", "Outer cell"}, {},
+        {u"pandoc__table_nested_malformed_itap.rtf"_s,
+         {u"Parent before"_s, u"Child at skipped level"_s, u"Parent after"_s, u"Outer cell"_s}, {},
          std::nullopt},
     };
 }
@@ -312,22 +301,18 @@ private slots:
 
 void RtfReaderTest::corpusFileShowsWhatItShould_data()
 {
-    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("file");
     QTest::addColumn<QStringList>("mustShow");
     QTest::addColumn<QStringList>("mustNotShow");
     QTest::addColumn<bool>("hasExactText");
     QTest::addColumn<QString>("exactText");
     QTest::addColumn<bool>("isRtf");
 
-    if (!haveCorpus())
-        QSKIP("the RTF corpus is not next to the repository");
-    const QDir dir(corpusDir());
-    const QStringList files = dir.entryList({QStringLiteral("*.rtf")}, QDir::Files, QDir::Name);
-    QVERIFY(!files.isEmpty());
+    const QStringList files = corpusFiles();
     const QList<Expectation> expectations = corpusExpectations();
     for (const Expectation &expected : expectations) {
         QTest::newRow(qPrintable(expected.file))
-            << dir.filePath(expected.file) << expected.mustShow << expected.mustNotShow
+            << expected.file << expected.mustShow << expected.mustNotShow
             << expected.exactly.has_value() << expected.exactly.value_or(QString())
             << expected.isRtf;
     }
@@ -336,23 +321,22 @@ void RtfReaderTest::corpusFileShowsWhatItShould_data()
         const bool known = std::any_of(expectations.cbegin(), expectations.cend(),
                                        [&](const Expectation &e) { return e.file == file; });
         if (!known) {
-            QTest::newRow(qPrintable(file)) << dir.filePath(file) << QStringList() << QStringList()
-                                            << false << QString() << true;
+            QTest::newRow(qPrintable(file)) << file << QStringList() << QStringList() << false
+                                            << QString() << true;
         }
     }
 }
 
 void RtfReaderTest::corpusFileShowsWhatItShould()
 {
-    QFETCH(QString, path);
+    QFETCH(QString, file);
     QFETCH(QStringList, mustShow);
     QFETCH(QStringList, mustNotShow);
     QFETCH(bool, hasExactText);
     QFETCH(QString, exactText);
     QFETCH(bool, isRtf);
 
-    QVERIFY2(QFileInfo::exists(path), qPrintable(path));
-    const Loaded loaded(fileBytes(path));
+    const Loaded loaded(fixture(file));
     QCOMPARE(loaded.result.isRtf, isRtf);
     for (const QString &text : std::as_const(mustShow))
         QVERIFY2(loaded.text.contains(text),
@@ -575,9 +559,7 @@ void RtfReaderTest::cyrillicParagraph()
 
 void RtfReaderTest::boldRunIsBoldAndOnlyThere()
 {
-    if (!haveCorpus())
-        QSKIP("the RTF corpus is not next to the repository");
-    const Loaded loaded(fileBytes(corpusDir() + QStringLiteral("/striprtf-py__specialchars.rtf")));
+    const Loaded loaded(fixture(QStringLiteral("striprtf-py__specialchars.rtf")));
     QVERIFY(loaded.result.isRtf);
     const auto bold = fragmentWith(*loaded.document, QStringLiteral("bold"));
     QVERIFY(bold);
@@ -593,9 +575,7 @@ void RtfReaderTest::boldRunIsBoldAndOnlyThere()
 
 void RtfReaderTest::coloursComeFromTheColourTable()
 {
-    if (!haveCorpus())
-        QSKIP("the RTF corpus is not next to the repository");
-    const Loaded loaded(fileBytes(corpusDir() + QStringLiteral("/rtfjs__colors.rtf")));
+    const Loaded loaded(fixture(QStringLiteral("rtfjs__colors.rtf")));
     QVERIFY(loaded.result.isRtf);
     const auto normal = fragmentWith(*loaded.document, QStringLiteral("Normal Line 1"));
     const auto coloured = fragmentWith(*loaded.document, QStringLiteral("Colored Line"));
@@ -614,9 +594,7 @@ void RtfReaderTest::coloursComeFromTheColourTable()
 
 void RtfReaderTest::superscriptSubscriptAndSmallCaps()
 {
-    if (!haveCorpus())
-        QSKIP("the RTF corpus is not next to the repository");
-    const Loaded loaded(fileBytes(corpusDir() + QStringLiteral("/pandoc__formatting.rtf")));
+    const Loaded loaded(fixture(QStringLiteral("pandoc__formatting.rtf")));
     QVERIFY(loaded.result.isRtf);
     const QTextDocument &document = *loaded.document;
     const auto super = fragmentWith(document, QStringLiteral("superscript"));
@@ -639,9 +617,7 @@ void RtfReaderTest::superscriptSubscriptAndSmallCaps()
 
 void RtfReaderTest::paragraphAlignmentAndSpacing()
 {
-    if (!haveCorpus())
-        QSKIP("the RTF corpus is not next to the repository");
-    const Loaded loaded(fileBytes(corpusDir() + QStringLiteral("/striprtf-py__bytes.rtf")));
+    const Loaded loaded(fixture(QStringLiteral("striprtf-py__bytes.rtf")));
     QVERIFY(loaded.result.isRtf);
     const QTextBlock centred = blockWith(*loaded.document, QStringLiteral("ВСТАНОВИВ:"));
     QVERIFY(centred.isValid());
@@ -659,9 +635,7 @@ void RtfReaderTest::paragraphAlignmentAndSpacing()
 
 void RtfReaderTest::hangingIndentOfLegacyList()
 {
-    if (!haveCorpus())
-        QSKIP("the RTF corpus is not next to the repository");
-    const Loaded loaded(fileBytes(corpusDir() + QStringLiteral("/pandoc__list_legacy.rtf")));
+    const Loaded loaded(fixture(QStringLiteral("pandoc__list_legacy.rtf")));
     QVERIFY(loaded.result.isRtf);
     const QTextBlock item = blockWith(*loaded.document, QStringLiteral("Numbered"));
     QVERIFY(item.isValid());
@@ -676,8 +650,8 @@ void RtfReaderTest::fontFamilyComesFromTheFontTable()
     const auto a = fragmentWith(*loaded.document, QStringLiteral("a"));
     const auto b = fragmentWith(*loaded.document, QStringLiteral("b"));
     QVERIFY(a && b);
-    QCOMPARE(a->charFormat().fontFamilies().toStringList(), QStringList{"Times New Roman"});
-    QCOMPARE(b->charFormat().fontFamilies().toStringList(), QStringList{"Arial"});
+    QCOMPARE(a->charFormat().fontFamilies().toStringList(), QStringList{u"Times New Roman"_s});
+    QCOMPARE(b->charFormat().fontFamilies().toStringList(), QStringList{u"Arial"_s});
     // Symbol's bytes are read as real characters, so no special font is asked for.
     const auto chi = fragmentWith(*loaded.document, QStringLiteral("χ"));
     QVERIFY(chi);
@@ -694,16 +668,16 @@ void RtfReaderTest::tablesBecomeTextTables_data()
 
     QTest::newRow("one cellx but four cells per row")
         << "pandoc__table_simple.rtf" << 0 << 2 << 4
-        << QStringList{"A ", "B ", "C ", "D ", "E ", "F ", "G ", "H "};
+        << QStringList{u"A "_s, u"B "_s, u"C "_s, u"D "_s, u"E "_s, u"F "_s, u"G "_s, u"H "_s};
     QTest::newRow("cells without a row definition")
         << "tika__testRTFTableCellSeparation2.rtf" << 0 << 1 << 2
-        << QStringList{"Fax / Phone Station", "Fax / Phone #"};
+        << QStringList{u"Fax / Phone Station"_s, u"Fax / Phone #"_s};
     QTest::newRow("Word table")
         << "striprtf-r__table-word.rtf" << 1 << 3 << 3
-        << QStringList{"J", "K", "L", "M", "N", "O", "P", "Q", "R"};
+        << QStringList{u"J"_s, u"K"_s, u"L"_s, u"M"_s, u"N"_s, u"O"_s, u"P"_s, u"Q"_s, u"R"_s};
     QTest::newRow("LibreOffice table")
         << "striprtf-r__table-libre.rtf" << 0 << 3 << 3
-        << QStringList{"A", "B", "C", "D", "E", "F", "G", "H", "I"};
+        << QStringList{u"A"_s, u"B"_s, u"C"_s, u"D"_s, u"E"_s, u"F"_s, u"G"_s, u"H"_s, u"I"_s};
     QTest::newRow("itap jumping levels flattens into the outer cell")
         << "pandoc__table_nested_malformed_itap.rtf" << 0 << 1 << 1
         << QStringList{QStringLiteral("Parent before\u2029Child at skipped level\u2029Parent after"
@@ -718,9 +692,7 @@ void RtfReaderTest::tablesBecomeTextTables()
     QFETCH(int, columns);
     QFETCH(QStringList, cells);
 
-    if (!haveCorpus())
-        QSKIP("the RTF corpus is not next to the repository");
-    const Loaded loaded(fileBytes(corpusDir() + QLatin1Char('/') + file));
+    const Loaded loaded(fixture(file));
     QVERIFY(loaded.result.isRtf);
     const QList<QTextTable *> found = tables(*loaded.document);
     QVERIFY(found.size() > tableIndex);
@@ -788,9 +760,7 @@ void RtfReaderTest::picturesBecomeImageResources()
     QFETCH(int, count);
     QFETCH(QSize, firstPixels);
 
-    if (!haveCorpus())
-        QSKIP("the RTF corpus is not next to the repository");
-    const Loaded loaded(fileBytes(corpusDir() + QLatin1Char('/') + file));
+    const Loaded loaded(fixture(file));
     QVERIFY(loaded.result.isRtf);
     const QList<QTextImageFormat> found = images(*loaded.document);
     QCOMPARE(found.size(), count);
@@ -879,10 +849,10 @@ void RtfReaderTest::notRtf()
     QFETCH(bool, isRtf);
     QTextDocument document;
     document.setPlainText(QStringLiteral("old"));
-    const rtf::ReadResult result = rtf::read(bytes, &document);
+    const Rtf::ReadResult result = Rtf::read(bytes, &document);
     QCOMPARE(result.isRtf, isRtf);
     QCOMPARE(document.toRawText(), isRtf ? QStringLiteral("a") : QString());
-    QCOMPARE(result.error.isEmpty(), isRtf);
+    QCOMPARE(result.error, isRtf ? QString() : QStringLiteral("Файлът не е документ във формат RTF."));
 }
 
 void RtfReaderTest::readingReplacesTheDocumentAndKeepsUndoSetting()
@@ -891,11 +861,11 @@ void RtfReaderTest::readingReplacesTheDocumentAndKeepsUndoSetting()
     image.fill(Qt::red);
     QTextDocument document;
     document.setUndoRedoEnabled(true);
-    QVERIFY(rtf::read("{\\rtf1 first" + pictureGroup(image, "PNG", "", false) + "\\par second}",
+    QVERIFY(Rtf::read("{\\rtf1 first" + pictureGroup(image, "PNG", "", false) + "\\par second}",
                       &document).isRtf);
     const QList<QTextImageFormat> first = images(document);
     QCOMPARE(first.size(), 1);
-    QVERIFY(rtf::read(rtfBytes(R"rtf({\rtf1 third})rtf"), &document).isRtf);
+    QVERIFY(Rtf::read(rtfBytes(R"rtf({\rtf1 third})rtf"), &document).isRtf);
     QCOMPARE(document.toRawText(), QStringLiteral("third"));
     QVERIFY(document.resource(QTextDocument::ImageResource, QUrl(first.first().name())).isNull());
     QVERIFY(document.isUndoRedoEnabled());
@@ -905,41 +875,54 @@ void RtfReaderTest::readingReplacesTheDocumentAndKeepsUndoSetting()
 void RtfReaderTest::malformedFilesReportWhatWasWrong_data()
 {
     QTest::addColumn<QByteArray>("rtf");
-    QTest::addColumn<bool>("clean");
+    QTest::addColumn<QString>("problem"); // empty: well formed
 
-    QTest::newRow("well formed") << rtfBytes(R"rtf({\rtf1 {\b a}\par})rtf") << true;
-    QTest::newRow("groups left open") << rtfBytes(R"rtf({\rtf1 {\b a)rtf") << false;
-    QTest::newRow("extra closing brace") << rtfBytes(R"rtf({\rtf1 a}})rtf") << false;
-    QTest::newRow("bin running past the end") << rtfBytes(R"rtf({\rtf1 a\bin100 xy})rtf") << false;
+    QTest::newRow("well formed") << rtfBytes(R"rtf({\rtf1 {\b a}\par})rtf") << QString();
+    QTest::newRow("groups left open")
+        << rtfBytes(R"rtf({\rtf1 {\b a)rtf")
+        << QStringLiteral("Файлът свършва, преди всичките му групи да са затворени; може би е непълен.");
+    QTest::newRow("extra closing brace")
+        << rtfBytes(R"rtf({\rtf1 a}})rtf")
+        << QStringLiteral("Във файла има повече затварящи скоби, отколкото отварящи.");
+    QTest::newRow("bin running past the end, over the closing brace")
+        << rtfBytes(R"rtf({\rtf1 a\bin100 xy})rtf")
+        << QStringLiteral("Файлът свършва, преди всичките му групи да са затворени; може би е непълен.\n"
+                          "Двоичните данни продължават след края на файла.");
+    QTest::newRow("groups nested too deep")
+        << QByteArray("{\\rtf1 a" + QByteArray(1100, '{') + QByteArray(1100, '}') + "}")
+        << QStringLiteral("Групите, вложени на повече от 1024 нива, са прочетени като едно ниво.");
+    QTest::newRow("left open and too deep")
+        << QByteArray("{\\rtf1 a" + QByteArray(1100, '{'))
+        << QStringLiteral("Файлът свършва, преди всичките му групи да са затворени; може би е непълен.\n"
+                          "Групите, вложени на повече от 1024 нива, са прочетени като едно ниво.");
 }
 
 void RtfReaderTest::malformedFilesReportWhatWasWrong()
 {
     QFETCH(QByteArray, rtf);
-    QFETCH(bool, clean);
+    QFETCH(QString, problem);
     const Loaded loaded(rtf);
     QVERIFY(loaded.result.isRtf);
-    QCOMPARE(loaded.result.error.isEmpty(), clean);
+    QCOMPARE(loaded.result.error, problem);
     QVERIFY(loaded.text.startsWith(QLatin1Char('a')));
 }
 
 void RtfReaderTest::truncatedCorpusFilesReadWithoutHarm_data()
 {
-    QTest::addColumn<QString>("path");
-    if (!haveCorpus())
-        QSKIP("the RTF corpus is not next to the repository");
-    const QDir dir(corpusDir());
-    for (const QString &file : dir.entryList({QStringLiteral("*.rtf")}, QDir::Files, QDir::Name))
-        QTest::newRow(qPrintable(file)) << dir.filePath(file);
+    QTest::addColumn<QString>("file");
+    const QStringList files = corpusFiles();
+    QVERIFY2(files.size() >= corpusExpectations().size(), SMETKA_TEST_DATA);
+    for (const QString &file : files)
+        QTest::newRow(qPrintable(file)) << file;
 }
 
 void RtfReaderTest::truncatedCorpusFilesReadWithoutHarm()
 {
-    QFETCH(QString, path);
-    const QByteArray whole = fileBytes(path);
+    QFETCH(QString, file);
+    const QByteArray whole = fixture(file);
     QVERIFY(!whole.isEmpty());
     const qsizetype header = whole.indexOf("{\\rtf");
-    const bool wholeIsRtf = rtf::read(whole, std::make_unique<QTextDocument>().get()).isRtf;
+    const bool wholeIsRtf = Rtf::read(whole, std::make_unique<QTextDocument>().get()).isRtf;
 
     // Every length of a small file; 64 spread cuts and the last bytes of a large one.
     QList<qsizetype> cuts;
@@ -955,7 +938,7 @@ void RtfReaderTest::truncatedCorpusFilesReadWithoutHarm()
     QTextDocument document; // reused: every read replaces what the last one left
     for (const qsizetype length : std::as_const(cuts)) {
         const QByteArray part = whole.left(length);
-        const rtf::ReadResult result = rtf::read(part, &document);
+        const Rtf::ReadResult result = Rtf::read(part, &document);
         const bool expectRtf = wholeIsRtf && header >= 0 && length >= header + 5;
         if (result.isRtf != expectRtf)
             QFAIL(qPrintable(QStringLiteral("cut at %1: isRtf %2").arg(length).arg(result.isRtf)));

@@ -21,7 +21,8 @@ ApplianceWindow::ApplianceWindow(QWidget *parent)
     buildFields();
     buildLabels();
     buildCommands();
-    setTabOrder();
+    Form::setTabOrder(this, {"Text1", "Text2", "Text3", "Command1", "Conv1", "Conv2", "Command2", "Cena", "Res",
+                             "Check1"});
 
     findChild<QLineEdit *>(QStringLiteral("Text1"))->setFocus();
 }
@@ -92,17 +93,3 @@ void ApplianceWindow::buildCommands()
     DefaultButton::install(this, calculate);
 }
 
-void ApplianceWindow::setTabOrder()
-{
-    static const char *const order[] = {
-        "Text1", "Text2", "Text3", "Command1", "Conv1", "Conv2", "Command2", "Cena", "Res", "Check1",
-    };
-    QWidget *previous = nullptr;
-    for (const char *name : order) {
-        auto *widget = findChild<QWidget *>(QString::fromLatin1(name));
-        Q_ASSERT(widget);
-        if (previous)
-            QWidget::setTabOrder(previous, widget);
-        previous = widget;
-    }
-}

@@ -20,7 +20,6 @@ private:
     void buildFields();
     void buildLabels();
     void buildCommands();
-    void setTabOrder();
 
     ApplianceModel m_appliance;
 };

@@ -61,7 +61,7 @@ SaveWindow::SaveWindow(QWidget *parent)
     Form::setUpWindow(this, QStringLiteral("Save"), QStringLiteral("Записване"), false);
     setFixedSize(twips(8130), twips(6045));
     build();
-    setTabOrder();
+    Form::setTabOrder(this, {"Den", "Mes", "God", "txtSaves", "Command1", "data", "Command2"});
 
     m_store->setEnabled(false);
     for (int month = 1; month <= 12; ++month)
@@ -116,13 +116,6 @@ void SaveWindow::build()
 
     connect(m_add, &QPushButton::clicked, this, &SaveWindow::addEntry);
     connect(m_store, &QPushButton::clicked, this, &SaveWindow::store);
-}
-
-void SaveWindow::setTabOrder()
-{
-    QWidget *const order[] = {m_day, m_month, m_year, m_saves, m_store, m_data, m_add};
-    for (std::size_t i = 1; i < std::size(order); ++i)
-        QWidget::setTabOrder(order[i - 1], order[i]);
 }
 
 void SaveWindow::setSummary(const QString &summary)

@@ -28,7 +28,6 @@ public:
 
 private:
     void build();
-    void setTabOrder();
     void addEntry();
     void store();
 

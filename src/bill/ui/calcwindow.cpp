@@ -52,7 +52,11 @@ CalcWindow::CalcWindow(QWidget *parent)
     buildLabelsAndLines(form);
     buildCommands(form);
     buildMenu();
-    setTabOrder(form);
+    Form::setTabOrder(form, {
+        "D1",     "N1",   "D2",     "N2",      "D3",       "N3",      "CD1",   "CN1",    "Res_kv", "Res",
+        "CD2",    "CN2",  "Res_dds", "Command1", "DIFFERENCE", "Automat", "DDS",  "bonus",  "CB1",    "CB2",
+        "Command3", "bonusN", "CBN1", "CBN2",   "CheckBN",  "CheckB",  "Text1", "Text2",  "Command2", "Command4",
+    });
 
     m_bill.load();
     setFixedSize(sizeHint());
@@ -229,23 +233,6 @@ void CalcWindow::buildMenu()
     connect(about, &QAction::triggered, this, &CalcWindow::showAbout);
     connect(close, &QAction::triggered, this, &CalcWindow::closeWithConfirmation);
     connect(appliance, &QAction::triggered, this, &CalcWindow::showApplianceCalculator);
-}
-
-void CalcWindow::setTabOrder(QWidget *form)
-{
-    static const char *const order[] = {
-        "D1",     "N1",   "D2",     "N2",      "D3",       "N3",      "CD1",   "CN1",    "Res_kv", "Res",
-        "CD2",    "CN2",  "Res_dds", "Command1", "DIFFERENCE", "Automat", "DDS",  "bonus",  "CB1",    "CB2",
-        "Command3", "bonusN", "CBN1", "CBN2",   "CheckBN",  "CheckB",  "Text1", "Text2",  "Command2", "Command4",
-    };
-    QWidget *previous = nullptr;
-    for (const char *name : order) {
-        auto *widget = form->findChild<QWidget *>(QString::fromLatin1(name));
-        Q_ASSERT(widget);
-        if (previous)
-            QWidget::setTabOrder(previous, widget);
-        previous = widget;
-    }
 }
 
 void CalcWindow::closeWithConfirmation()

@@ -24,7 +24,6 @@ private:
     void buildLabelsAndLines(QWidget *form);
     void buildCommands(QWidget *form);
     void buildMenu();
-    void setTabOrder(QWidget *form);
 
     void closeWithConfirmation();
     void showAbout();

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTextCursor>
 
 RichTextBox::RichTextBox(QWidget *parent)
     : QTextEdit(parent)
@@ -36,10 +37,18 @@ void RichTextBox::setFileName(const QString &fileName)
                         .arg(shown, file.errorString()));
         return;
     }
-    const rtf::ReadResult result = rtf::read(bytes, document());
+    const Rtf::ReadResult result = Rtf::read(bytes, document());
     if (!result.isRtf) {
-        showProblem(QStringLiteral("Файлът с помощта „%1“ не е документ във формат RTF.").arg(shown));
+        showProblem(QStringLiteral("Файлът с помощта „%1“ не може да бъде показан.\n%2").arg(shown, result.error));
         return;
+    }
+    if (!result.error.isEmpty()) {
+        // What could be read stays on show; what was wrong follows it.
+        QTextCursor end(document());
+        end.movePosition(QTextCursor::End);
+        end.insertBlock(QTextBlockFormat(), QTextCharFormat());
+        end.insertText(QStringLiteral("Файлът с помощта „%1“ е повреден; показано е прочетеното от него.\n%2")
+                           .arg(shown, result.error));
     }
     moveCursor(QTextCursor::Start);
 }

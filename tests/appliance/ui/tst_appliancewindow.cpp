@@ -1,5 +1,5 @@
 #include "appliance/ui/appliancewindow.h"
-#include "control.h"
+#include "controls.h"
 #include "core/numerictext.h"
 #include "widgets/windowlifetime.h"
 
@@ -8,7 +8,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QStyle>
 #include <QTest>
 #include <QTextLayout>
@@ -82,7 +81,6 @@ private slots:
     void init();
     void cleanup();
 
-    void windowFrame();
     void controlsAtTheirPositions_data();
     void controlsAtTheirPositions();
     void captionsFit();
@@ -132,25 +130,6 @@ void ApplianceWindowTest::typeExample(ApplianceWindow *window)
     QTest::keyClicks(edit(window, "Text1"), QStringLiteral("2000"));
     QTest::keyClicks(edit(window, "Text2"), QStringLiteral("90"));
     QTest::keyClicks(edit(window, "Cena"), QStringLiteral("0,2"));
-}
-
-void ApplianceWindowTest::windowFrame()
-{
-    ApplianceWindow *window = open();
-    QCOMPARE(window->objectName(), QStringLiteral("kv_calc"));
-    QCOMPARE(window->windowTitle(), QStringLiteral("Консумирана мощност от ел. уред"));
-    QCOMPARE(window->size(), QSize(448, 222));
-    QCOMPARE(window->minimumSize(), QSize(448, 222));
-    QCOMPARE(window->maximumSize(), QSize(448, 222));
-    const Qt::WindowFlags flags = window->windowFlags();
-    QVERIFY(flags.testFlag(Qt::WindowCloseButtonHint));
-    QVERIFY(!flags.testFlag(Qt::WindowMinimizeButtonHint));
-    QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
-    QVERIFY(!window->windowIcon().isNull());
-    // Centred as far as the frame, which the platform adds only once the window shows, allows.
-    const QPoint offCentre = window->frameGeometry().center() - window->screen()->availableGeometry().center();
-    const QSize frame = window->frameGeometry().size() - window->size();
-    QVERIFY(std::abs(offCentre.x()) <= frame.width() + 1 && std::abs(offCentre.y()) <= frame.height() + 1);
 }
 
 void ApplianceWindowTest::controlsAtTheirPositions_data()

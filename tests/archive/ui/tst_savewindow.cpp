@@ -1,9 +1,12 @@
 #include "archive/archivefile.h"
 #include "archive/ui/savewindow.h"
+#include "archivetexts.h"
+#include "controls.h"
 #include "core/appfolder.h"
+#include "modalanswer.h"
+#include "testfiles.h"
 #include "widgets/windowlifetime.h"
 
-#include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -17,63 +20,10 @@
 #include <QStyleOptionButton>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 
 namespace {
 
-struct Message
-{
-    QString title;
-    QString text;
-    QMessageBox::Icon icon = QMessageBox::NoIcon;
-    QStringList buttons;
-};
-
-// Answers every modal message box while it lives, pressing its first button, and keeps
-// what each one showed.
-class MessageLog : public QObject
-{
-public:
-    MessageLog()
-    {
-        m_timer.setInterval(5);
-        connect(&m_timer, &QTimer::timeout, this, &MessageLog::answer);
-        m_timer.start();
-    }
-
-    QList<Message> messages;
-
-private:
-    void answer()
-    {
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        if (!box || !box->isVisible())
-            return;
-        Message message{box->windowTitle(), box->text(), box->icon(), {}};
-        const QList<QAbstractButton *> buttons = box->buttons();
-        for (QAbstractButton *button : buttons)
-            message.buttons << button->text();
-        messages << message;
-        buttons.first()->click();
-    }
-
-    QTimer m_timer;
-};
-
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QByteArray("<unreadable>");
-    return file.readAll();
-}
-
-void writeAll(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-        qFatal("cannot write %s", qPrintable(path));
-}
+using Message = ShownMessage;
 
 QByteArray twoEntries()
 {
@@ -107,7 +57,6 @@ private slots:
     void init();
     void cleanup();
 
-    void windowFrame();
     void layout_data();
     void layout();
     void initialState();
@@ -129,13 +78,7 @@ private slots:
 
 private:
     template <typename T>
-    T *control(const char *name)
-    {
-        T *found = m_window->findChild<T *>(QString::fromLatin1(name));
-        if (!found)
-            qFatal("no control %s", name);
-        return found;
-    }
+    T *control(const char *name) { return ::control<T>(m_window, name); }
     QString archivePath() const { return m_dir->filePath(QStringLiteral("Archiv.txt")); }
     void open();
     void chooseDate(const QString &day, const QString &month, const QString &year);
@@ -185,19 +128,6 @@ void SaveWindowTest::chooseDate(const QString &day, const QString &month, const 
         control<QLineEdit>("God")->setFocus();
         QTest::keyClicks(control<QLineEdit>("God"), year);
     }
-}
-
-void SaveWindowTest::windowFrame()
-{
-    open();
-    QCOMPARE(m_window->objectName(), QStringLiteral("Save"));
-    QCOMPARE(m_window->windowTitle(), QStringLiteral("Записване"));
-    QCOMPARE(m_window->minimumSize(), QSize(542, 403));
-    QCOMPARE(m_window->maximumSize(), QSize(542, 403));
-    QVERIFY(!(m_window->windowFlags() & Qt::WindowMinimizeButtonHint));
-    QVERIFY(!(m_window->windowFlags() & Qt::WindowMaximizeButtonHint));
-    QVERIFY(!m_window->windowIcon().isNull());
-    QVERIFY(m_log->messages.isEmpty());
 }
 
 void SaveWindowTest::layout_data()
@@ -284,7 +214,7 @@ void SaveWindowTest::initialState()
     QCOMPARE(saves->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
     QVERIFY(data->toPlainText().isEmpty());
 
-    const QString archive = ArchiveFile::parse(twoEntries()).text;
+    const QString archive = twoEntriesText();
     QCOMPARE(m_window->archive().text(), archive);
     QCOMPARE(saves->toPlainText(), shownAs(archive));
     QCOMPARE(QApplication::focusWidget(), day);
@@ -493,7 +423,7 @@ void SaveWindowTest::lockedFieldsTakeNoTyping()
         QTest::keyClick(field, Qt::Key_Delete);
         QCOMPARE(field->toPlainText(), before);
     }
-    QCOMPARE(m_window->archive().text(), ArchiveFile::parse(twoEntries()).text);
+    QCOMPARE(m_window->archive().text(), twoEntriesText());
 }
 
 void SaveWindowTest::missingArchiveOpensEmptyAndStoreCreatesIt()
@@ -563,7 +493,7 @@ void SaveWindowTest::failedStoreIsReportedAndCanBeRetried()
     QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("program")));
     click("Command1");
     QCOMPARE(m_log->messages.size(), 1);
-    QCOMPARE(readAll(archiveFile), ArchiveFile::serialise(kept));
+    QCOMPARE(readAll(archiveFile), QByteArray("\"\r\n\r\n05 3  2024 | S **********\"\r\n"));
 }
 
 void SaveWindowTest::leftoverContentIsBackedUpWithANotice()

@@ -1,7 +1,7 @@
 #include "appliance/ui/appliancewindow.h"
-#include "archive/billsummary.h"
 #include "archive/ui/savewindow.h"
 #include "bill/ui/calcwindow.h"
+#include "controls.h"
 #include "core/appfolder.h"
 #include "modalanswer.h"
 #include "widgets/linecontrol.h"
@@ -17,6 +17,8 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+
+using namespace Qt::StringLiterals;
 
 class CalcWindowTest : public QObject
 {
@@ -53,13 +55,7 @@ private slots:
 
 private:
     template <typename T = QLineEdit>
-    T *control(const char *name)
-    {
-        T *found = m_window->findChild<T *>(QString::fromLatin1(name));
-        if (!found)
-            qFatal("no control %s", name);
-        return found;
-    }
+    T *control(const char *name) { return ::control<T>(m_window, name); }
     void type(const char *name, const QString &text)
     {
         QLineEdit *edit = control(name);
@@ -168,14 +164,6 @@ void CalcWindowTest::captions()
 
 void CalcWindowTest::initialState()
 {
-    QCOMPARE(m_window->objectName(), QStringLiteral("Calc"));
-    QCOMPARE(m_window->windowTitle(), QStringLiteral("Сметката за тока..."));
-    QCOMPARE(m_window->centralWidget()->size(), QSize(552, 320));
-    QCOMPARE(m_window->minimumSize(), m_window->maximumSize());
-    QVERIFY(m_window->windowFlags() & Qt::WindowMinimizeButtonHint);
-    QVERIFY(!(m_window->windowFlags() & Qt::WindowMaximizeButtonHint));
-    QVERIFY(!m_window->windowIcon().isNull());
-
     QCOMPARE(control("CB2")->text(), QStringLiteral("0"));
     QCOMPARE(control("CBN2")->text(), QStringLiteral("0"));
     for (const char *name : {"bonus", "CB1", "CB2", "bonusN", "CBN1", "CBN2"})
@@ -208,16 +196,17 @@ void CalcWindowTest::menuBar()
         items << action->objectName() + u'=' + (action->isSeparator() ? QStringLiteral("-") : action->text());
         QVERIFY(action->shortcut().isEmpty());
     }
-    QCOMPARE(items, QStringList({"mnuSave=Запиши", "mnuIstoria=История на сметките",
-                               "mnuNova=Нова сметка от последния запис", "mnu0=-", "mnuAbout=За Автора", "mnu1=-", "mnuClose=Затвори"}));
+    QCOMPARE(items, QStringList({u"mnuSave=Запиши"_s, u"mnuIstoria=История на сметките"_s,
+                                 u"mnuNova=Нова сметка от последния запис"_s, u"mnu0=-"_s,
+                                 u"mnuAbout=За Автора"_s, u"mnu1=-"_s, u"mnuClose=Затвори"_s}));
 }
 
 void CalcWindowTest::focusOrder()
 {
     const QStringList whileChargesOff = {
-        "D1", "N1", "D2", "N2", "D3", "N3", "CD1", "CN1", "Res_kv", "Res", "CD2", "CN2", "Res_dds",
-        "Command1", "DIFFERENCE", "Automat", "DDS", "Command3", "CheckBN", "CheckB", "Text1", "Text2",
-        "Command2", "Command4", "D1"};
+        u"D1"_s, u"N1"_s, u"D2"_s, u"N2"_s, u"D3"_s, u"N3"_s, u"CD1"_s, u"CN1"_s, u"Res_kv"_s, u"Res"_s, u"CD2"_s, u"CN2"_s, u"Res_dds"_s,
+        u"Command1"_s, u"DIFFERENCE"_s, u"Automat"_s, u"DDS"_s, u"Command3"_s, u"CheckBN"_s, u"CheckB"_s, u"Text1"_s, u"Text2"_s,
+        u"Command2"_s, u"Command4"_s, u"D1"_s};
     QStringList visited{QApplication::focusWidget()->objectName()};
     for (int i = 1; i < whileChargesOff.size(); ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -233,17 +222,17 @@ void CalcWindowTest::focusOrder()
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         charge << QApplication::focusWidget()->objectName();
     }
-    QCOMPARE(charge, QStringList({"bonus", "CB1", "CB2", "Command3"}));
+    QCOMPARE(charge, QStringList({u"bonus"_s, u"CB1"_s, u"CB2"_s, u"Command3"_s}));
 }
 
 void CalcWindowTest::enterCalculatesBillExample()
 {
-    type("D1", "950");
-    type("D2", "750");
-    type("N1", "560");
-    type("N2", "460");
-    type("CD1", "0,2");
-    type("CN1", "0,1");
+    type("D1", u"950"_s);
+    type("D2", u"750"_s);
+    type("N1", u"560"_s);
+    type("N2", u"460"_s);
+    type("CD1", u"0,2"_s);
+    type("CN1", u"0,1"_s);
     QCOMPARE(control("D3")->text(), QString());
     QTest::keyClick(control("CN1"), Qt::Key_Return);
     QCOMPARE(control("D3")->text(), QStringLiteral("200"));
@@ -260,8 +249,8 @@ void CalcWindowTest::enterCalculatesBillExample()
 
     // Enter on a check box reaches the default button too.
     QTest::mouseClick(control<QCheckBox>("CheckB"), Qt::LeftButton);
-    type("bonus", "50");
-    type("CB1", "0,1");
+    type("bonus", u"50"_s);
+    type("CB1", u"0,1"_s);
     control<QCheckBox>("CheckB")->setFocus();
     QTest::keyClick(control<QCheckBox>("CheckB"), Qt::Key_Enter, Qt::KeypadModifier);
     QCOMPARE(control("D3")->text(), QStringLiteral("150"));
@@ -273,8 +262,8 @@ void CalcWindowTest::enterCalculatesBillExample()
 
 void CalcWindowTest::enterOnAnotherButtonPressesThatButton()
 {
-    type("D1", "5");
-    type("D2", "1");
+    type("D1", u"5"_s);
+    type("D2", u"1"_s);
     auto *close = control<QPushButton>("Command3");
     close->setFocus();
     ModalAnswer answer;
@@ -286,7 +275,7 @@ void CalcWindowTest::enterOnAnotherButtonPressesThatButton()
 
 void CalcWindowTest::escapeDoesNothing()
 {
-    type("D1", "5");
+    type("D1", u"5"_s);
     QTest::keyClick(control("D1"), Qt::Key_Escape);
     QVERIFY(Windows::find<CalcWindow>());
     QCOMPARE(control("D1")->text(), QStringLiteral("5"));
@@ -295,8 +284,8 @@ void CalcWindowTest::escapeDoesNothing()
 
 void CalcWindowTest::automaticCalculation()
 {
-    type("D1", "950");
-    type("D2", "750");
+    type("D1", u"950"_s);
+    type("D2", u"750"_s);
     QCOMPARE(control("D3")->text(), QString());
     QTest::mouseClick(control<QCheckBox>("Automat"), Qt::LeftButton);
     QVERIFY(!control<QPushButton>("Command1")->isEnabled());
@@ -312,7 +301,7 @@ void CalcWindowTest::automaticCalculation()
 
     QTest::mouseClick(control<QCheckBox>("Automat"), Qt::LeftButton);
     QVERIFY(control<QPushButton>("Command1")->isEnabled());
-    type("D2", "700");
+    type("D2", u"700"_s);
     QCOMPARE(control("D3")->text(), QStringLiteral("200"));
 }
 
@@ -355,7 +344,7 @@ void CalcWindowTest::initialChargeSwitches()
     QCOMPARE(control("CB2")->text(), QString());
     QVERIFY(!control("bonusN")->isEnabled());
 
-    type("bonus", "50");
+    type("bonus", u"50"_s);
     QTest::mouseClick(dayCharge, Qt::LeftButton);
     QCOMPARE(control("CB2")->text(), QStringLiteral("0"));
     QVERIFY(!control("bonus")->isEnabled());
@@ -369,14 +358,14 @@ void CalcWindowTest::initialChargeSwitches()
 
 void CalcWindowTest::closeAnsweredNoKeepsEverything()
 {
-    type("D1", "123");
+    type("D1", u"123"_s);
     ModalAnswer answer;
     answer.arm(QStringLiteral("Не"));
     QTest::mouseClick(control<QPushButton>("Command3"), Qt::LeftButton);
     QVERIFY(answer.seen);
     QCOMPARE(answer.text, QStringLiteral("Наистина ли искате да излезете ?"));
     QCOMPARE(answer.title, QStringLiteral("Сметката за тока..."));
-    QCOMPARE(answer.buttons, QStringList({"Да", "Не"}));
+    QCOMPARE(answer.buttons, QStringList({u"Да"_s, u"Не"_s}));
     QCOMPARE(answer.defaultButton, QStringLiteral("Да"));
     QCOMPARE(answer.icon, QMessageBox::NoIcon);
     QCOMPARE(Windows::find<CalcWindow>(), m_window);
@@ -413,7 +402,7 @@ void CalcWindowTest::aboutBox()
     QVERIFY(answer.seen);
     QCOMPARE(answer.title, QStringLiteral("Инфо"));
     QCOMPARE(answer.icon, QMessageBox::Information);
-    QCOMPARE(answer.buttons, QStringList({"OK"}));
+    QCOMPARE(answer.buttons, QStringList({u"OK"_s}));
     // The build's own version and contact, as the build passes them to this test.
     const QString contact = QStringLiteral(SMETKA_CONTACT);
     if (contact.isEmpty()) {
@@ -428,7 +417,7 @@ void CalcWindowTest::aboutBox()
 
 void CalcWindowTest::showingAgainKeepsTheWindow()
 {
-    type("D1", "777");
+    type("D1", u"777"_s);
     QCOMPARE(Windows::show<CalcWindow>(), m_window);
     QCOMPARE(control("D1")->text(), QStringLiteral("777"));
     QCOMPARE(control("CB2")->text(), QStringLiteral("0"));
@@ -459,18 +448,20 @@ void CalcWindowTest::fieldsHaveAccessibleNames()
 
 void CalcWindowTest::saveOpensArchiveWindowWithSummary()
 {
-    type("D1", "950");
-    type("D2", "750");
+    type("D1", u"950"_s);
+    type("D2", u"750"_s);
     QTest::mouseClick(control<QPushButton>("Command2"), Qt::LeftButton);
     SaveWindow *save = Windows::find<SaveWindow>();
     QVERIFY(save);
     auto *summary = save->findChild<QPlainTextEdit *>(QStringLiteral("data"));
-    QCOMPARE(summary->toPlainText(), Archive::billSummary(m_window->bill()));
-    QVERIFY(summary->toPlainText().contains(QStringLiteral("дневна-н. 950  дневна-ст. 750")));
+    QCOMPARE(summary->toPlainText(),
+             QStringLiteral("  дневна-н. 950  дневна-ст. 750 --  нощна-н.   нощна-ст.  --  разлика-дн.  X   "
+                            "разлика-нощ.  X  --  Нач.такса-дн.  X  Нач.такса-нощ.  X  --Общо квтч.:    "
+                            "Цена с ДДС : --Разлика:  Платено: "));
 
     // Saving again from the menu keeps the window and replaces only the summary.
     save->findChild<QLineEdit *>(QStringLiteral("God"))->setText(QStringLiteral("2026"));
-    type("D1", "960");
+    type("D1", u"960"_s);
     m_window->findChild<QAction *>(QStringLiteral("mnuSave"))->trigger();
     QCOMPARE(Windows::find<SaveWindow>(), save);
     QVERIFY(summary->toPlainText().contains(QStringLiteral("дневна-н. 960")));

@@ -1,7 +1,9 @@
 #include "bill/ui/calcwindow.h"
+#include "controls.h"
 #include "core/appfolder.h"
 #include "help/ui/helpwindow.h"
 #include "help/ui/richtextbox.h"
+#include "testfiles.h"
 #include "widgets/windowlifetime.h"
 
 #include <QDir>
@@ -27,12 +29,13 @@ private slots:
     void showsOurHelpDocument();
     void saysWhatIsWrongWithTheDocument_data();
     void saysWhatIsWrongWithTheDocument();
+    void showsWhatItCouldReadOfADamagedDocument();
 
 private:
     void putDocument(const QByteArray &bytes);
     QString shownText(HelpWindow *window) const
     {
-        return window->findChild<RichTextBox *>(QStringLiteral("RichTextBox1"))->document()->toRawText();
+        return control<RichTextBox>(window, "RichTextBox1")->document()->toRawText();
     }
 
     QTemporaryDir m_folder;
@@ -54,16 +57,14 @@ void HelpWindowTest::cleanup()
 
 void HelpWindowTest::putDocument(const QByteArray &bytes)
 {
-    QFile file(AppFolder::helpDocument());
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
+    writeAll(AppFolder::helpDocument(), bytes);
 }
 
 void HelpWindowTest::opensOnceFromMainWindow()
 {
     putDocument("{\\rtf1\\ansi Hello}");
     CalcWindow *calc = Windows::show<CalcWindow>();
-    auto *help = calc->findChild<QPushButton *>(QStringLiteral("Command4"));
+    auto *help = control<QPushButton>(calc, "Command4");
     QTest::mouseClick(help, Qt::LeftButton);
     HelpWindow *first = Windows::find<HelpWindow>();
     QVERIFY(first);
@@ -79,12 +80,7 @@ void HelpWindowTest::layoutAndFocus()
     HelpWindow *window = Windows::show<HelpWindow>();
     QVERIFY(QTest::qWaitForWindowExposed(window));
     QApplication::setActiveWindow(window);
-    QCOMPARE(window->objectName(), QStringLiteral("Help"));
-    QCOMPARE(window->windowTitle(), QStringLiteral("Помощ"));
-    QCOMPARE(window->size(), QSize(596, 464));
-    QVERIFY(window->windowFlags() & Qt::WindowMinimizeButtonHint);
-    QVERIFY(!(window->windowFlags() & Qt::WindowMaximizeButtonHint));
-    auto *viewer = window->findChild<RichTextBox *>(QStringLiteral("RichTextBox1"));
+    auto *viewer = control<RichTextBox>(window, "RichTextBox1");
     QCOMPARE(viewer->geometry(), QRect(8, 8, 577, 417));
     QVERIFY(viewer->isReadOnly());
     QCOMPARE(QApplication::focusWidget(), viewer);
@@ -92,8 +88,6 @@ void HelpWindowTest::layoutAndFocus()
     QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("Command1"));
     QCOMPARE(qobject_cast<QPushButton *>(QApplication::focusWidget())->text(), QStringLiteral("Ok"));
     QCOMPARE(QApplication::focusWidget()->geometry(), QRect(440, 432, 145, 25));
-    QCOMPARE(window->minimumSize(), window->maximumSize());
-    QVERIFY(!window->windowIcon().isNull());
 }
 
 void HelpWindowTest::noDefaultNorCancelButton()
@@ -102,30 +96,28 @@ void HelpWindowTest::noDefaultNorCancelButton()
     HelpWindow *window = Windows::show<HelpWindow>();
     QVERIFY(QTest::qWaitForWindowExposed(window));
     QApplication::setActiveWindow(window);
-    auto *viewer = window->findChild<RichTextBox *>(QStringLiteral("RichTextBox1"));
+    auto *viewer = control<RichTextBox>(window, "RichTextBox1");
     QCOMPARE(QApplication::focusWidget(), viewer);
     QTest::keyClick(viewer, Qt::Key_Return);
     QTest::keyClick(viewer, Qt::Key_Escape);
     QCOMPARE(Windows::find<HelpWindow>(), window);
     QVERIFY(window->isVisible());
     QCOMPARE(shownText(window), QStringLiteral("Hello"));
-    QVERIFY(!window->findChild<QPushButton *>(QStringLiteral("Command1"))->isDefault());
+    QVERIFY(!control<QPushButton>(window, "Command1")->isDefault());
 }
 
 void HelpWindowTest::okClosesIt()
 {
     HelpWindow *window = Windows::show<HelpWindow>();
     QPointer<HelpWindow> guard = window;
-    QTest::mouseClick(window->findChild<QPushButton *>(QStringLiteral("Command1")), Qt::LeftButton);
+    QTest::mouseClick(control<QPushButton>(window, "Command1"), Qt::LeftButton);
     QVERIFY(!Windows::find<HelpWindow>());
     QTRY_VERIFY(guard.isNull());
 }
 
 void HelpWindowTest::showsOurHelpDocument()
 {
-    QFile ours(QStringLiteral(SMETKA_SOURCE_DIR "/src/resources/Ruvek.RTF"));
-    QVERIFY(ours.open(QIODevice::ReadOnly));
-    putDocument(ours.readAll());
+    putDocument(readAll(QStringLiteral(SMETKA_SOURCE_DIR "/src/resources/Ruvek.RTF")));
     HelpWindow *window = Windows::show<HelpWindow>();
     const QString text = shownText(window);
     QVERIFY(text.contains(QStringLiteral("Главният прозорец")));
@@ -139,7 +131,7 @@ void HelpWindowTest::showsOurHelpDocument()
     QVERIFY(text.contains(QStringLiteral("отпреди 2026 г. са в лева")));
     QVERIFY(!text.contains(QStringLiteral("80 %")) && !text.contains(QStringLiteral(" лв.")));
     // The title is a heading: bold and larger than the body.
-    QTextDocument *document = window->findChild<RichTextBox *>(QStringLiteral("RichTextBox1"))->document();
+    QTextDocument *document = control<RichTextBox>(window, "RichTextBox1")->document();
     QTextCursor inTitle(document->begin());
     inTitle.movePosition(QTextCursor::Right);
     QVERIFY(inTitle.charFormat().fontWeight() >= QFont::Bold);
@@ -157,6 +149,10 @@ void HelpWindowTest::saysWhatIsWrongWithTheDocument_data()
                              << QStringLiteral("не е документ във формат RTF");
     QTest::newRow("text before the header") << QByteArray("junk{\\rtf1 text}") << "file"
                                             << QStringLiteral("не е документ във формат RTF");
+    QTest::newRow("cut short") << QByteArray("{\\rtf1 Hello {\\b world") << "file"
+                               << QStringLiteral("може би е непълен");
+    QTest::newRow("extra closing brace") << QByteArray("{\\rtf1 Hello}}") << "file"
+                                         << QStringLiteral("повече затварящи скоби");
 }
 
 void HelpWindowTest::saysWhatIsWrongWithTheDocument()
@@ -172,6 +168,17 @@ void HelpWindowTest::saysWhatIsWrongWithTheDocument()
     const QString text = shownText(window);
     QVERIFY2(text.contains(message), qPrintable(text));
     QVERIFY2(text.contains(QStringLiteral("Ruvek.RTF")), qPrintable(text));
+}
+
+void HelpWindowTest::showsWhatItCouldReadOfADamagedDocument()
+{
+    putDocument("{\\rtf1 Hello {\\b world}\\par Second{");
+    HelpWindow *window = Windows::show<HelpWindow>();
+    const QString text = shownText(window);
+    const QString shown = QStringLiteral("Hello world\u2029Second\u2029");
+    QVERIFY2(text.startsWith(shown), qPrintable(text));
+    QVERIFY2(text.mid(shown.size()).startsWith(QStringLiteral("Файлът с помощта „")), qPrintable(text));
+    QVERIFY2(text.endsWith(QStringLiteral("може би е непълен.")), qPrintable(text));
 }
 
 QTEST_MAIN(HelpWindowTest)

@@ -1,8 +1,7 @@
 #pragma once
 
-#include <QColor>
-#include <QHash>
-#include <QList>
+#include "help/rtfstyle.h"
+
 #include <QSizeF>
 #include <QString>
 #include <QTextCharFormat>
@@ -16,64 +15,21 @@ class QTextBlockFormat;
 class QTextDocument;
 class QTextTable;
 
-namespace rtf {
-
-// Character properties as RTF keeps them; plain data so the group stack copies cheaply.
-struct CharStyle
-{
-    int font = -1;       // \fN, -1 while no font is chosen
-    int colour = 0;      // \cfN into the colour table, 0 = automatic
-    int background = 0;  // \highlightN, \cbN, \chcbpatN, 0 = none
-    int halfPoints = 24; // \fsN
-    std::int8_t vertical = 0; // -1 subscript, +1 superscript
-    bool bold = false;
-    bool italic = false;
-    bool underline = false;
-    bool strike = false;
-    bool caps = false;
-    bool smallCaps = false;
-
-    bool operator==(const CharStyle &) const = default;
-};
-
-enum class Alignment : std::uint8_t { Left, Right, Centre, Justify };
-
-// Paragraph properties; lengths in twips as written.
-struct ParagraphStyle
-{
-    int leftIndent = 0;
-    int rightIndent = 0;
-    int firstIndent = 0;
-    int spaceBefore = 0;
-    int spaceAfter = 0;
-    int lineSpacing = 0; // \slN: >0 at least, <0 exactly, 0 automatic
-    int tableLevel = 0;  // \itapN
-    Alignment alignment = Alignment::Left;
-    bool lineMultiple = false; // \slmult1: lineSpacing is in 240ths of a line
-    bool inTable = false;      // \intbl
-
-    bool operator==(const ParagraphStyle &) const = default;
-};
-
-// The font and colour tables the file declares; the reader fills them, the writer looks them up.
-struct StyleTables
-{
-    QHash<int, QString> fontFamilies; // only fonts worth naming (not Symbol-charset ones)
-    QList<QColor> colours;            // invalid colour = "automatic" entry
-};
+namespace Rtf {
 
 // How a paragraph ends, which decides where it goes.
 enum class Break : std::uint8_t { Paragraph, Cell, NestedCell, Row, NestedRow };
 
-// Collects one paragraph at a time and writes it into a QTextDocument, into the body or into
-// the current table cell; text is inserted in runs, one per change of character style.
-class Writer
+// Builds a QTextDocument from what the reader finds: collects one paragraph at a time and puts
+// it into the body or into the current table cell; text is inserted in runs, one per change of
+// character style.
+class DocumentBuilder
 {
 public:
-    Writer(QTextDocument *document, const StyleTables &tables);
-    ~Writer();
-    Writer(const Writer &) = delete;
-    Writer &operator=(const Writer &) = delete;
+    DocumentBuilder(QTextDocument *document, const StyleTables &tables);
+    ~DocumentBuilder();
+    DocumentBuilder(const DocumentBuilder &) = delete;
+    DocumentBuilder &operator=(const DocumentBuilder &) = delete;
 
     void addText(QStringView text, const CharStyle &style);
     void addImage(const QImage &image, QSizeF displaySize);
@@ -143,4 +99,4 @@ private:
     bool m_rowBorders = false;
 };
 
-} // namespace rtf
+} // namespace Rtf

@@ -1,4 +1,4 @@
-#include "help/rtfwriter.h"
+#include "help/documentbuilder.h"
 
 #include <QImage>
 #include <QTextBlockFormat>
@@ -9,7 +9,7 @@
 
 #include <algorithm>
 
-namespace rtf {
+namespace Rtf {
 namespace {
 
 // Twips to the document's pixels at 96 dpi.
@@ -24,7 +24,7 @@ double pixels(int twips)
 
 } // namespace
 
-Writer::Writer(QTextDocument *document, const StyleTables &tables)
+DocumentBuilder::DocumentBuilder(QTextDocument *document, const StyleTables &tables)
     : m_document(document)
     , m_tables(tables)
     , m_cursor(document)
@@ -32,9 +32,9 @@ Writer::Writer(QTextDocument *document, const StyleTables &tables)
     m_cursor.movePosition(QTextCursor::End);
 }
 
-Writer::~Writer() = default;
+DocumentBuilder::~DocumentBuilder() = default;
 
-void Writer::addText(QStringView text, const CharStyle &style)
+void DocumentBuilder::addText(QStringView text, const CharStyle &style)
 {
     if (text.isEmpty())
         return;
@@ -44,7 +44,7 @@ void Writer::addText(QStringView text, const CharStyle &style)
     m_runs.back().length += text.size();
 }
 
-void Writer::addImage(const QImage &image, QSizeF displaySize)
+void DocumentBuilder::addImage(const QImage &image, QSizeF displaySize)
 {
     const QString name = QStringLiteral("rtfimage:%1").arg(++m_imageCount);
     m_document->addResource(QTextDocument::ImageResource, QUrl(name), image);
@@ -52,7 +52,7 @@ void Writer::addImage(const QImage &image, QSizeF displaySize)
     m_runs.push_back(Run{m_text.size(), 0, CharStyle{}, int(m_images.size() - 1)});
 }
 
-const QTextCharFormat &Writer::charFormat(const CharStyle &style)
+const QTextCharFormat &DocumentBuilder::charFormat(const CharStyle &style)
 {
     for (const CachedFormat &cached : m_formats) {
         if (cached.style == style)
@@ -94,7 +94,7 @@ const QTextCharFormat &Writer::charFormat(const CharStyle &style)
     return m_formats.back().format;
 }
 
-QTextBlockFormat Writer::blockFormat(const ParagraphStyle &paragraph) const
+QTextBlockFormat DocumentBuilder::blockFormat(const ParagraphStyle &paragraph) const
 {
     QTextBlockFormat format;
     switch (paragraph.alignment) {
@@ -127,7 +127,7 @@ QTextBlockFormat Writer::blockFormat(const ParagraphStyle &paragraph) const
     return format;
 }
 
-void Writer::writeParagraph(QTextCursor &cursor, bool newBlock, const ParagraphStyle &paragraph,
+void DocumentBuilder::writeParagraph(QTextCursor &cursor, bool newBlock, const ParagraphStyle &paragraph,
                             const CharStyle &style)
 {
     const CharStyle &first = m_runs.empty() || m_runs.front().image >= 0 ? style
@@ -157,14 +157,14 @@ void Writer::writeParagraph(QTextCursor &cursor, bool newBlock, const ParagraphS
     m_images.clear();
 }
 
-void Writer::bodyParagraph(const ParagraphStyle &paragraph, const CharStyle &style)
+void DocumentBuilder::bodyParagraph(const ParagraphStyle &paragraph, const CharStyle &style)
 {
     leaveTable();
     writeParagraph(m_cursor, !m_blockUnused, paragraph, style);
     m_blockUnused = false;
 }
 
-void Writer::cellParagraph(const ParagraphStyle &paragraph, const CharStyle &style)
+void DocumentBuilder::cellParagraph(const ParagraphStyle &paragraph, const CharStyle &style)
 {
     ensureTable();
     if (m_column >= m_columns) {
@@ -179,7 +179,7 @@ void Writer::cellParagraph(const ParagraphStyle &paragraph, const CharStyle &sty
     m_cellUsed = true;
 }
 
-void Writer::createTable()
+void DocumentBuilder::createTable()
 {
     const int columns = std::clamp(int(m_cellEdges.size()), 1, kMaxColumns);
     QTextTableFormat format;
@@ -210,7 +210,7 @@ void Writer::createTable()
     m_cellUsed = false;
 }
 
-void Writer::ensureTable()
+void DocumentBuilder::ensureTable()
 {
     if (!m_table) {
         createTable();
@@ -241,7 +241,7 @@ void Writer::ensureTable()
     }
 }
 
-void Writer::leaveTable()
+void DocumentBuilder::leaveTable()
 {
     if (!m_table)
         return;
@@ -252,7 +252,7 @@ void Writer::leaveTable()
     m_blockUnused = true;
 }
 
-void Writer::endParagraph(const ParagraphStyle &paragraph, const CharStyle &style, Break kind)
+void DocumentBuilder::endParagraph(const ParagraphStyle &paragraph, const CharStyle &style, Break kind)
 {
     switch (kind) {
     case Break::Paragraph:
@@ -289,7 +289,7 @@ void Writer::endParagraph(const ParagraphStyle &paragraph, const CharStyle &styl
     }
 }
 
-void Writer::finish(const ParagraphStyle &paragraph, const CharStyle &style)
+void DocumentBuilder::finish(const ParagraphStyle &paragraph, const CharStyle &style)
 {
     if (hasContent())
         endParagraph(paragraph, style, Break::Paragraph);
@@ -297,27 +297,27 @@ void Writer::finish(const ParagraphStyle &paragraph, const CharStyle &style)
         m_table->removeRows(m_rows, m_table->rows() - m_rows);
 }
 
-void Writer::startRowDefinition()
+void DocumentBuilder::startRowDefinition()
 {
     m_cellEdges.clear();
     m_rowLeft = 0;
     m_rowBorders = false;
 }
 
-void Writer::setRowLeft(int twips)
+void DocumentBuilder::setRowLeft(int twips)
 {
     m_rowLeft = twips;
 }
 
-void Writer::markRowBorders()
+void DocumentBuilder::markRowBorders()
 {
     m_rowBorders = true;
 }
 
-void Writer::addCellEdge(int twips)
+void DocumentBuilder::addCellEdge(int twips)
 {
     if (int(m_cellEdges.size()) < kMaxColumns)
         m_cellEdges.push_back(twips);
 }
 
-} // namespace rtf
+} // namespace Rtf
