@@ -1,6 +1,7 @@
 #include "archive/ui/savewindow.h"
 
 #include "archive/archivefile.h"
+#include "archive/ui/archivemessages.h"
 #include "core/appfolder.h"
 #include "widgets/form.h"
 
@@ -76,7 +77,8 @@ SaveWindow::SaveWindow(QWidget *parent)
     m_saves->setPlainText(m_archive.text());
     m_day->setFocus();
     if (!loaded.ok)
-        Form::showMessage(this, QStringLiteral("Грешка"), loaded.error, Form::Icon::Error);
+        Form::showMessage(this, QStringLiteral("Грешка"), ArchiveMessages::loadFailed(m_archive.filePath(), loaded.problem),
+                          Form::Icon::Error);
 }
 
 void SaveWindow::build()
@@ -157,7 +159,9 @@ void SaveWindow::store()
 {
     const ArchiveDocument::StoreResult result = m_archive.store();
     if (!result.ok)
-        Form::showMessage(this, QStringLiteral("Грешка"), result.error, Form::Icon::Error);
+        Form::showMessage(this, QStringLiteral("Грешка"), ArchiveMessages::storeFailed(m_archive.filePath(), result),
+                          Form::Icon::Error);
     else if (result.backedUp)
-        Form::showMessage(this, QStringLiteral("Записване"), result.notice, Form::Icon::Information);
+        Form::showMessage(this, QStringLiteral("Записване"), ArchiveMessages::backupNotice(m_archive.filePath(), result),
+                          Form::Icon::Information);
 }

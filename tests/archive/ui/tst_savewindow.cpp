@@ -19,6 +19,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <sys/stat.h>
+
 namespace {
 
 struct Message
@@ -126,6 +128,9 @@ private slots:
     void failedStoreIsReportedAndCanBeRetried();
     void leftoverContentIsBackedUpWithANotice();
     void fileChangedMeanwhileIsBackedUpWithANotice();
+    void specialOrHugeArchiveIsReportedAtOnce_data();
+    void specialOrHugeArchiveIsReportedAtOnce();
+    void readOnlyArchiveIsReportedInBulgarian();
 
 private:
     template <typename T>
@@ -613,6 +618,62 @@ void SaveWindowTest::fileChangedMeanwhileIsBackedUpWithANotice()
                               .arg(QDir::toNativeSeparators(archivePath()), QDir::toNativeSeparators(backup)));
     QCOMPARE(readAll(backup), otherCopy);
     QCOMPARE(readAll(archivePath()), QByteArray("\"a\r\n\r\n05 3  2024 | S **********\"\r\n"));
+}
+
+void SaveWindowTest::specialOrHugeArchiveIsReportedAtOnce_data()
+{
+    QTest::addColumn<bool>("pipe");
+    QTest::addColumn<QString>("reason");
+    // A pipe without a writer would block the opening for ever.
+    QTest::newRow("named pipe") << true << "това не е обикновен файл";
+    QTest::newRow("over the size limit") << false << "файлът е твърде голям";
+}
+
+void SaveWindowTest::specialOrHugeArchiveIsReportedAtOnce()
+{
+    QFETCH(bool, pipe);
+    QFETCH(QString, reason);
+    if (pipe) {
+        QCOMPARE(::mkfifo(QFile::encodeName(archivePath()).constData(), 0600), 0);
+    } else {
+        QFile file(archivePath());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.resize(ArchiveDocument::maximumFileSize + 1)); // sparse
+    }
+    open();
+    QCOMPARE(m_log->messages.size(), 1);
+    const QString text = m_log->messages.first().text;
+    QVERIFY2(text.startsWith(QStringLiteral("Файлът „%1“ не може да бъде прочетен: %2")
+                                 .arg(QDir::toNativeSeparators(archivePath()), reason)),
+             qPrintable(text));
+    QVERIFY(text.endsWith(QStringLiteral("няма да бъде записан върху този файл.")));
+
+    chooseDate(QStringLiteral("05"), QStringLiteral("3"), QStringLiteral("2024"));
+    click("Command2");
+    click("Command1");
+    QCOMPARE(m_log->messages.size(), 2);
+    QVERIFY(m_log->messages.last().text.contains(reason));
+    if (pipe)
+        QVERIFY(!QFileInfo(archivePath()).isFile());
+    else
+        QCOMPARE(QFileInfo(archivePath()).size(), ArchiveDocument::maximumFileSize + 1);
+}
+
+void SaveWindowTest::readOnlyArchiveIsReportedInBulgarian()
+{
+    writeAll(archivePath(), "\"a\"\r\n");
+    QVERIFY(QFile::setPermissions(archivePath(), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    open();
+    QVERIFY(m_log->messages.isEmpty());
+    chooseDate(QStringLiteral("05"), QStringLiteral("3"), QStringLiteral("2024"));
+    click("Command2");
+    click("Command1");
+    QCOMPARE(m_log->messages.size(), 1);
+    QCOMPARE(m_log->messages.first().text,
+             QStringLiteral("Архивът не може да бъде записан във файла „%1“: файлът е само за четене.\n\n"
+                            "Текстът остава в прозореца и записът може да бъде опитан отново.")
+                 .arg(QDir::toNativeSeparators(archivePath())));
+    QCOMPARE(readAll(archivePath()), QByteArray("\"a\"\r\n"));
 }
 
 QTEST_MAIN(SaveWindowTest)
