@@ -17,6 +17,7 @@
 #include <QStyleOptionButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBlock>
 #include <QTimer>
 
 #include <sys/stat.h>
@@ -131,6 +132,8 @@ private slots:
     void specialOrHugeArchiveIsReportedAtOnce_data();
     void specialOrHugeArchiveIsReportedAtOnce();
     void readOnlyArchiveIsReportedInBulgarian();
+    void longLineIsShownInShortParagraphsAndStoredWhole_data();
+    void longLineIsShownInShortParagraphsAndStoredWhole();
 
 private:
     template <typename T>
@@ -674,6 +677,47 @@ void SaveWindowTest::readOnlyArchiveIsReportedInBulgarian()
                             "Текстът остава в прозореца и записът може да бъде опитан отново.")
                  .arg(QDir::toNativeSeparators(archivePath())));
     QCOMPARE(readAll(archivePath()), QByteArray("\"a\"\r\n"));
+}
+
+void SaveWindowTest::longLineIsShownInShortParagraphsAndStoredWhole_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("firstShown");
+    // A field lays out each paragraph whole; breaking one huge word in it takes minutes.
+    QTest::newRow("one word of 20,000 letters") << QString(20000, QChar(0x0436)) << QString(4096, QChar(0x0436));
+    QString words;
+    while (words.size() < 20000)
+        words += QStringLiteral("дума ");
+    // Broken after the last blank within the first 4096 characters.
+    QTest::newRow("20,000 characters of words") << words << words.left(4095);
+}
+
+void SaveWindowTest::longLineIsShownInShortParagraphsAndStoredWhole()
+{
+    QFETCH(QString, line);
+    QFETCH(QString, firstShown);
+    writeAll(archivePath(), ArchiveFile::serialise(line));
+    open();
+    QVERIFY(m_log->messages.isEmpty());
+    QCOMPARE(m_window->archive().text(), line);
+    auto *saves = control<QPlainTextEdit>("txtSaves");
+    QCOMPARE(saves->document()->begin().text(), firstShown);
+    QString joined;
+    for (QTextBlock block = saves->document()->begin(); block.isValid(); block = block.next()) {
+        QVERIFY(block.length() - 1 <= 4096);
+        joined += block.text();
+    }
+    QCOMPARE(joined, line);
+    QVERIFY(saves->document()->blockCount() >= 5);
+
+    m_window->setSummary(QStringLiteral("S"));
+    chooseDate(QStringLiteral("05"), QStringLiteral("3"), QStringLiteral("2024"));
+    click("Command2");
+    click("Command1");
+    QVERIFY(m_log->messages.isEmpty());
+    // The file gets the line whole: the breaks are only in the view.
+    QCOMPARE(readAll(archivePath()), ArchiveFile::serialise(line + QStringLiteral("\r\n\r\n05 3  2024 | S **********")));
+    QCOMPARE(saves->document()->lastBlock().text(), QStringLiteral("05 3  2024 | S **********"));
 }
 
 QTEST_MAIN(SaveWindowTest)
