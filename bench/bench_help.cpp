@@ -5,6 +5,8 @@
 #include "help/ui/helpwindow.h"
 #include "help/ui/richtextbox.h"
 
+#include "benchmain.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QAbstractTextDocumentLayout>
@@ -132,12 +134,5 @@ BENCHMARK(BM_HelpOrdinaryTenMegabytes)->Unit(benchmark::kMillisecond)->UseRealTi
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks<QApplication>(argc, argv);
 }

@@ -1,5 +1,6 @@
 #include "archive/archivedocument.h"
 #include "archive/archivefile.h"
+#include "filebytes.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,21 +19,6 @@
 #include <unistd.h>
 
 namespace {
-
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QByteArray("<unreadable>");
-    return file.readAll();
-}
-
-void writeAll(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-        qFatal("cannot write %s", qPrintable(path));
-}
 
 // A tmpfs mounted on a folder for one test; unmounted when it goes.
 class Mount

@@ -1,5 +1,6 @@
 #include "archive/archivedocument.h"
 #include "archive/archivefile.h"
+#include "filebytes.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,21 +11,6 @@
 #include <QTest>
 
 namespace {
-
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QByteArray("<unreadable>");
-    return file.readAll();
-}
-
-void writeAll(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-        qFatal("cannot write %s", qPrintable(path));
-}
 
 // An archive of about the given size, so that each store takes a while.
 QByteArray archiveOf(qsizetype bytes)

@@ -2,6 +2,7 @@
 #include "archive/ui/savewindow.h"
 #include "core/appfolder.h"
 #include "widgets/windowlifetime.h"
+#include "filebytes.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -62,21 +63,6 @@ private:
 
     QTimer m_timer;
 };
-
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QByteArray("<unreadable>");
-    return file.readAll();
-}
-
-void writeAll(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-        qFatal("cannot write %s", qPrintable(path));
-}
 
 QByteArray twoEntries()
 {
