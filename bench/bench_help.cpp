@@ -50,6 +50,16 @@ QByteArray ordinaryText()
     return rtf;
 }
 
+// 3 million Cyrillic letters written as \\u escapes, in one paragraph: 21 MB.
+QByteArray unicodeEscapes()
+{
+    QByteArray rtf = "{\\rtf1\\ansi\\uc1 ";
+    for (int i = 0; i < 3 * 1000 * 1000; ++i)
+        rtf += "\\u" + QByteArray::number(0x430 + i % 32) + "?";
+    rtf += "}";
+    return rtf;
+}
+
 struct Document
 {
     QTemporaryDir dir;
@@ -126,11 +136,17 @@ void BM_HelpOrdinaryTenMegabytes(benchmark::State &state)
     showHelp(state, ordinaryText());
 }
 
+void BM_HelpThreeMillionEscapes(benchmark::State &state)
+{
+    showHelp(state, unicodeEscapes());
+}
+
 } // namespace
 
 BENCHMARK(BM_HelpTwoMillionParagraphs)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_HelpMillionLetterWord)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_HelpOrdinaryTenMegabytes)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_HelpThreeMillionEscapes)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char **argv)
 {

@@ -109,7 +109,8 @@ def main():
 
     for name, what in (("BM_HelpTwoMillionParagraphs", "2 million paragraphs (8 MB)"),
                        ("BM_HelpMillionLetterWord", "one word of 1 MB"),
-                       ("BM_HelpOrdinaryTenMegabytes", "10 MB of ordinary text")):
+                       ("BM_HelpOrdinaryTenMegabytes", "10 MB of ordinary text"),
+                       ("BM_HelpThreeMillionEscapes", "3 million \\u letters (21 MB)")):
         time_row(f"Help window shown, {what}", [name], 2.0)
         counter_row(f"Help laid out to its end, {what}", name, "laid_out_s", 1.0, 2.0)
         counter_row(f"Help's longest event-loop pause, {what}", name, "longest_pause_ms", 1e-3, 0.1)

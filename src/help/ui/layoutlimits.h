@@ -11,7 +11,7 @@ namespace LayoutLimits {
 // Measured on the 2-core development machine so that the whole document is laid out within
 // about a second: see bench/bench_help.cpp.
 inline constexpr int maximumParagraphs = 100000;
-inline constexpr int maximumCharacters = 3000000;
+inline constexpr int maximumCharacters = 1200000;
 // A longer paragraph is shown as several, broken after a blank in its second half (or, with
 // none there, at this length).
 inline constexpr int longestParagraph = 4096;
