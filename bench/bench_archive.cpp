@@ -4,6 +4,8 @@
 #include "archive/ui/savewindow.h"
 #include "core/appfolder.h"
 
+#include "benchmain.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -65,6 +67,29 @@ Archive &archiveOf(int megabytes)
     return *archive;
 }
 
+// An archive file that is one line of the given size without a single blank, the worst case
+// for a text field that wraps its lines at its width.
+Archive &oneLineOf(int megabytes)
+{
+    static std::map<int, std::unique_ptr<Archive>> made;
+    std::unique_ptr<Archive> &archive = made[megabytes];
+    if (!archive) {
+        archive = std::make_unique<Archive>();
+        const QString letters = QStringLiteral("абвгдежзийклмнопрстуфхцчшщъьюя0123456789");
+        QString text;
+        text.reserve(qsizetype(megabytes) * 1000 * 1000);
+        while (text.size() < qsizetype(megabytes) * 1000 * 1000)
+            text += letters;
+        const QByteArray bytes = ArchiveFile::serialise(text);
+        QFile file(archive->dir.filePath(QStringLiteral("Archiv.txt")));
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+            qFatal("cannot write the archive");
+        archive->entries = 1;
+        archive->bytes = bytes.size();
+    }
+    return *archive;
+}
+
 void describe(benchmark::State &state, const Archive &archive)
 {
     state.counters["entries"] = archive.entries;
@@ -88,9 +113,8 @@ void chooseDate(SaveWindow &window)
     window.findChild<QLineEdit *>(QStringLiteral("God"))->setText(QStringLiteral("2024"));
 }
 
-void BM_OpenWindow(benchmark::State &state)
+void openWindow(benchmark::State &state, const Archive &archive)
 {
-    const Archive &archive = archiveOf(int(state.range(0)));
     for (auto _ : state) {
         std::unique_ptr<SaveWindow> window = openWindow(archive);
         benchmark::DoNotOptimize(window->archive().text().size());
@@ -101,9 +125,8 @@ void BM_OpenWindow(benchmark::State &state)
     describe(state, archive);
 }
 
-void BM_AddEntry(benchmark::State &state)
+void addEntry(benchmark::State &state, const Archive &archive)
 {
-    const Archive &archive = archiveOf(int(state.range(0)));
     std::unique_ptr<SaveWindow> window = openWindow(archive);
     chooseDate(*window);
     QPushButton *add = window->findChild<QPushButton *>(QStringLiteral("Command2"));
@@ -112,6 +135,26 @@ void BM_AddEntry(benchmark::State &state)
         QCoreApplication::processEvents();
     }
     describe(state, archive);
+}
+
+void BM_OpenWindow(benchmark::State &state)
+{
+    openWindow(state, archiveOf(int(state.range(0))));
+}
+
+void BM_AddEntry(benchmark::State &state)
+{
+    addEntry(state, archiveOf(int(state.range(0))));
+}
+
+void BM_OpenWindowOneLine(benchmark::State &state)
+{
+    openWindow(state, oneLineOf(int(state.range(0))));
+}
+
+void BM_AddEntryOneLine(benchmark::State &state)
+{
+    addEntry(state, oneLineOf(int(state.range(0))));
 }
 
 // What setting the whole text anew after each addition would cost, for comparison.
@@ -145,17 +188,12 @@ void BM_Store(benchmark::State &state)
 
 BENCHMARK(BM_OpenWindow)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AddEntry)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenWindowOneLine)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AddEntryOneLine)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SetWholeText)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Store)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks<QApplication>(argc, argv);
 }

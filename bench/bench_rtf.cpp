@@ -2,6 +2,8 @@
 // the same file into HTML as a separate process.
 #include "help/rtfreader.h"
 
+#include "benchmain.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QByteArray>
@@ -110,13 +112,6 @@ BENCHMARK(BM_UnrtfHtml)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv); // QTextDocument's fonts and images want a GUI application
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    // QTextDocument's fonts and images want a GUI application.
+    return runBenchmarks<QGuiApplication>(argc, argv);
 }

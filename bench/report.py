@@ -31,6 +31,20 @@ def benchmark_times(results):
     return times
 
 
+def benchmark_counters(results):
+    """Median of each user counter of every benchmark, by name (the single run without repetitions)."""
+    counters = {}
+    for path in sorted(results.glob("bench_*.json")):
+        for run in json.loads(path.read_text())["benchmarks"]:
+            name = run.get("run_name", run["name"]).removesuffix("/real_time")
+            if run.get("error_occurred"):
+                continue
+            median = run.get("aggregate_name") == "median"
+            if median or (run.get("run_type") != "aggregate" and name not in counters):
+                counters[name] = {key: value for key, value in run.items() if isinstance(value, (int, float))}
+    return counters
+
+
 def startup_figures(results):
     """(milliseconds, KiB) of the floor program and of smetka, or None."""
     path = results / "startup.txt"
@@ -55,6 +69,7 @@ def duration(seconds):
 def main():
     results = pathlib.Path(sys.argv[1] if len(sys.argv) > 1 else "build/bench-results")
     times = benchmark_times(results)
+    counters = benchmark_counters(results)
     rows = []  # (figure, value, budget, ratio, met: True/False/None)
     missed = 0
 
@@ -75,11 +90,30 @@ def main():
 
     time_row("Bill calculation (headless)", ["BM_BillCalculation"], 20e-6)
     time_row("Keystroke in D1, recalculation included", ["BM_KeystrokeWithAutomaticCalculation"], 1e-3)
+    def counter_row(figure, name, counter, scale, budget):
+        value = counters.get(name, {}).get(counter)
+        if value is None or times.get(name) is None:
+            add(figure, "missing", f"< {duration(budget)}", "", False)
+            return
+        seconds = value * scale
+        add(figure, duration(seconds), f"< {duration(budget)}", "", seconds < budget)
+
     for mb in (1, 10):
         time_row(f"Archive window opening, {mb} MB", [f"BM_OpenWindow/{mb}"], 0.5)
-        time_row(f"One addition, {mb} MB", [f"BM_AddEntry/{mb}"])
+        time_row(f"One addition, {mb} MB", [f"BM_AddEntry/{mb}"], 0.1)
         time_row(f"One store, {mb} MB", [f"BM_Store/{mb}"])
         time_row(f"Addition plus store, {mb} MB", [f"BM_AddEntry/{mb}", f"BM_Store/{mb}"], 0.5)
+    for mb in (1, 10):
+        time_row(f"Archive window opening, one line of {mb} MB", [f"BM_OpenWindowOneLine/{mb}"], 1.0)
+        time_row(f"One addition, one line of {mb} MB", [f"BM_AddEntryOneLine/{mb}"], 0.1)
+
+    for name, what in (("BM_HelpTwoMillionParagraphs", "2 million paragraphs (8 MB)"),
+                       ("BM_HelpMillionLetterWord", "one word of 1 MB"),
+                       ("BM_HelpOrdinaryTenMegabytes", "10 MB of ordinary text"),
+                       ("BM_HelpThreeMillionEscapes", "3 million \\u letters (21 MB)")):
+        time_row(f"Help window shown, {what}", [name], 2.0)
+        counter_row(f"Help laid out to its end, {what}", name, "laid_out_s", 1.0, 2.0)
+        counter_row(f"Help's longest event-loop pause, {what}", name, "longest_pause_ms", 1e-3, 0.1)
 
     time_row("History reading, 10 MB (headless)", ["BM_ReadHistory/10"])
     time_row("History window to first paint, 10 MB", ["BM_HistoryFirstPaint/10"], 0.150)

@@ -7,108 +7,311 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QLockFile>
+#include <QRegularExpression>
 
-#include <filesystem>
-#include <system_error>
+#include <cerrno>
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
 
 namespace {
 
+using Cause = ArchiveDocument::Cause;
+using Problem = ArchiveDocument::Problem;
+
 const QString lineEnd = QStringLiteral("\r\n");
+const QString temporaryInfix = QStringLiteral(".smetka-");
 
-QString shown(const QString &path)
+Problem problem(Cause cause, const QString &path, int error = 0)
 {
-    return QDir::toNativeSeparators(path);
+    return {cause, path, error};
 }
 
-// A Bulgarian word for the kind of failure, with the system's own text for the details.
-QString reason(const QFileDevice &file)
+// The cause of a failed system call on a file; errors with no cause of their own keep their number.
+Problem fromErrno(const QString &path, int error)
 {
-    QString what;
-    switch (file.error()) {
-    case QFileDevice::ReadError:
-        what = QStringLiteral("грешка при четене");
-        break;
-    case QFileDevice::WriteError:
-        what = QStringLiteral("грешка при писане (може би дискът е пълен)");
-        break;
-    case QFileDevice::ResourceError:
-        what = QStringLiteral("няма достатъчно място или ресурси");
-        break;
-    case QFileDevice::PermissionsError:
-        what = QStringLiteral("няма права за достъп");
-        break;
-    case QFileDevice::RenameError:
-        what = QStringLiteral("новият файл не може да замести стария");
-        break;
-    case QFileDevice::OpenError:
-        what = QStringLiteral("файлът не може да бъде отворен");
-        break;
+    switch (error) {
+    case EACCES:
+    case EPERM:
+        return problem(Cause::NoAccess, path, error);
+    case ELOOP:
+        return problem(Cause::LinkLoop, path, error);
+    case ENOSPC:
+    case EDQUOT:
+        return problem(Cause::NoSpace, path, error);
+    case EROFS:
+        return problem(Cause::ReadOnlyFolder, path, error);
+    case EISDIR:
+        return problem(Cause::Folder, path, error);
     default:
-        what = QStringLiteral("неизвестна грешка");
-        break;
+        return problem(Cause::System, path, error);
     }
-    const QString details = file.errorString();
-    return details.isEmpty() ? what : QStringLiteral("%1 (%2)").arg(what, details);
 }
+
+// A descriptor closed when it goes out of scope.
+class Descriptor
+{
+public:
+    explicit Descriptor(int fd = -1) : m_fd(fd) {}
+    ~Descriptor() { reset(); }
+    Descriptor(const Descriptor &) = delete;
+    Descriptor &operator=(const Descriptor &) = delete;
+    int get() const { return m_fd; }
+    bool valid() const { return m_fd >= 0; }
+    void reset()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = -1;
+    }
+    // Closes now, returning the error close reports (a delayed write error on some file systems).
+    int close()
+    {
+        const int fd = m_fd;
+        m_fd = -1;
+        return fd >= 0 && ::close(fd) != 0 ? errno : 0;
+    }
+
+private:
+    int m_fd;
+};
 
 struct ReadOutcome
 {
     bool exists = false;
-    bool ok = true;
+    Problem problem; // Cause::None when read
     QByteArray bytes;
-    QString reason;
 };
 
-// Why the file's entry cannot be looked at, when it cannot (a folder without access rights, a
-// loop of symbolic links): such a file may well exist, so it must not pass for a missing one.
-QString reason(const std::error_code &error)
+Problem checkKind(const QString &path, const struct stat &status)
 {
-    QString what;
-    if (error == std::errc::permission_denied)
-        what = QStringLiteral("няма права за достъп");
-    else if (error == std::errc::too_many_symbolic_link_levels)
-        what = QStringLiteral("твърде много символни връзки");
-    else
-        what = QStringLiteral("файлът не може да бъде проверен");
-    return QStringLiteral("%1 (%2)").arg(what, QString::fromLocal8Bit(error.message()));
+    if (S_ISDIR(status.st_mode))
+        return problem(Cause::Folder, path);
+    if (!S_ISREG(status.st_mode))
+        return problem(Cause::NotRegular, path);
+    if (status.st_size > ArchiveDocument::maximumFileSize)
+        return problem(Cause::TooLarge, path);
+    return {};
 }
 
+// Reads the file if it is a regular one (after following links) of at most the size limit.
+// What is not a regular file is never opened for reading, so a pipe cannot block and a
+// device cannot feed bytes without end; a missing file (or folder on its path) is no file.
 ReadOutcome readFile(const QString &path)
 {
-    std::error_code error;
-    const std::filesystem::file_status status =
-        std::filesystem::status(QFile(path).filesystemFileName(), error);
-    if (status.type() == std::filesystem::file_type::not_found)
-        return {};
-    if (error)
-        return {true, false, {}, reason(error)};
-    const QFileInfo info(path);
-    if (info.isDir())
-        return {true, false, {}, QStringLiteral("на мястото на файла има папка")};
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {true, false, {}, reason(file)};
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return {true, false, {}, reason(file)};
-    return {true, true, bytes, {}};
+    const QByteArray name = QFile::encodeName(path);
+    struct stat status {};
+    if (::stat(name.constData(), &status) != 0) {
+        const int error = errno;
+        if (error == ENOENT || error == ENOTDIR)
+            return {};
+        return {true, fromErrno(path, error), {}};
+    }
+    if (Problem kind = checkKind(path, status); kind.cause != Cause::None)
+        return {true, kind, {}};
+
+    // Non-blocking, in case the entry was swapped for a pipe since it was looked at.
+    Descriptor file(::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (!file.valid())
+        return {true, fromErrno(path, errno), {}};
+    if (::fstat(file.get(), &status) != 0)
+        return {true, fromErrno(path, errno), {}};
+    if (Problem kind = checkKind(path, status); kind.cause != Cause::None)
+        return {true, kind, {}};
+
+    QByteArray bytes;
+    bytes.resize(qsizetype(status.st_size) + 1);
+    qsizetype used = 0;
+    for (;;) {
+        if (used == bytes.size()) {
+            if (used > ArchiveDocument::maximumFileSize)
+                return {true, problem(Cause::TooLarge, path), {}};
+            bytes.resize(std::min<qsizetype>(used * 2 + 4096, ArchiveDocument::maximumFileSize + 1));
+        }
+        const ssize_t got = ::read(file.get(), bytes.data() + used, size_t(bytes.size() - used));
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            return {true, fromErrno(path, errno), {}};
+        }
+        if (got == 0)
+            break;
+        used += got;
+    }
+    if (used > ArchiveDocument::maximumFileSize)
+        return {true, problem(Cause::TooLarge, path), {}};
+    bytes.truncate(used);
+    return {true, {}, bytes};
 }
 
-// Writes a new file beside the old one and puts it in its place only when all of it is on
-// the disk, so a failure leaves the old file as it was. Returns why it failed, if it did.
-QString writeAtomically(const QString &path, const QByteArray &bytes)
+// The file the archive's path names in the end: links are followed, so that a store replaces
+// the file a link points to, not the link.
+QString finalPath(const QString &path)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return reason(file);
-    if (file.write(bytes) != bytes.size()) {
-        QString why = reason(file);
-        file.cancelWriting();
-        return why;
+    QString current = path;
+    for (int hops = 0; hops < 40; ++hops) {
+        const QFileInfo info(current);
+        if (!info.isSymLink())
+            return current;
+        current = info.symLinkTarget();
     }
-    if (!file.commit())
-        return reason(file);
+    return current;
+}
+
+// Why nothing can be created in the folder, if that is why.
+Problem folderProblem(const QString &folder)
+{
+    const QByteArray name = QFile::encodeName(folder);
+    struct stat status {};
+    if (::stat(name.constData(), &status) != 0)
+        return problem(errno == EACCES ? Cause::NoAccess : Cause::System, folder, errno);
+    if (!S_ISDIR(status.st_mode))
+        return problem(Cause::System, folder, ENOTDIR);
+    if (::access(name.constData(), X_OK) != 0)
+        return problem(Cause::NoAccess, folder, errno);
+    if (::access(name.constData(), W_OK) != 0)
+        return problem(Cause::ReadOnlyFolder, folder, errno);
+    return {};
+}
+
+// The cause of a failure to create or write a file in the folder.
+Problem writeProblem(const QString &path, const QString &folder, int error)
+{
+    if (error == EACCES || error == EPERM || error == EROFS) {
+        if (Problem inFolder = folderProblem(folder); inFolder.cause != Cause::None)
+            return inFolder;
+    }
+    return fromErrno(path, error);
+}
+
+bool writeAll(int fd, const QByteArray &bytes, int *error)
+{
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t wrote = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (wrote < 0) {
+            if (errno == EINTR)
+                continue;
+            *error = errno;
+            return false;
+        }
+        done += wrote;
+    }
+    return true;
+}
+
+// Writes the bytes to an open new file, syncs and closes it; returns errno, or 0.
+int fill(Descriptor &file, const QByteArray &bytes)
+{
+    int error = 0;
+    if (!writeAll(file.get(), bytes, &error))
+        return error;
+    if (::fsync(file.get()) != 0 && errno != EINVAL)
+        return errno;
+    return file.close();
+}
+
+void syncFolder(const QString &folder)
+{
+    // A folder that cannot be synced (some file systems refuse) still holds the new name.
+    Descriptor handle(::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (handle.valid())
+        ::fsync(handle.get());
+}
+
+// A file marked read-only by its permissions stays as it is, even for the superuser.
+bool isReadOnly(const QString &path)
+{
+    struct stat status {};
+    const QByteArray name = QFile::encodeName(path);
+    if (::stat(name.constData(), &status) != 0)
+        return false;
+    return (status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::access(name.constData(), W_OK) != 0;
+}
+
+// The first backup name not taken in any form (file, folder, link, dangling link), created
+// exclusively so that nothing planted under that name can redirect the copy.
+struct Backup
+{
+    QString path;
+    Problem problem;
+};
+
+Backup writeBackup(const QString &archivePath, const QByteArray &bytes)
+{
+    const QFileInfo info(archivePath);
+    const QString folder = info.absolutePath();
+    const QString base = info.completeBaseName();
+    for (int number = 0;; ++number) {
+        const QString name = number == 0 ? base + QStringLiteral(".bak")
+                                         : QStringLiteral("%1.%2.bak").arg(base).arg(number);
+        const QString path = QDir(folder).filePath(name);
+        const QByteArray encoded = QFile::encodeName(path);
+        Descriptor file(::open(encoded.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+        if (!file.valid()) {
+            if (errno == EEXIST)
+                continue;
+            return {path, writeProblem(path, folder, errno)};
+        }
+        if (const int error = fill(file, bytes); error != 0) {
+            ::unlink(encoded.constData());
+            return {path, writeProblem(path, folder, error)};
+        }
+        syncFolder(folder);
+        return {path, {}};
+    }
+}
+
+// Removes what an interrupted store left: only regular files of the store's own name pattern.
+void removeLeftovers(const QString &folder, const QString &archiveName)
+{
+    const QStringList names = QDir(folder).entryList(
+        {archiveName + temporaryInfix + QStringLiteral("*")}, QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString &name : names) {
+        if (!ArchiveDocument::isTemporaryName(archiveName, name))
+            continue;
+        const QByteArray path = QFile::encodeName(QDir(folder).filePath(name));
+        struct stat status {};
+        if (::lstat(path.constData(), &status) == 0 && S_ISREG(status.st_mode))
+            ::unlink(path.constData());
+    }
+}
+
+// Writes a new file beside the old one and renames it into place only when all of it is on
+// the disk, so a failure or a kill leaves the old file as it was.
+Problem writeAtomically(const QString &path, const QByteArray &bytes)
+{
+    const QFileInfo info(path);
+    const QString folder = info.absolutePath();
+    QByteArray pattern = QFile::encodeName(path + temporaryInfix + QStringLiteral("XXXXXX"));
+    Descriptor file(::mkostemp(pattern.data(), O_CLOEXEC));
+    if (!file.valid())
+        return writeProblem(path, folder, errno);
+
+    // The new file keeps the old one's permissions; a new archive gets the usual ones.
+    struct stat old {};
+    mode_t mode = 0;
+    if (::stat(QFile::encodeName(path).constData(), &old) == 0) {
+        mode = old.st_mode & 07777;
+    } else {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        mode = 0666 & ~mask;
+    }
+    int error = ::fchmod(file.get(), mode) == 0 ? 0 : errno;
+    if (error == 0)
+        error = fill(file, bytes);
+    if (error == 0 && ::rename(pattern.constData(), QFile::encodeName(path).constData()) != 0)
+        error = errno;
+    if (error != 0) {
+        file.reset();
+        ::unlink(pattern.constData());
+        return writeProblem(path, folder, error);
+    }
+    syncFolder(folder);
     return {};
 }
 
@@ -129,20 +332,30 @@ bool ArchiveDocument::matchesSeen(const QByteArray &bytes) const
     return m_seen.exists && m_seen.size == bytes.size() && m_seen.hash == hashOf(bytes);
 }
 
+QString ArchiveDocument::lockPathFor(const QString &filePath)
+{
+    return filePath + QStringLiteral(".lock");
+}
+
+bool ArchiveDocument::isTemporaryName(const QString &archiveName, const QString &name)
+{
+    static const QRegularExpression suffix(QStringLiteral("\\A[A-Za-z0-9]{6}\\z"));
+    const QString prefix = archiveName + temporaryInfix;
+    return name.startsWith(prefix) && suffix.match(QStringView(name).sliced(prefix.size())).hasMatch();
+}
+
 ArchiveDocument::LoadResult ArchiveDocument::load()
 {
     m_text.clear();
     m_seen = Seen();
-    m_unreadable.clear();
+    m_unreadable = Problem();
 
     const ReadOutcome read = readFile(m_filePath);
     if (!read.exists)
         return {};
-    if (!read.ok) {
-        m_unreadable = read.reason;
-        return {false, QStringLiteral("Файлът „%1“ не може да бъде прочетен: %2\n\n"
-                                      "Архивът е показан празен и няма да бъде записан върху този файл.")
-                           .arg(shown(m_filePath), read.reason)};
+    if (read.problem.cause != Cause::None) {
+        m_unreadable = read.problem;
+        return {false, read.problem};
     }
     ArchiveFile::Record record = ArchiveFile::parse(read.bytes);
     m_text = std::move(record.text);
@@ -162,65 +375,91 @@ bool ArchiveDocument::addEntry(const QString &day, const QString &month, const Q
     return true;
 }
 
-QString ArchiveDocument::backupPathFor(const QString &filePath)
-{
-    const QFileInfo info(filePath);
-    const QDir folder = info.dir();
-    const QString base = info.completeBaseName();
-    QString candidate = folder.filePath(base + QStringLiteral(".bak"));
-    for (int number = 1; QFileInfo::exists(candidate); ++number)
-        candidate = folder.filePath(QStringLiteral("%1.%2.bak").arg(base).arg(number));
-    return candidate;
-}
-
 ArchiveDocument::StoreResult ArchiveDocument::store()
 {
     StoreResult result;
-    if (!m_unreadable.isEmpty()) {
-        result.error = QStringLiteral("Архивът не е записан: файлът „%1“ не можа да бъде прочетен при отварянето "
-                                      "на прозореца (%2), а съдържанието му не е показано, затова не се презаписва.\n\n"
-                                      "Затворете прозореца и го отворете отново, когато файлът може да бъде прочетен.")
-                           .arg(shown(m_filePath), m_unreadable);
+    if (m_unreadable.cause != Cause::None) {
+        result.failedStep = Step::UnreadableAtLoading;
+        result.problem = m_unreadable;
         return result;
     }
 
-    const ReadOutcome onDisk = readFile(m_filePath);
-    if (!onDisk.ok) {
-        result.error = QStringLiteral("Архивът не е записан: файлът „%1“ не може да бъде прочетен, "
-                                      "за да се провери дали е бил променян: %2")
-                           .arg(shown(m_filePath), onDisk.reason);
+    const QString target = finalPath(m_filePath);
+    const QString folder = QFileInfo(target).absolutePath();
+    // An installed copy's data folder is made by the first store.
+    QDir().mkpath(folder);
+    if (Problem inFolder = folderProblem(folder); inFolder.cause != Cause::None) {
+        result.failedStep = Step::Writing;
+        result.problem = inFolder;
+        return result;
+    }
+
+    QLockFile lock(lockPathFor(target));
+    // A lock is stale only when the copy that took it is gone, however long a store takes.
+    lock.setStaleLockTime(0);
+    if (!lock.tryLock(int(m_lockTimeout.count()))) {
+        const int error = errno;
+        result.failedStep = Step::Writing;
+        switch (lock.error()) {
+        case QLockFile::LockFailedError:
+            result.problem = problem(Cause::Locked, target);
+            break;
+        case QLockFile::PermissionError:
+            result.problem = writeProblem(lockPathFor(target), folder, EACCES);
+            break;
+        default: {
+            struct statvfs space {};
+            const bool full = ::statvfs(QFile::encodeName(folder).constData(), &space) == 0 && space.f_bavail == 0;
+            result.problem = full ? problem(Cause::NoSpace, folder, ENOSPC) : problem(Cause::System, target, error);
+            break;
+        }
+        }
+        return result;
+    }
+    removeLeftovers(folder, QFileInfo(target).fileName());
+    return storeLocked(target);
+}
+
+ArchiveDocument::StoreResult ArchiveDocument::storeLocked(const QString &target)
+{
+    StoreResult result;
+    const ReadOutcome onDisk = readFile(target);
+    if (onDisk.problem.cause != Cause::None) {
+        result.failedStep = Step::Checking;
+        result.problem = onDisk.problem;
+        return result;
+    }
+    if (onDisk.exists && isReadOnly(target)) {
+        result.failedStep = Step::Writing;
+        result.problem = problem(Cause::ReadOnlyFile, target);
+        return result;
+    }
+    const QByteArray bytes = ArchiveFile::serialise(m_text);
+    if (bytes.size() > maximumFileSize) {
+        result.failedStep = Step::Writing;
+        result.problem = problem(Cause::TooLarge, target);
         return result;
     }
 
     const bool changed = onDisk.exists && !matchesSeen(onDisk.bytes);
     if (changed || (onDisk.exists && !m_seen.whole)) {
-        const QString backup = backupPathFor(m_filePath);
-        const QString failure = writeAtomically(backup, onDisk.bytes);
-        if (!failure.isEmpty()) {
-            result.error = QStringLiteral("Архивът не е записан: предишното съдържание на файла „%1“ "
-                                          "не може да бъде запазено във файла „%2“: %3")
-                               .arg(shown(m_filePath), shown(backup), failure);
+        const Backup backup = writeBackup(m_filePath, onDisk.bytes);
+        if (backup.problem.cause != Cause::None) {
+            result.failedStep = Step::BackingUp;
+            result.problem = backup.problem;
+            result.backupPath = backup.path;
             return result;
         }
         result.backedUp = true;
-        result.backupPath = backup;
-        result.notice = (changed ? QStringLiteral("Файлът „%1“ е бил променен, след като прозорецът го прочете "
-                                                  "(може би от друго копие на програмата).")
-                                 : QStringLiteral("Файлът „%1“ съдържаше и текст, който прозорецът не показа."))
-                            .arg(shown(m_filePath))
-                        + QStringLiteral(" Предишното му съдържание е запазено във файла „%1“.").arg(shown(backup));
+        result.backupPath = backup.path;
+        result.changedMeanwhile = changed;
         // What was unseen is safe in the backup now, so a retry does not keep it once more.
         m_seen = {true, onDisk.bytes.size(), hashOf(onDisk.bytes), true};
     }
 
-    const QByteArray bytes = ArchiveFile::serialise(m_text);
-    const QString failure = writeAtomically(m_filePath, bytes);
-    if (!failure.isEmpty()) {
-        result.error = QStringLiteral("Архивът не може да бъде записан във файла „%1“: %2\n\n"
-                                      "Текстът остава в прозореца и записът може да бъде опитан отново.")
-                           .arg(shown(m_filePath), failure);
-        if (result.backedUp)
-            result.error += QStringLiteral("\n") + result.notice;
+    if (Problem written = writeAtomically(target, bytes); written.cause != Cause::None) {
+        result.failedStep = Step::Writing;
+        result.problem = written;
         return result;
     }
     m_seen = {true, bytes.size(), hashOf(bytes), true};

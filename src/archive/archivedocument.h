@@ -3,25 +3,65 @@
 #include <QByteArray>
 #include <QString>
 
+#include <chrono>
+
 // The archive as the archive window holds it: the text with its CR LF line ends exactly as
 // read and added, and the file it came from. A text widget turns CR LF into paragraph
 // breaks, so it can only show this text, never keep it.
+//
+// Failures come back as reasons (what failed, which file, the system's error number); the
+// windows put them into words.
 class ArchiveDocument
 {
 public:
+    // Far above any real archive (about 50,000 years of monthly bills), low enough that a
+    // device or a runaway file cannot exhaust the memory.
+    static constexpr qint64 maximumFileSize = 256 * 1024 * 1024;
+
+    enum class Cause {
+        None,
+        Folder,         // a folder stands where the file should be
+        NotRegular,     // a pipe, a device or a socket stands there
+        TooLarge,       // over maximumFileSize
+        LinkLoop,       // symbolic links that never end
+        NoAccess,       // permissions forbid it
+        NoSpace,        // the disk (or the user's quota) is full
+        ReadOnlyFile,   // the file is marked read-only
+        ReadOnlyFolder, // nothing can be created in its folder
+        Locked,         // another copy of the program is storing it
+        System,         // any other failure: see systemError
+    };
+
+    struct Problem
+    {
+        Cause cause = Cause::None;
+        QString path;        // the file or folder it concerns
+        int systemError = 0; // errno, where the system gave one
+    };
+
     struct LoadResult
     {
         bool ok = true;
-        QString error; // Bulgarian, names the file and the reason
+        Problem problem; // why the file could not be read, when not ok
+    };
+
+    // Which step of a store failed.
+    enum class Step {
+        None,
+        UnreadableAtLoading, // the file could not be read when the window opened, so it is not overwritten
+        Checking,            // the file on disk could not be read back to see whether it changed
+        BackingUp,           // the copy of the previous content could not be made
+        Writing,             // the archive could not be written, or the lock on it not taken
     };
 
     struct StoreResult
     {
         bool ok = false;
-        QString error;      // Bulgarian, when not ok
+        Step failedStep = Step::None;
+        Problem problem;
         bool backedUp = false;
-        QString backupPath; // where the previous file was kept, when backedUp
-        QString notice;     // Bulgarian, why and where the previous file was kept
+        QString backupPath;           // where the previous file was kept, when backedUp
+        bool changedMeanwhile = false; // why: written since it was read (else: it held text never shown)
     };
 
     explicit ArchiveDocument(const QString &filePath);
@@ -30,19 +70,32 @@ public:
     const QString &text() const { return m_text; }
 
     // A missing file is an empty archive. An unreadable one leaves the archive empty and
-    // the file out of bounds for store, since its content was never shown.
+    // the file out of bounds for store, since its content was never shown. Only regular
+    // files (after following links) are opened for reading.
     LoadResult load();
+
+    // Why the file could not be read at loading, if it could not.
+    const Problem &unreadable() const { return m_unreadable; }
 
     // Appends two line ends, then the dated entry when day, month and year are all given;
     // returns whether the entry went in.
     bool addEntry(const QString &day, const QString &month, const QString &year, const QString &summary);
 
-    // Rewrites the file atomically. When the file holds anything the window did not show
-    // (left over by the reading, or written since by someone else), it is first kept as a
-    // backup: Archiv.bak, or Archiv.1.bak, Archiv.2.bak, ... when that name is taken.
+    // Rewrites the file atomically, as one critical section against other copies of the
+    // program: under a lock file beside the archive it reads the file again, keeps it as a
+    // backup when it holds anything the window did not show (left over by the reading, or
+    // written since by someone else: Archiv.bak, or Archiv.1.bak, Archiv.2.bak, ... for the
+    // first name not taken in any form), writes a new file, syncs it, renames it over the
+    // old one and syncs the folder. It creates the archive's folder if need be and removes
+    // temporary files that an interrupted store left there.
     StoreResult store();
 
-    static QString backupPathFor(const QString &filePath);
+    // How long a store waits for another copy that holds the lock.
+    void setLockTimeout(std::chrono::milliseconds timeout) { m_lockTimeout = timeout; }
+
+    // The lock file and the names of the store's temporary files, beside the archive.
+    static QString lockPathFor(const QString &filePath);
+    static bool isTemporaryName(const QString &archiveName, const QString &name);
 
 private:
     // What the file held when this window last read or wrote it.
@@ -56,9 +109,11 @@ private:
 
     static QByteArray hashOf(const QByteArray &bytes);
     bool matchesSeen(const QByteArray &bytes) const;
+    StoreResult storeLocked(const QString &target);
 
     QString m_filePath;
     QString m_text;
     Seen m_seen;
-    QString m_unreadable; // why the file could not be read at loading, if it could not
+    Problem m_unreadable; // Cause::None when the file could be read at loading
+    std::chrono::milliseconds m_lockTimeout{5000};
 };

@@ -58,10 +58,7 @@ bool isInstalled()
 
 QString archiveFile()
 {
-    const Locations locations = current();
-    if (locations.installed)
-        QDir().mkpath(QFileInfo(locations.archiveFile).path());
-    return locations.archiveFile;
+    return current().archiveFile;
 }
 
 QString helpDocument()

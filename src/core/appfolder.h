@@ -23,7 +23,7 @@ Locations locate(const QString &programFolder);
 QString path();
 bool isInstalled();
 
-// The installed copy's data folder is created here, on first need.
+// Only looks: the installed copy's data folder is created by the first store of the archive.
 QString archiveFile();
 QString helpDocument();
 

@@ -236,16 +236,19 @@ struct Picture
 class Parser
 {
 public:
-    Parser(const QByteArray &bytes, qsizetype start, QTextDocument *document)
+    Parser(const QByteArray &bytes, qsizetype start, QTextDocument *document, Limits limits)
         : m_data(bytes.constData())
         , m_size(bytes.size())
         , m_pos(start)
         , m_builder(document, m_tables)
+        , m_document(document)
+        , m_limits(limits)
     {
         m_stack.reserve(64);
     }
 
     QString run();
+    bool stopped() const { return m_stopped; }
 
 private:
     void openGroup();
@@ -307,6 +310,9 @@ private:
 
     StyleTables m_tables;
     DocumentBuilder m_builder;
+    QTextDocument *m_document;
+    Limits m_limits;
+    bool m_stopped = false;
 
     bool m_extraClose = false;
     bool m_tooDeep = false;
@@ -316,7 +322,13 @@ private:
 
 QString Parser::run()
 {
-    while (m_pos < m_size) {
+    for (unsigned steps = 1; m_pos < m_size; ++steps) {
+        if (steps % 1024 == 0 && (m_limits.paragraphs > 0 || m_limits.characters > 0)) {
+            m_stopped = (m_limits.paragraphs > 0 && m_document->blockCount() > m_limits.paragraphs)
+                        || (m_limits.characters > 0 && m_document->characterCount() > m_limits.characters);
+            if (m_stopped)
+                break;
+        }
         const char c = m_data[m_pos];
         switch (c) {
         case '{':
@@ -351,7 +363,7 @@ QString Parser::run()
     }
     flushText();
     resolveSurrogate();
-    const bool unclosed = !m_stack.empty() || m_overflow > 0;
+    const bool unclosed = !m_stopped && (!m_stack.empty() || m_overflow > 0);
     m_builder.finish(m_state.paragraph, m_state.chars);
 
     QStringList problems;
@@ -1165,7 +1177,7 @@ void Parser::finishPicture()
 
 } // namespace
 
-ReadResult read(const QByteArray &bytes, QTextDocument *document)
+ReadResult read(const QByteArray &bytes, QTextDocument *document, Limits limits)
 {
     ReadResult result;
     const bool undo = document->isUndoRedoEnabled();
@@ -1189,8 +1201,9 @@ ReadResult read(const QByteArray &bytes, QTextDocument *document)
     {
         QTextCursor editBlock(document);
         editBlock.beginEditBlock();
-        Parser parser(bytes, start, document);
+        Parser parser(bytes, start, document, limits);
         result.error = parser.run();
+        result.stopped = parser.stopped();
         editBlock.endEditBlock();
     }
     document->setUndoRedoEnabled(undo);

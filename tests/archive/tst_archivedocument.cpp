@@ -1,16 +1,54 @@
 #include "archive/archivedocument.h"
+#include "archive/archivefile.h"
 #include "testfiles.h"
 
 #include <QDir>
 #include <QFile>
+#include <QLockFile>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
+#include <sys/mount.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace {
+
+// A tmpfs mounted on a folder for one test; unmounted when it goes.
+class Mount
+{
+public:
+    Mount(const QString &folder, const char *options)
+        : m_folder(QFile::encodeName(folder))
+    {
+        if (::mount("tmpfs", m_folder.constData(), "tmpfs", 0, options) == 0)
+            m_mounted = true;
+        else
+            m_error = QString::fromLocal8Bit(strerror(errno));
+    }
+    ~Mount()
+    {
+        if (m_mounted)
+            ::umount2(m_folder.constData(), MNT_DETACH);
+    }
+    bool mounted() const { return m_mounted; }
+    QString error() const { return m_error; }
+    bool makeReadOnly()
+    {
+        return ::mount(nullptr, m_folder.constData(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+    }
+
+private:
+    QByteArray m_folder;
+    bool m_mounted = false;
+    QString m_error;
+};
 
 const QByteArray quotedEntry("\"\r\n\r\n05 3  2024 | \xd1 **********\"\r\n");
 
@@ -38,6 +76,16 @@ private slots:
     void fileChangedOnDiskIsKeptBeforeStoring();
     void existingBackupIsNotOverwritten();
     void fileDeletedMeanwhileIsSimplyWritten();
+    void onlyRegularFilesAreOpened_data();
+    void onlyRegularFilesAreOpened();
+    void fileOverTheSizeLimitIsNeitherReadNorOverwritten();
+    void backupNeverGoesThroughAnExistingName_data();
+    void backupNeverGoesThroughAnExistingName();
+    void failedStoreNamesTheCause_data();
+    void failedStoreNamesTheCause();
+    void leftoversOfAnInterruptedStoreAreRemoved();
+    void firstStoreCreatesTheFolder();
+    void linkedArchiveIsReplacedBehindTheLink();
 
 private:
     QString path() const { return m_dir->filePath(QStringLiteral("Archiv.txt")); }
@@ -55,13 +103,13 @@ void ArchiveDocumentTest::missingFileIsAnEmptyArchiveAndStoreCreatesIt()
     ArchiveDocument archive(path());
     const ArchiveDocument::LoadResult loaded = archive.load();
     QVERIFY(loaded.ok);
-    QVERIFY(loaded.error.isEmpty());
+    QCOMPARE(loaded.problem.cause, ArchiveDocument::Cause::None);
     QVERIFY(archive.text().isEmpty());
     QVERIFY(!QFile::exists(path()));
 
     QVERIFY(archive.addEntry(QStringLiteral("05"), QStringLiteral("3"), QStringLiteral("2024"), QStringLiteral("С")));
     const ArchiveDocument::StoreResult stored = archive.store();
-    QVERIFY2(stored.ok, qPrintable(stored.error));
+    QVERIFY(stored.ok);
     QVERIFY(!stored.backedUp);
     QCOMPARE(readAll(path()), quotedEntry);
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), QStringList{QStringLiteral("Archiv.txt")});
@@ -98,7 +146,7 @@ void ArchiveDocumentTest::storeRewritesWithTheExactBytes()
     QVERIFY(archive.load().ok);
     QVERIFY(archive.addEntry(QStringLiteral("05"), QStringLiteral("3"), QStringLiteral("2024"), QStringLiteral("С")));
     const ArchiveDocument::StoreResult stored = archive.store();
-    QVERIFY2(stored.ok, qPrintable(stored.error));
+    QVERIFY(stored.ok);
     QVERIFY(!stored.backedUp);
     QCOMPARE(readAll(path()),
              QByteArray("\"\r\n\r\n01 1  2023 | \xc0 **********\r\n\r\n05 3  2024 | \xd1 **********\"\r\n"));
@@ -106,7 +154,7 @@ void ArchiveDocumentTest::storeRewritesWithTheExactBytes()
     // What was written is now what was read: a second store keeps no backup either.
     QVERIFY(archive.addEntry(QStringLiteral("06"), QStringLiteral("3"), QStringLiteral("2024"), QStringLiteral("T")));
     const ArchiveDocument::StoreResult again = archive.store();
-    QVERIFY2(again.ok, qPrintable(again.error));
+    QVERIFY(again.ok);
     QVERIFY(!again.backedUp);
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), QStringList{QStringLiteral("Archiv.txt")});
 }
@@ -119,7 +167,7 @@ void ArchiveDocumentTest::storedArchiveLoadsBackIdentical()
     ArchiveDocument first(path());
     QVERIFY(first.load().ok);
     const ArchiveDocument::StoreResult stored = first.store();
-    QVERIFY2(stored.ok, qPrintable(stored.error));
+    QVERIFY(stored.ok);
     QVERIFY(!stored.backedUp);
     QCOMPARE(readAll(path()), original);
 
@@ -133,15 +181,17 @@ enum class Unreadable { Folder, LinkLoop, NoPermission };
 void ArchiveDocumentTest::unreadableFileIsNeverOverwritten_data()
 {
     QTest::addColumn<Unreadable>("kind");
-    QTest::newRow("folder in place of the file") << Unreadable::Folder;
+    QTest::addColumn<ArchiveDocument::Cause>("cause");
+    QTest::newRow("folder in place of the file") << Unreadable::Folder << ArchiveDocument::Cause::Folder;
     // Its entry cannot even be looked at, so it must not pass for a missing file.
-    QTest::newRow("symbolic link to itself") << Unreadable::LinkLoop;
-    QTest::newRow("file without read permission") << Unreadable::NoPermission;
+    QTest::newRow("symbolic link to itself") << Unreadable::LinkLoop << ArchiveDocument::Cause::LinkLoop;
+    QTest::newRow("file without read permission") << Unreadable::NoPermission << ArchiveDocument::Cause::NoAccess;
 }
 
 void ArchiveDocumentTest::unreadableFileIsNeverOverwritten()
 {
     QFETCH(Unreadable, kind);
+    QFETCH(ArchiveDocument::Cause, cause);
     const bool directory = kind == Unreadable::Folder;
     if (directory) {
         QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("Archiv.txt")));
@@ -157,18 +207,16 @@ void ArchiveDocumentTest::unreadableFileIsNeverOverwritten()
     ArchiveDocument archive(path());
     const ArchiveDocument::LoadResult loaded = archive.load();
     QVERIFY(!loaded.ok);
-    QVERIFY2(loaded.error.startsWith(QStringLiteral("Файлът „%1“ не може да бъде прочетен: ")
-                                         .arg(QDir::toNativeSeparators(path()))),
-             qPrintable(loaded.error));
+    QCOMPARE(loaded.problem.cause, cause);
+    QCOMPARE(loaded.problem.path, path());
     QVERIFY(archive.text().isEmpty());
 
     QVERIFY(archive.addEntry(QStringLiteral("05"), QStringLiteral("3"), QStringLiteral("2024"), QStringLiteral("S")));
     const ArchiveDocument::StoreResult stored = archive.store();
     QVERIFY(!stored.ok);
     QVERIFY(!stored.backedUp);
-    QVERIFY2(stored.error.startsWith(QStringLiteral("Архивът не е записан: файлът „%1“ не можа да бъде прочетен")
-                                         .arg(QDir::toNativeSeparators(path()))),
-             qPrintable(stored.error));
+    QCOMPARE(stored.failedStep, ArchiveDocument::Step::UnreadableAtLoading);
+    QCOMPARE(stored.problem.cause, cause);
     if (directory) {
         QVERIFY(QFileInfo(path()).isDir());
     } else if (kind == Unreadable::LinkLoop) {
@@ -191,17 +239,17 @@ void ArchiveDocumentTest::failedWriteLeavesNothingBehindAndCanBeRetried()
 
     const ArchiveDocument::StoreResult failed = archive.store();
     QVERIFY(!failed.ok);
-    QVERIFY2(failed.error.startsWith(QStringLiteral("Архивът не може да бъде записан във файла „%1“: ")
-                                         .arg(QDir::toNativeSeparators(archivePath))),
-             qPrintable(failed.error));
-    QVERIFY(failed.error.contains(QStringLiteral("може да бъде опитан отново")));
+    QCOMPARE(failed.failedStep, ArchiveDocument::Step::Writing);
+    QCOMPARE(failed.problem.cause, ArchiveDocument::Cause::System);
+    QCOMPARE(failed.problem.systemError, ENOTDIR);
+    QCOMPARE(failed.problem.path, folder);
     QCOMPARE(archive.text(), QStringLiteral("\r\n\r\n05 3  2024 | С **********"));
     QCOMPARE(readAll(folder), QByteArray("not a folder"));
 
     QVERIFY(QFile::remove(folder));
     QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("program")));
     const ArchiveDocument::StoreResult retried = archive.store();
-    QVERIFY2(retried.ok, qPrintable(retried.error));
+    QVERIFY(retried.ok);
     QCOMPARE(readAll(archivePath), quotedEntry);
 }
 
@@ -226,14 +274,13 @@ void ArchiveDocumentTest::writeCutShortKeepsTheOldFile()
     std::signal(SIGXFSZ, previousHandler);
 
     QVERIFY(!failed.ok);
-    QVERIFY2(failed.error.startsWith(QStringLiteral("Архивът не може да бъде записан във файла „%1“: ")
-                                         .arg(QDir::toNativeSeparators(path()))),
-             qPrintable(failed.error));
+    QCOMPARE(failed.failedStep, ArchiveDocument::Step::Writing);
+    QCOMPARE(failed.problem.systemError, EFBIG);
     QCOMPARE(readAll(path()), old);
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("Archiv.txt")});
 
     const ArchiveDocument::StoreResult retried = archive.store();
-    QVERIFY2(retried.ok, qPrintable(retried.error));
+    QVERIFY(retried.ok);
     QVERIFY(!retried.backedUp);
     QCOMPARE(readAll(path()), "\"\xf1\xf2\xe0\xf0\xee\r\n\r\n05 3  2024 | " + QByteArray(200000, 'x') + " **********\"\r\n");
 }
@@ -264,19 +311,16 @@ void ArchiveDocumentTest::leftoverContentIsKeptBeforeStoring()
     QVERIFY(archive.addEntry(QStringLiteral("05"), QStringLiteral("3"), QStringLiteral("2024"), QStringLiteral("S")));
 
     const ArchiveDocument::StoreResult stored = archive.store();
-    QVERIFY2(stored.ok, qPrintable(stored.error));
+    QVERIFY(stored.ok);
     QVERIFY(stored.backedUp);
     const QString backup = m_dir->filePath(QStringLiteral("Archiv.bak"));
     QCOMPARE(stored.backupPath, backup);
     QCOMPARE(readAll(backup), onDisk);
-    QCOMPARE(stored.notice,
-             QStringLiteral("Файлът „%1“ съдържаше и текст, който прозорецът не показа. "
-                            "Предишното му съдържание е запазено във файла „%2“.")
-                 .arg(QDir::toNativeSeparators(path()), QDir::toNativeSeparators(backup)));
+    QVERIFY(!stored.changedMeanwhile);
     QCOMPARE(readAll(path()), written);
 
     const ArchiveDocument::StoreResult again = archive.store();
-    QVERIFY2(again.ok, qPrintable(again.error));
+    QVERIFY(again.ok);
     QVERIFY(!again.backedUp);
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files),
              (QStringList{QStringLiteral("Archiv.bak"), QStringLiteral("Archiv.txt")}));
@@ -308,12 +352,10 @@ void ArchiveDocumentTest::fileChangedOnDiskIsKeptBeforeStoring()
     QVERIFY(archive.addEntry(QStringLiteral("05"), QStringLiteral("3"), QStringLiteral("2024"), QStringLiteral("S")));
 
     const ArchiveDocument::StoreResult stored = archive.store();
-    QVERIFY2(stored.ok, qPrintable(stored.error));
+    QVERIFY(stored.ok);
     QVERIFY(stored.backedUp);
     QCOMPARE(readAll(stored.backupPath), meanwhile);
-    QVERIFY2(stored.notice.startsWith(QStringLiteral("Файлът „%1“ е бил променен, след като прозорецът го прочете")
-                                          .arg(QDir::toNativeSeparators(path()))),
-             qPrintable(stored.notice));
+    QVERIFY(stored.changedMeanwhile);
     QCOMPARE(readAll(path()), written);
 }
 
@@ -325,7 +367,7 @@ void ArchiveDocumentTest::existingBackupIsNotOverwritten()
     ArchiveDocument archive(path());
     QVERIFY(archive.load().ok);
     const ArchiveDocument::StoreResult stored = archive.store();
-    QVERIFY2(stored.ok, qPrintable(stored.error));
+    QVERIFY(stored.ok);
     QCOMPARE(stored.backupPath, m_dir->filePath(QStringLiteral("Archiv.1.bak")));
     QCOMPARE(readAll(stored.backupPath), QByteArray("a,b"));
     QCOMPARE(readAll(firstBackup), QByteArray("earlier backup"));
@@ -338,9 +380,259 @@ void ArchiveDocumentTest::fileDeletedMeanwhileIsSimplyWritten()
     QVERIFY(archive.load().ok);
     QVERIFY(QFile::remove(path()));
     const ArchiveDocument::StoreResult stored = archive.store();
-    QVERIFY2(stored.ok, qPrintable(stored.error));
+    QVERIFY(stored.ok);
     QVERIFY(!stored.backedUp);
     QCOMPARE(readAll(path()), QByteArray("\"abc\"\r\n"));
+}
+
+enum class Special { Fifo, LinkToDevice, Socket };
+
+void ArchiveDocumentTest::onlyRegularFilesAreOpened_data()
+{
+    QTest::addColumn<Special>("kind");
+    // Opening a pipe with no writer for reading would block the window for ever.
+    QTest::newRow("named pipe") << Special::Fifo;
+    // A device that never ends would be read until the memory runs out.
+    QTest::newRow("link to /dev/zero") << Special::LinkToDevice;
+    QTest::newRow("socket") << Special::Socket;
+}
+
+void ArchiveDocumentTest::onlyRegularFilesAreOpened()
+{
+    QFETCH(Special, kind);
+    const QByteArray name = QFile::encodeName(path());
+    int socketFd = -1;
+    if (kind == Special::Fifo) {
+        QCOMPARE(::mkfifo(name.constData(), 0600), 0);
+    } else if (kind == Special::LinkToDevice) {
+        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path()));
+    } else {
+        socketFd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        QVERIFY(socketFd >= 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        QVERIFY(size_t(name.size()) < sizeof(address.sun_path));
+        std::memcpy(address.sun_path, name.constData(), size_t(name.size()));
+        QCOMPARE(::bind(socketFd, reinterpret_cast<sockaddr *>(&address), sizeof(address)), 0);
+    }
+
+    ArchiveDocument archive(path());
+    const ArchiveDocument::LoadResult loaded = archive.load();
+    QVERIFY(!loaded.ok);
+    QCOMPARE(loaded.problem.cause, ArchiveDocument::Cause::NotRegular);
+    QVERIFY(archive.text().isEmpty());
+
+    QVERIFY(archive.addEntry(QStringLiteral("05"), QStringLiteral("3"), QStringLiteral("2024"), QStringLiteral("S")));
+    const ArchiveDocument::StoreResult stored = archive.store();
+    QVERIFY(!stored.ok);
+    QCOMPARE(stored.failedStep, ArchiveDocument::Step::UnreadableAtLoading);
+    QCOMPARE(stored.problem.cause, ArchiveDocument::Cause::NotRegular);
+    struct stat status {};
+    QCOMPARE(::lstat(name.constData(), &status), 0);
+    QVERIFY(!S_ISREG(status.st_mode));
+    if (socketFd >= 0)
+        ::close(socketFd);
+}
+
+void ArchiveDocumentTest::fileOverTheSizeLimitIsNeitherReadNorOverwritten()
+{
+    // A sparse file: over the limit without taking the disk space.
+    {
+        QFile file(path());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.write("\"a\"\r\n") == 5);
+        QVERIFY(file.resize(ArchiveDocument::maximumFileSize + 1));
+    }
+    ArchiveDocument archive(path());
+    const ArchiveDocument::LoadResult loaded = archive.load();
+    QVERIFY(!loaded.ok);
+    QCOMPARE(loaded.problem.cause, ArchiveDocument::Cause::TooLarge);
+    QVERIFY(archive.text().isEmpty());
+    QVERIFY(archive.addEntry(QStringLiteral("05"), QStringLiteral("3"), QStringLiteral("2024"), QStringLiteral("S")));
+    const ArchiveDocument::StoreResult stored = archive.store();
+    QVERIFY(!stored.ok);
+    QCOMPARE(stored.problem.cause, ArchiveDocument::Cause::TooLarge);
+    QCOMPARE(QFileInfo(path()).size(), ArchiveDocument::maximumFileSize + 1);
+
+    // A file that grew over the limit while the window was open is not overwritten either.
+    writeAll(path(), "\"a\"\r\n");
+    ArchiveDocument opened(path());
+    QVERIFY(opened.load().ok);
+    QVERIFY(QFile::resize(path(), ArchiveDocument::maximumFileSize + 1));
+    const ArchiveDocument::StoreResult refused = opened.store();
+    QVERIFY(!refused.ok);
+    QCOMPARE(refused.failedStep, ArchiveDocument::Step::Checking);
+    QCOMPARE(refused.problem.cause, ArchiveDocument::Cause::TooLarge);
+    QCOMPARE(QFileInfo(path()).size(), ArchiveDocument::maximumFileSize + 1);
+}
+
+enum class Taken { DanglingLink, LinkToOutsideFile, Folder };
+
+void ArchiveDocumentTest::backupNeverGoesThroughAnExistingName_data()
+{
+    QTest::addColumn<Taken>("taken");
+    QTest::newRow("dangling link") << Taken::DanglingLink;
+    QTest::newRow("link to a file outside the folder") << Taken::LinkToOutsideFile;
+    QTest::newRow("folder") << Taken::Folder;
+}
+
+void ArchiveDocumentTest::backupNeverGoesThroughAnExistingName()
+{
+    QFETCH(Taken, taken);
+    QTemporaryDir outside;
+    QVERIFY(outside.isValid());
+    const QString target = outside.filePath(QStringLiteral("target"));
+    const QString planted = m_dir->filePath(QStringLiteral("Archiv.bak"));
+    if (taken == Taken::Folder) {
+        QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("Archiv.bak")));
+    } else {
+        if (taken == Taken::LinkToOutsideFile)
+            writeAll(target, "someone else's file");
+        QVERIFY(QFile::link(target, planted));
+    }
+    writeAll(path(), "a,b");
+    ArchiveDocument archive(path());
+    QVERIFY(archive.load().ok);
+    const ArchiveDocument::StoreResult stored = archive.store();
+    QVERIFY(stored.ok);
+    QVERIFY(stored.backedUp);
+    QCOMPARE(stored.backupPath, m_dir->filePath(QStringLiteral("Archiv.1.bak")));
+    QCOMPARE(readAll(stored.backupPath), QByteArray("a,b"));
+    if (taken == Taken::LinkToOutsideFile)
+        QCOMPARE(readAll(target), QByteArray("someone else's file"));
+    else
+        QVERIFY(!QFileInfo::exists(target));
+    QVERIFY(QFileInfo(planted).isSymLink() || QFileInfo(planted).isDir());
+}
+
+enum class StoreFault { DiskFull, ReadOnlyFile, ReadOnlyFolder, NoAccess, Locked };
+
+void ArchiveDocumentTest::failedStoreNamesTheCause_data()
+{
+    QTest::addColumn<StoreFault>("fault");
+    QTest::addColumn<ArchiveDocument::Cause>("cause");
+    QTest::newRow("disk fills during the write") << StoreFault::DiskFull << ArchiveDocument::Cause::NoSpace;
+    QTest::newRow("read-only file") << StoreFault::ReadOnlyFile << ArchiveDocument::Cause::ReadOnlyFile;
+    QTest::newRow("read-only folder") << StoreFault::ReadOnlyFolder << ArchiveDocument::Cause::ReadOnlyFolder;
+    QTest::newRow("no access to the folder") << StoreFault::NoAccess << ArchiveDocument::Cause::NoAccess;
+    QTest::newRow("locked by another copy") << StoreFault::Locked << ArchiveDocument::Cause::Locked;
+}
+
+void ArchiveDocumentTest::failedStoreNamesTheCause()
+{
+    QFETCH(StoreFault, fault);
+    QFETCH(ArchiveDocument::Cause, cause);
+    const bool superuser = geteuid() == 0;
+    if (fault == StoreFault::NoAccess && superuser)
+        QSKIP("the superuser passes every permission check");
+
+    const QString folder = m_dir->filePath(QStringLiteral("program"));
+    QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("program")));
+    std::unique_ptr<Mount> mount;
+    if (fault == StoreFault::DiskFull || (fault == StoreFault::ReadOnlyFolder && superuser)) {
+        mount = std::make_unique<Mount>(folder, "size=256k");
+        if (!mount->mounted())
+            QSKIP(qPrintable(QStringLiteral("cannot mount a small tmpfs here: %1").arg(mount->error())));
+    }
+    const QString archivePath = folder + QStringLiteral("/Archiv.txt");
+    const QByteArray old("\"old\"\r\n");
+    writeAll(archivePath, old);
+    ArchiveDocument archive(archivePath);
+    QVERIFY(archive.load().ok);
+    // Larger than the whole small disk.
+    const QString summary(fault == StoreFault::DiskFull ? 400000 : 10, QLatin1Char('x'));
+    QVERIFY(archive.addEntry(QStringLiteral("05"), QStringLiteral("3"), QStringLiteral("2024"), summary));
+
+    QLockFile held(ArchiveDocument::lockPathFor(archivePath));
+    switch (fault) {
+    case StoreFault::DiskFull:
+        break;
+    case StoreFault::ReadOnlyFile:
+        QVERIFY(QFile::setPermissions(archivePath, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+        break;
+    case StoreFault::ReadOnlyFolder:
+        if (superuser)
+            QVERIFY(mount->makeReadOnly());
+        else
+            QCOMPARE(::chmod(QFile::encodeName(folder).constData(), 0555), 0);
+        break;
+    case StoreFault::NoAccess:
+        QCOMPARE(::chmod(QFile::encodeName(folder).constData(), 0), 0);
+        break;
+    case StoreFault::Locked:
+        QVERIFY(held.tryLock(0));
+        archive.setLockTimeout(std::chrono::milliseconds(50));
+        break;
+    }
+
+    const ArchiveDocument::StoreResult stored = archive.store();
+    ::chmod(QFile::encodeName(folder).constData(), 0755);
+    QVERIFY(!stored.ok);
+    QCOMPARE(stored.problem.cause, cause);
+    QCOMPARE(readAll(archivePath), old);
+    // Nothing half-written stays behind.
+    QDir::Filters all = QDir::Files | QDir::Hidden | QDir::System;
+    QStringList expected{QStringLiteral("Archiv.txt")};
+    if (fault == StoreFault::Locked)
+        expected << QStringLiteral("Archiv.txt.lock");
+    QCOMPARE(QDir(folder).entryList(all), expected);
+
+    // Once the cause is gone the same text stores.
+    if (fault == StoreFault::ReadOnlyFile)
+        QVERIFY(QFile::setPermissions(archivePath, QFile::ReadOwner | QFile::WriteOwner));
+    else if (fault == StoreFault::Locked)
+        held.unlock();
+    else
+        return;
+    const ArchiveDocument::StoreResult retried = archive.store();
+    QVERIFY(retried.ok);
+    QCOMPARE(readAll(archivePath), ArchiveFile::serialise(archive.text()));
+}
+
+void ArchiveDocumentTest::leftoversOfAnInterruptedStoreAreRemoved()
+{
+    const QStringList ours{QStringLiteral("Archiv.txt.smetka-a1B2c3"), QStringLiteral("Archiv.txt.smetka-ZZZZZZ")};
+    const QStringList others{QStringLiteral("Archiv.txt.backup"), QStringLiteral("Archiv.txt.smetka-1234567"),
+                             QStringLiteral("Archiv.txt.smetka-12345"), QStringLiteral("Other.txt.smetka-abcdef"),
+                             QStringLiteral("Archiv.bak")};
+    for (const QString &name : ours + others)
+        writeAll(m_dir->filePath(name), "x");
+    // A link of that name is not a file the store made.
+    QVERIFY(QFile::link(m_dir->filePath(QStringLiteral("elsewhere")), m_dir->filePath(QStringLiteral("Archiv.txt.smetka-link00"))));
+    writeAll(path(), "\"a\"\r\n");
+    ArchiveDocument archive(path());
+    QVERIFY(archive.load().ok);
+    QVERIFY(archive.store().ok);
+
+    QStringList expected = others + QStringList{QStringLiteral("Archiv.txt"), QStringLiteral("Archiv.txt.smetka-link00")};
+    expected.sort();
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name), expected);
+}
+
+void ArchiveDocumentTest::firstStoreCreatesTheFolder()
+{
+    const QString archivePath = m_dir->filePath(QStringLiteral("share/Smetka/Archiv.txt"));
+    ArchiveDocument archive(archivePath);
+    QVERIFY(archive.load().ok);
+    QVERIFY(!QFileInfo::exists(m_dir->filePath(QStringLiteral("share"))));
+    QVERIFY(archive.addEntry(QStringLiteral("05"), QStringLiteral("3"), QStringLiteral("2024"), QStringLiteral("С")));
+    QVERIFY(archive.store().ok);
+    QCOMPARE(readAll(archivePath), quotedEntry);
+}
+
+void ArchiveDocumentTest::linkedArchiveIsReplacedBehindTheLink()
+{
+    QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("real")));
+    const QString real = m_dir->filePath(QStringLiteral("real/Archiv.txt"));
+    writeAll(real, "\"a\"\r\n");
+    QVERIFY(QFile::link(real, path()));
+    ArchiveDocument archive(path());
+    QVERIFY(archive.load().ok);
+    QCOMPARE(archive.text(), QStringLiteral("a"));
+    QVERIFY(archive.addEntry(QStringLiteral("05"), QStringLiteral("3"), QStringLiteral("2024"), QStringLiteral("S")));
+    QVERIFY(archive.store().ok);
+    QVERIFY(QFileInfo(path()).isSymLink());
+    QCOMPARE(readAll(real), ArchiveFile::serialise(archive.text()));
 }
 
 QTEST_GUILESS_MAIN(ArchiveDocumentTest)

@@ -297,6 +297,8 @@ private slots:
     void hostileInput();
     void hugeTablesKeepAllTheirText_data();
     void hugeTablesKeepAllTheirText();
+    void readingStopsSoonAfterTheLimits_data();
+    void readingStopsSoonAfterTheLimits();
 };
 
 void RtfReaderTest::corpusFileShowsWhatItShould_data()
@@ -1047,6 +1049,45 @@ void RtfReaderTest::hugeTablesKeepAllTheirText()
     QVERIFY(!found.isEmpty());
     for (QTextTable *table : found)
         QVERIFY(table->columns() <= kMaxColumns);
+}
+
+void RtfReaderTest::readingStopsSoonAfterTheLimits_data()
+{
+    QTest::addColumn<int>("paragraphs");
+    QTest::addColumn<int>("characters");
+    QTest::addColumn<bool>("stopped");
+    QTest::newRow("paragraph limit") << 1000 << 0 << true;
+    QTest::newRow("character limit") << 0 << 5000 << true;
+    QTest::newRow("within both") << 200000 << 2000000 << false;
+    QTest::newRow("no limits") << 0 << 0 << false;
+}
+
+void RtfReaderTest::readingStopsSoonAfterTheLimits()
+{
+    QFETCH(int, paragraphs);
+    QFETCH(int, characters);
+    QFETCH(bool, stopped);
+    QByteArray bytes = "{\\rtf1\\ansi ";
+    for (int i = 0; i < 100000; ++i)
+        bytes += "ab\\par ";
+    bytes += "}";
+    QTextDocument document;
+    const Rtf::ReadResult result = Rtf::read(bytes, &document, {paragraphs, characters});
+    QVERIFY(result.isRtf);
+    QCOMPARE(result.stopped, stopped);
+    // A deliberate stop is no fault of the file.
+    QVERIFY2(result.error.isEmpty(), qPrintable(result.error));
+    if (!stopped) {
+        QCOMPARE(document.blockCount(), 100000);
+        return;
+    }
+    // Past the limit, but by no more than a few steps of the reader.
+    if (paragraphs > 0)
+        QVERIFY2(document.blockCount() > paragraphs && document.blockCount() < paragraphs + 2000,
+                 qPrintable(QString::number(document.blockCount())));
+    else
+        QVERIFY2(document.characterCount() > characters && document.characterCount() < characters + 6000,
+                 qPrintable(QString::number(document.characterCount())));
 }
 
 QTEST_MAIN(RtfReaderTest)

@@ -19,8 +19,9 @@ set(expected "installed=1\narchive=${home}/.local/share/Smetka/Archiv.txt\nhelp=
 if(NOT RUN_OUTPUT STREQUAL expected)
     fail("the installed copy looks in the wrong places:\n${RUN_OUTPUT}expected:\n${expected}")
 endif()
-if(NOT IS_DIRECTORY "${home}/.local/share/Smetka")
-    fail("the installed copy did not create its data folder")
+# Asking where the archive lives creates nothing: the first store makes the data folder.
+if(EXISTS "${home}/.local/share/Smetka")
+    fail("asking where the archive lives created the data folder")
 endif()
 
 # The same program beside a help document is a portable copy again.

@@ -1,6 +1,7 @@
 #include "archive/ui/savewindow.h"
 
 #include "archive/archivefile.h"
+#include "archive/ui/archivemessages.h"
 #include "core/appfolder.h"
 #include "widgets/form.h"
 
@@ -52,6 +53,45 @@ QPlainTextEdit *lockedText(QWidget *parent)
     return edit;
 }
 
+// Longer lines are shown as several paragraphs. A text field lays out a whole paragraph to
+// wrap it, and breaking one long unbroken word takes time that grows with the square of its
+// length: a single line of a megabyte would take the window most of a minute to open.
+constexpr qsizetype longestShownParagraph = 4096;
+
+// The archive text as the field shows it: every line end a paragraph break, and a line longer
+// than longestShownParagraph broken after a blank in its second half (or, with none there, at
+// that length), so the field never has a long paragraph to lay out.
+QString shownText(QStringView text)
+{
+    QString shown;
+    shown.reserve(text.size() + text.size() / longestShownParagraph + 1);
+    qsizetype paragraph = 0; // where the current paragraph starts
+    qsizetype copied = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
+            paragraph = i + 1;
+            continue;
+        }
+        if (i - paragraph < longestShownParagraph)
+            continue;
+        qsizetype cut = i;
+        for (qsizetype j = i; j > paragraph + longestShownParagraph / 2; --j) {
+            if (text[j - 1] == QLatin1Char(' ')) {
+                cut = j;
+                break;
+            }
+        }
+        if (text[cut - 1].isHighSurrogate())
+            --cut;
+        shown += text.sliced(copied, cut - copied);
+        shown += QLatin1Char('\n');
+        copied = paragraph = cut;
+    }
+    shown += text.sliced(copied);
+    return shown;
+}
+
 } // namespace
 
 SaveWindow::SaveWindow(QWidget *parent)
@@ -73,10 +113,11 @@ SaveWindow::SaveWindow(QWidget *parent)
     m_day->setCurrentIndex(-1);
 
     const ArchiveDocument::LoadResult loaded = m_archive.load();
-    m_saves->setPlainText(m_archive.text());
+    m_saves->setPlainText(shownText(m_archive.text()));
     m_day->setFocus();
     if (!loaded.ok)
-        Form::showMessage(this, QStringLiteral("Грешка"), loaded.error, Form::Icon::Error);
+        Form::showMessage(this, QStringLiteral("Грешка"), ArchiveMessages::loadFailed(m_archive.filePath(), loaded.problem),
+                          Form::Icon::Error);
 }
 
 void SaveWindow::build()
@@ -133,7 +174,8 @@ void SaveWindow::addEntry()
     // setting all of it anew without laying out megabytes again.
     QTextCursor end(m_saves->document());
     end.movePosition(QTextCursor::End);
-    end.insertText(QStringView(m_archive.text()).sliced(before).toString());
+    // What was added starts with a line end, so it is shown on its own.
+    end.insertText(shownText(QStringView(m_archive.text()).sliced(before)));
 
     if (added) {
         // The whole archive text was set anew: insertion point and view go back to its start.
@@ -150,7 +192,9 @@ void SaveWindow::store()
 {
     const ArchiveDocument::StoreResult result = m_archive.store();
     if (!result.ok)
-        Form::showMessage(this, QStringLiteral("Грешка"), result.error, Form::Icon::Error);
+        Form::showMessage(this, QStringLiteral("Грешка"), ArchiveMessages::storeFailed(m_archive.filePath(), result),
+                          Form::Icon::Error);
     else if (result.backedUp)
-        Form::showMessage(this, QStringLiteral("Записване"), result.notice, Form::Icon::Information);
+        Form::showMessage(this, QStringLiteral("Записване"), ArchiveMessages::backupNotice(m_archive.filePath(), result),
+                          Form::Icon::Information);
 }

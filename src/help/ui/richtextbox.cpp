@@ -1,11 +1,21 @@
 #include "help/ui/richtextbox.h"
 
 #include "help/rtfreader.h"
+#include "help/ui/layoutlimits.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPointer>
 #include <QTextCursor>
+#include <QTextDocument>
+
+namespace {
+
+// Far above any help document; the reader is never handed more.
+constexpr qint64 largestDocument = 64 * 1024 * 1024;
+
+} // namespace
 
 RichTextBox::RichTextBox(QWidget *parent)
     : QTextEdit(parent)
@@ -22,12 +32,22 @@ void RichTextBox::setFileName(const QString &fileName)
     m_fileName = fileName;
     const QString shown = QDir::toNativeSeparators(fileName);
     QFile file(fileName);
-    if (!QFileInfo::exists(fileName)) {
+    const QFileInfo info(fileName);
+    if (!info.exists()) {
         showProblem(QStringLiteral("Файлът с помощта „%1“ не е намерен.").arg(shown));
         return;
     }
-    if (QFileInfo(fileName).isDir() || !file.open(QIODevice::ReadOnly)) {
-        const QString reason = QFileInfo(fileName).isDir() ? QStringLiteral("това е папка") : file.errorString();
+    // Only a regular file is opened: a pipe would block the window, a device never end.
+    QString reason;
+    if (info.isDir())
+        reason = QStringLiteral("това е папка");
+    else if (!info.isFile())
+        reason = QStringLiteral("това не е обикновен файл");
+    else if (info.size() > largestDocument)
+        reason = QStringLiteral("файлът е твърде голям");
+    else if (!file.open(QIODevice::ReadOnly))
+        reason = file.errorString();
+    if (!reason.isEmpty()) {
         showProblem(QStringLiteral("Файлът с помощта „%1“ не може да бъде прочетен: %2.").arg(shown, reason));
         return;
     }
@@ -37,19 +57,32 @@ void RichTextBox::setFileName(const QString &fileName)
                         .arg(shown, file.errorString()));
         return;
     }
-    const Rtf::ReadResult result = Rtf::read(bytes, document());
+    // Read into a document of its own and cut to what can be laid out in time, then shown:
+    // a document handed over whole is laid out a step at a time between the window's events,
+    // while one filled in place would be laid out all at once, the window frozen meanwhile.
+    auto *loaded = new QTextDocument(this);
+    loaded->setUndoRedoEnabled(false);
+    const Rtf::ReadResult result
+        = Rtf::read(bytes, loaded, {LayoutLimits::maximumParagraphs, LayoutLimits::maximumCharacters});
     if (!result.isRtf) {
+        delete loaded;
         showProblem(QStringLiteral("Файлът с помощта „%1“ не може да бъде показан.\n%2").arg(shown, result.error));
         return;
     }
     if (!result.error.isEmpty()) {
         // What could be read stays on show; what was wrong follows it.
-        QTextCursor end(document());
+        QTextCursor end(loaded);
         end.movePosition(QTextCursor::End);
         end.insertBlock(QTextBlockFormat(), QTextCharFormat());
         end.insertText(QStringLiteral("Файлът с помощта „%1“ е повреден; показано е прочетеното от него.\n%2")
                            .arg(shown, result.error));
     }
+    LayoutLimits::fit(loaded);
+    // The view deletes the document it made itself; one loaded before is ours to delete.
+    const QPointer<QTextDocument> previous = document();
+    setDocument(loaded);
+    if (previous && previous->parent() == this)
+        delete previous.get();
     moveCursor(QTextCursor::Start);
 }
 

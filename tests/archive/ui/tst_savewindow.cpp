@@ -20,6 +20,10 @@
 #include <QStyleOptionButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBlock>
+#include <QTimer>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -75,6 +79,11 @@ private slots:
     void failedStoreIsReportedAndCanBeRetried();
     void leftoverContentIsBackedUpWithANotice();
     void fileChangedMeanwhileIsBackedUpWithANotice();
+    void specialOrHugeArchiveIsReportedAtOnce_data();
+    void specialOrHugeArchiveIsReportedAtOnce();
+    void readOnlyArchiveIsReportedInBulgarian();
+    void longLineIsShownInShortParagraphsAndStoredWhole_data();
+    void longLineIsShownInShortParagraphsAndStoredWhole();
 
 private:
     template <typename T>
@@ -543,6 +552,103 @@ void SaveWindowTest::fileChangedMeanwhileIsBackedUpWithANotice()
                               .arg(QDir::toNativeSeparators(archivePath()), QDir::toNativeSeparators(backup)));
     QCOMPARE(readAll(backup), otherCopy);
     QCOMPARE(readAll(archivePath()), QByteArray("\"a\r\n\r\n05 3  2024 | S **********\"\r\n"));
+}
+
+void SaveWindowTest::specialOrHugeArchiveIsReportedAtOnce_data()
+{
+    QTest::addColumn<bool>("pipe");
+    QTest::addColumn<QString>("reason");
+    // A pipe without a writer would block the opening for ever.
+    QTest::newRow("named pipe") << true << "това не е обикновен файл";
+    QTest::newRow("over the size limit") << false << "файлът е твърде голям";
+}
+
+void SaveWindowTest::specialOrHugeArchiveIsReportedAtOnce()
+{
+    QFETCH(bool, pipe);
+    QFETCH(QString, reason);
+    if (pipe) {
+        QCOMPARE(::mkfifo(QFile::encodeName(archivePath()).constData(), 0600), 0);
+    } else {
+        QFile file(archivePath());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.resize(ArchiveDocument::maximumFileSize + 1)); // sparse
+    }
+    open();
+    QCOMPARE(m_log->messages.size(), 1);
+    const QString text = m_log->messages.first().text;
+    QVERIFY2(text.startsWith(QStringLiteral("Файлът „%1“ не може да бъде прочетен: %2")
+                                 .arg(QDir::toNativeSeparators(archivePath()), reason)),
+             qPrintable(text));
+    QVERIFY(text.endsWith(QStringLiteral("няма да бъде записан върху този файл.")));
+
+    chooseDate(QStringLiteral("05"), QStringLiteral("3"), QStringLiteral("2024"));
+    click("Command2");
+    click("Command1");
+    QCOMPARE(m_log->messages.size(), 2);
+    QVERIFY(m_log->messages.last().text.contains(reason));
+    if (pipe)
+        QVERIFY(!QFileInfo(archivePath()).isFile());
+    else
+        QCOMPARE(QFileInfo(archivePath()).size(), ArchiveDocument::maximumFileSize + 1);
+}
+
+void SaveWindowTest::readOnlyArchiveIsReportedInBulgarian()
+{
+    writeAll(archivePath(), "\"a\"\r\n");
+    QVERIFY(QFile::setPermissions(archivePath(), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    open();
+    QVERIFY(m_log->messages.isEmpty());
+    chooseDate(QStringLiteral("05"), QStringLiteral("3"), QStringLiteral("2024"));
+    click("Command2");
+    click("Command1");
+    QCOMPARE(m_log->messages.size(), 1);
+    QCOMPARE(m_log->messages.first().text,
+             QStringLiteral("Архивът не може да бъде записан във файла „%1“: файлът е само за четене.\n\n"
+                            "Текстът остава в прозореца и записът може да бъде опитан отново.")
+                 .arg(QDir::toNativeSeparators(archivePath())));
+    QCOMPARE(readAll(archivePath()), QByteArray("\"a\"\r\n"));
+}
+
+void SaveWindowTest::longLineIsShownInShortParagraphsAndStoredWhole_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("firstShown");
+    // A field lays out each paragraph whole; breaking one huge word in it takes minutes.
+    QTest::newRow("one word of 20,000 letters") << QString(20000, QChar(0x0436)) << QString(4096, QChar(0x0436));
+    QString words;
+    while (words.size() < 20000)
+        words += QStringLiteral("дума ");
+    // Broken after the last blank within the first 4096 characters.
+    QTest::newRow("20,000 characters of words") << words << words.left(4095);
+}
+
+void SaveWindowTest::longLineIsShownInShortParagraphsAndStoredWhole()
+{
+    QFETCH(QString, line);
+    QFETCH(QString, firstShown);
+    writeAll(archivePath(), ArchiveFile::serialise(line));
+    open();
+    QVERIFY(m_log->messages.isEmpty());
+    QCOMPARE(m_window->archive().text(), line);
+    auto *saves = control<QPlainTextEdit>("txtSaves");
+    QCOMPARE(saves->document()->begin().text(), firstShown);
+    QString joined;
+    for (QTextBlock block = saves->document()->begin(); block.isValid(); block = block.next()) {
+        QVERIFY(block.length() - 1 <= 4096);
+        joined += block.text();
+    }
+    QCOMPARE(joined, line);
+    QVERIFY(saves->document()->blockCount() >= 5);
+
+    m_window->setSummary(QStringLiteral("S"));
+    chooseDate(QStringLiteral("05"), QStringLiteral("3"), QStringLiteral("2024"));
+    click("Command2");
+    click("Command1");
+    QVERIFY(m_log->messages.isEmpty());
+    // The file gets the line whole: the breaks are only in the view.
+    QCOMPARE(readAll(archivePath()), ArchiveFile::serialise(line + QStringLiteral("\r\n\r\n05 3  2024 | S **********")));
+    QCOMPARE(saves->document()->lastBlock().text(), QStringLiteral("05 3  2024 | S **********"));
 }
 
 QTEST_MAIN(SaveWindowTest)

@@ -2,6 +2,7 @@
 #include "controls.h"
 #include "core/appfolder.h"
 #include "help/ui/helpwindow.h"
+#include "help/ui/layoutlimits.h"
 #include "help/ui/richtextbox.h"
 #include "testfiles.h"
 #include "widgets/windowlifetime.h"
@@ -13,6 +14,8 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
+
+#include <sys/stat.h>
 
 class HelpWindowTest : public QObject
 {
@@ -30,6 +33,9 @@ private slots:
     void saysWhatIsWrongWithTheDocument_data();
     void saysWhatIsWrongWithTheDocument();
     void showsWhatItCouldReadOfADamagedDocument();
+    void documentTooLargeToLayOutIsCutWithANote_data();
+    void documentTooLargeToLayOutIsCutWithANote();
+    void longWordIsShownWhole();
 
 private:
     void putDocument(const QByteArray &bytes);
@@ -145,6 +151,8 @@ void HelpWindowTest::saysWhatIsWrongWithTheDocument_data()
     QTest::addColumn<QString>("message");
     QTest::newRow("missing") << QByteArray() << "none" << QStringLiteral("не е намерен");
     QTest::newRow("unreadable") << QByteArray() << "folder" << QStringLiteral("не може да бъде прочетен");
+    // Opening a pipe without a writer for reading would block the window for ever.
+    QTest::newRow("named pipe") << QByteArray() << "pipe" << QStringLiteral("не може да бъде прочетен: това не е обикновен файл");
     QTest::newRow("not RTF") << QByteArray("plain text, not rich text") << "file"
                              << QStringLiteral("не е документ във формат RTF");
     QTest::newRow("text before the header") << QByteArray("junk{\\rtf1 text}") << "file"
@@ -164,6 +172,8 @@ void HelpWindowTest::saysWhatIsWrongWithTheDocument()
         putDocument(bytes);
     else if (kind == u"folder")
         QVERIFY(QDir(m_folder.path()).mkdir(QStringLiteral("Ruvek.RTF")));
+    else if (kind == u"pipe")
+        QCOMPARE(::mkfifo(QFile::encodeName(AppFolder::helpDocument()).constData(), 0600), 0);
     HelpWindow *window = Windows::show<HelpWindow>();
     const QString text = shownText(window);
     QVERIFY2(text.contains(message), qPrintable(text));
@@ -179,6 +189,72 @@ void HelpWindowTest::showsWhatItCouldReadOfADamagedDocument()
     QVERIFY2(text.startsWith(shown), qPrintable(text));
     QVERIFY2(text.mid(shown.size()).startsWith(QStringLiteral("Файлът с помощта „")), qPrintable(text));
     QVERIFY2(text.endsWith(QStringLiteral("може би е непълен.")), qPrintable(text));
+}
+
+namespace {
+
+const QString leftOut = QStringLiteral("Документът е твърде голям, за да бъде показан целият: "
+                                       "останалата част е пропусната.");
+
+} // namespace
+
+void HelpWindowTest::documentTooLargeToLayOutIsCutWithANote_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("paragraphsKept"); // at least
+    QByteArray paragraphs = "{\\rtf1\\ansi ";
+    for (int i = 0; i < LayoutLimits::maximumParagraphs + 20000; ++i)
+        paragraphs += "p" + QByteArray::number(i) + "\\par ";
+    paragraphs += "}";
+    QTest::newRow("too many paragraphs") << paragraphs << LayoutLimits::maximumParagraphs - 1;
+    QByteArray characters = "{\\rtf1\\ansi ";
+    while (characters.size() < LayoutLimits::maximumCharacters + 100000)
+        characters += QByteArray(999, 'c') + "\\par ";
+    characters += "}";
+    QTest::newRow("too many characters") << characters << LayoutLimits::maximumCharacters / 1000 - 5;
+}
+
+void HelpWindowTest::documentTooLargeToLayOutIsCutWithANote()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, paragraphsKept);
+    putDocument(bytes);
+    HelpWindow *window = Windows::show<HelpWindow>();
+    QTextDocument *document = window->findChild<RichTextBox *>(QStringLiteral("RichTextBox1"))->document();
+    QVERIFY2(document->blockCount() <= LayoutLimits::maximumParagraphs + 1, qPrintable(QStringLiteral("%1 %2 %3").arg(document->blockCount()).arg(document->characterCount()).arg(document->lastBlock().text().left(40))));
+    QVERIFY(document->characterCount() <= LayoutLimits::maximumCharacters + leftOut.size() + 1);
+    QVERIFY2(document->blockCount() > paragraphsKept, qPrintable(QString::number(document->blockCount())));
+    QCOMPARE(document->lastBlock().text(), leftOut);
+    QVERIFY(document->lastBlock().charFormat().fontItalic());
+    // What is shown is the start of the document, unchanged.
+    const QString first = document->begin().text();
+    QVERIFY2(first == u"p0" || first == QString(999, QLatin1Char('c')), qPrintable(first.left(20)));
+    QCOMPARE(document->lastBlock().previous().text(), document->findBlockByNumber(document->blockCount() - 2).text());
+    QVERIFY(!document->lastBlock().previous().text().isEmpty());
+
+    // Ok closes the window at once.
+    QPointer<HelpWindow> guard = window;
+    QTest::mouseClick(window->findChild<QPushButton *>(QStringLiteral("Command1")), Qt::LeftButton);
+    QVERIFY(!Windows::find<HelpWindow>());
+    QTRY_VERIFY(guard.isNull());
+}
+
+void HelpWindowTest::longWordIsShownWhole()
+{
+    // One unbroken word, far longer than a paragraph the viewer lays out in one piece.
+    const QByteArray word(3 * LayoutLimits::longestParagraph + 100, 'w');
+    putDocument("{\\rtf1\\ansi start " + word + " end}");
+    HelpWindow *window = Windows::show<HelpWindow>();
+    QTextDocument *document = window->findChild<RichTextBox *>(QStringLiteral("RichTextBox1"))->document();
+    QString shown;
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        QVERIFY(block.length() - 1 <= LayoutLimits::longestParagraph);
+        shown += block.text();
+    }
+    QVERIFY(document->blockCount() >= 4);
+    // Broken into paragraphs, nothing lost and nothing left out.
+    QCOMPARE(shown, QStringLiteral("start ") + QString::fromLatin1(word) + QStringLiteral(" end"));
+    QVERIFY(!document->toPlainText().contains(leftOut));
 }
 
 QTEST_MAIN(HelpWindowTest)

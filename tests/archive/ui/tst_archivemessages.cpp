@@ -1,0 +1,144 @@
+#include "archive/ui/archivemessages.h"
+
+#include <QRegularExpression>
+#include <QTest>
+
+#include <cerrno>
+
+using Cause = ArchiveDocument::Cause;
+using Step = ArchiveDocument::Step;
+
+namespace {
+
+const QString archive = QStringLiteral("/home/u/Smetka/Archiv.txt");
+
+ArchiveDocument::StoreResult failed(Step step, Cause cause, int error = 0, const QString &path = archive)
+{
+    ArchiveDocument::StoreResult result;
+    result.failedStep = step;
+    result.problem = {cause, path, error};
+    return result;
+}
+
+// Latin letters other than the "MB" of sizes: a fragment of the system's English texts.
+bool hasEnglish(const QString &text)
+{
+    QString withoutPaths = text;
+    withoutPaths.remove(QRegularExpression(QStringLiteral("„[^“]*“")));
+    withoutPaths.remove(QStringLiteral("MB"));
+    return withoutPaths.contains(QRegularExpression(QStringLiteral("[A-Za-z]")));
+}
+
+} // namespace
+
+class ArchiveMessagesTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void everyCauseInBulgarian_data();
+    void everyCauseInBulgarian();
+    void messageOfEachStep_data();
+    void messageOfEachStep();
+    void backupNotices();
+};
+
+void ArchiveMessagesTest::everyCauseInBulgarian_data()
+{
+    QTest::addColumn<Cause>("cause");
+    QTest::addColumn<int>("error");
+    QTest::addColumn<QString>("words");
+    QTest::newRow("folder") << Cause::Folder << 0 << "на мястото на файла има папка";
+    QTest::newRow("pipe or device") << Cause::NotRegular << 0
+                                    << "това не е обикновен файл, а канал, устройство или друг специален файл";
+    QTest::newRow("too large") << Cause::TooLarge << 0 << "файлът е твърде голям (архивът може да бъде до 256 MB)";
+    QTest::newRow("link loop") << Cause::LinkLoop << ELOOP << "твърде много символни връзки";
+    QTest::newRow("no access") << Cause::NoAccess << EACCES << "няма права за достъп";
+    QTest::newRow("no space") << Cause::NoSpace << ENOSPC << "няма свободно място на диска";
+    QTest::newRow("read-only file") << Cause::ReadOnlyFile << 0 << "файлът е само за четене";
+    QTest::newRow("read-only folder") << Cause::ReadOnlyFolder << EROFS
+                                      << "папката „/home/u/Smetka/Archiv.txt“ е само за четене";
+    QTest::newRow("locked") << Cause::Locked << 0 << "в момента файлът се записва от друго копие на програмата";
+    QTest::newRow("not a folder") << Cause::System << ENOTDIR << "„/home/u/Smetka/Archiv.txt“ не е папка";
+    QTest::newRow("input/output error") << Cause::System << EIO << "входно-изходна грешка на диска";
+    QTest::newRow("file size limit") << Cause::System << EFBIG << "файлът надхвърля допустимия размер";
+    QTest::newRow("any other") << Cause::System << EXFULL << QStringLiteral("системна грешка номер %1").arg(EXFULL);
+}
+
+void ArchiveMessagesTest::everyCauseInBulgarian()
+{
+    QFETCH(Cause, cause);
+    QFETCH(int, error);
+    QFETCH(QString, words);
+    const QString reason = ArchiveMessages::reason({cause, archive, error});
+    QCOMPARE(reason, words);
+    const QString message = ArchiveMessages::storeFailed(archive, failed(Step::Writing, cause, error));
+    QVERIFY2(message.contains(words), qPrintable(message));
+    QVERIFY2(!hasEnglish(message), qPrintable(message));
+    QVERIFY2(!hasEnglish(ArchiveMessages::loadFailed(archive, {cause, archive, error})), qPrintable(message));
+}
+
+void ArchiveMessagesTest::messageOfEachStep_data()
+{
+    QTest::addColumn<ArchiveDocument::StoreResult>("result");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("unreadable when the window opened")
+        << failed(Step::UnreadableAtLoading, Cause::Folder)
+        << "Архивът не е записан: файлът „/home/u/Smetka/Archiv.txt“ не можа да бъде прочетен при отварянето на "
+           "прозореца (на мястото на файла има папка), а съдържанието му не е показано, затова не се презаписва.\n\n"
+           "Затворете прозореца и го отворете отново, когато файлът може да бъде прочетен.";
+    QTest::newRow("unreadable when checked")
+        << failed(Step::Checking, Cause::NoAccess, EACCES)
+        << "Архивът не е записан: файлът „/home/u/Smetka/Archiv.txt“ не може да бъде прочетен, "
+           "за да се провери дали е бил променян: няма права за достъп.";
+    ArchiveDocument::StoreResult backup = failed(Step::BackingUp, Cause::NoSpace, ENOSPC);
+    backup.backupPath = QStringLiteral("/home/u/Smetka/Archiv.bak");
+    QTest::newRow("backup") << backup
+                            << "Архивът не е записан: предишното съдържание на файла „/home/u/Smetka/Archiv.txt“ "
+                               "не може да бъде запазено във файла „/home/u/Smetka/Archiv.bak“: "
+                               "няма свободно място на диска.";
+    QTest::newRow("write") << failed(Step::Writing, Cause::ReadOnlyFile)
+                           << "Архивът не може да бъде записан във файла „/home/u/Smetka/Archiv.txt“: "
+                              "файлът е само за четене.\n\n"
+                              "Текстът остава в прозореца и записът може да бъде опитан отново.";
+    ArchiveDocument::StoreResult afterBackup = failed(Step::Writing, Cause::NoSpace, ENOSPC);
+    afterBackup.backedUp = true;
+    afterBackup.changedMeanwhile = true;
+    afterBackup.backupPath = QStringLiteral("/home/u/Smetka/Archiv.bak");
+    QTest::newRow("write after a backup")
+        << afterBackup
+        << "Архивът не може да бъде записан във файла „/home/u/Smetka/Archiv.txt“: няма свободно място на диска.\n\n"
+           "Текстът остава в прозореца и записът може да бъде опитан отново.\n"
+           "Файлът „/home/u/Smetka/Archiv.txt“ е бил променен, след като прозорецът го прочете (може би от друго "
+           "копие на програмата). Предишното му съдържание е запазено във файла „/home/u/Smetka/Archiv.bak“.";
+}
+
+void ArchiveMessagesTest::messageOfEachStep()
+{
+    QFETCH(ArchiveDocument::StoreResult, result);
+    QFETCH(QString, message);
+    QCOMPARE(ArchiveMessages::storeFailed(archive, result), message);
+}
+
+void ArchiveMessagesTest::backupNotices()
+{
+    ArchiveDocument::StoreResult result;
+    result.ok = true;
+    result.backedUp = true;
+    result.backupPath = QStringLiteral("/home/u/Smetka/Archiv.1.bak");
+    QCOMPARE(ArchiveMessages::backupNotice(archive, result),
+             QStringLiteral("Файлът „/home/u/Smetka/Archiv.txt“ съдържаше и текст, който прозорецът не показа. "
+                            "Предишното му съдържание е запазено във файла „/home/u/Smetka/Archiv.1.bak“."));
+    result.changedMeanwhile = true;
+    QCOMPARE(ArchiveMessages::backupNotice(archive, result),
+             QStringLiteral("Файлът „/home/u/Smetka/Archiv.txt“ е бил променен, след като прозорецът го прочете "
+                            "(може би от друго копие на програмата). "
+                            "Предишното му съдържание е запазено във файла „/home/u/Smetka/Archiv.1.bak“."));
+    QCOMPARE(ArchiveMessages::loadFailed(archive, {Cause::TooLarge, archive, 0}),
+             QStringLiteral("Файлът „/home/u/Smetka/Archiv.txt“ не може да бъде прочетен: файлът е твърде голям "
+                            "(архивът може да бъде до 256 MB).\n\n"
+                            "Архивът е показан празен и няма да бъде записан върху този файл."));
+}
+
+QTEST_GUILESS_MAIN(ArchiveMessagesTest)
+#include "tst_archivemessages.moc"
