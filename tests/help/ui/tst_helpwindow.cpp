@@ -8,6 +8,8 @@
 #include "widgets/windowlifetime.h"
 
 #include <QDir>
+#include <QMenu>
+#include <QMenuBar>
 #include <QFile>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -136,6 +138,17 @@ void HelpWindowTest::showsOurHelpDocument()
     QVERIFY(text.contains(QStringLiteral("цена 0,6 €")));
     QVERIFY(text.contains(QStringLiteral("отпреди 2026 г. са в лева")));
     QVERIFY(!text.contains(QStringLiteral("80 %")) && !text.contains(QStringLiteral(" лв.")));
+    // Every item of the main window's menu is explained, the history's ones included.
+    CalcWindow calc;
+    const QList<QAction *> menus = calc.findChildren<QMenuBar *>().constFirst()->actions();
+    for (QAction *menu : menus) {
+        QVERIFY2(text.contains(menu->text()), qPrintable(menu->text()));
+        if (menu->menu()) {
+            for (QAction *item : menu->menu()->actions())
+                QVERIFY2(item->isSeparator() || text.contains(QStringLiteral("„") + item->text() + QStringLiteral("“")),
+                         qPrintable(item->text()));
+        }
+    }
     // The title is a heading: bold and larger than the body.
     QTextDocument *document = control<RichTextBox>(window, "RichTextBox1")->document();
     QTextCursor inTitle(document->begin());
