@@ -16,7 +16,7 @@ class ArchiveDocument
 public:
     // Far above any real archive (about 50,000 years of monthly bills), low enough that a
     // device or a runaway file cannot exhaust the memory.
-    static constexpr qint64 maximumFileSize = 256 * 1024 * 1024;
+    static constexpr qint64 maximumFileSize = qint64{256} * 1024 * 1024;
 
     enum class Cause {
         None,

@@ -59,7 +59,7 @@ QString reason(const ArchiveDocument::Problem &problem)
         return QStringLiteral("това не е обикновен файл, а канал, устройство или друг специален файл");
     case Cause::TooLarge:
         return QStringLiteral("файлът е твърде голям (архивът може да бъде до %1 MB)")
-            .arg(ArchiveDocument::maximumFileSize / (1024 * 1024));
+            .arg(ArchiveDocument::maximumFileSize / (qint64{1024} * 1024));
     case Cause::LinkLoop:
         return QStringLiteral("твърде много символни връзки");
     case Cause::NoAccess:

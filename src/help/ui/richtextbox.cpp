@@ -13,7 +13,7 @@
 namespace {
 
 // Far above any help document; the reader is never handed more.
-constexpr qint64 largestDocument = 64 * 1024 * 1024;
+constexpr qint64 largestDocument = qint64{64} * 1024 * 1024;
 
 } // namespace
 
