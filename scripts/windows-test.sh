@@ -1,0 +1,24 @@
+#!/bin/sh
+# The unit and widget suite of build-win/ under Wine on the offscreen platform, then the
+# smoke run of the portable zip on a virtual display (its screenshot in build-win/).
+#   scripts/windows-test.sh [build folder]
+set -eu
+cd "$(dirname "$0")/.."
+build=$(realpath "${1:-build-win}")
+SMETKA_WINDOWS_QT=$(sh scripts/windows-qt.sh | tail -n 1)
+WINEPREFIX="$build/wine"
+WINEDEBUG=-all
+WINEDLLOVERRIDES="mscoree,mshtml="
+export SMETKA_WINDOWS_QT WINEPREFIX WINEDEBUG WINEDLLOVERRIDES
+
+start=$(date +%s)
+wineboot -i >/dev/null 2>&1
+# One Wine server for the whole suite instead of one per test.
+wineserver -p
+trap 'wineserver -k 2>/dev/null || true' EXIT
+(cd "$build" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure --timeout 600 -j2)
+echo "Windows suite under Wine: $(($(date +%s) - start)) s"
+wineserver -k 2>/dev/null || true
+
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
+sh scripts/windows-smoke.sh "$build/Smetka-$version-win64.zip" "$build/smoke-wine.png"
