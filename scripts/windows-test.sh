@@ -4,6 +4,10 @@
 #   scripts/windows-test.sh [build folder]
 set -eu
 cd "$(dirname "$0")/.."
+# Wine wants a display even for the offscreen tests: a virtual one for the whole run.
+if [ -z "${SMETKA_SMOKE_DISPLAY:-}" ]; then
+    SMETKA_SMOKE_DISPLAY=1 exec xvfb-run -a -s "-screen 0 1280x800x24" sh "$0" "$@"
+fi
 build=$(realpath "${1:-build-win}")
 SMETKA_WINDOWS_QT=$(sh scripts/windows-qt.sh | tail -n 1)
 WINEPREFIX="$build/wine"
