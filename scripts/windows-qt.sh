@@ -1,6 +1,6 @@
 #!/bin/sh
-# Builds the Windows Qt (qtbase only: Core, Gui, Widgets, Test and the windows, offscreen and
-# minimal platform plugins) from Debian's own source of the installed host Qt, with MinGW-w64.
+# Builds the Windows Qt (qtbase only: Core, Gui, Widgets, Test, the windows, offscreen and
+# minimal platform plugins and the vista style; not the Direct2D platform plugin) from Debian's own source of the installed host Qt, with MinGW-w64.
 # The result goes to a cache folder outside the source tree, keyed by the Qt version, and is
 # reused on later runs. Prints that folder on its last line.
 #   scripts/windows-qt.sh [cache-root]
@@ -42,6 +42,7 @@ cd build
 ../src/configure -prefix "$prefix" -release -xplatform win32-g++ -qt-host-path /usr \
     -nomake tests -nomake examples -no-opengl -no-dbus -no-icu \
     -no-feature-sql -no-feature-network -no-feature-printsupport -no-feature-concurrent \
+    -no-feature-direct2d \
     -- -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
     -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake -DFEATURE_tabletevent=OFF
 cmake --build .
