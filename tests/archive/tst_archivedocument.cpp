@@ -420,6 +420,7 @@ void ArchiveDocumentTest::onlyRegularFilesAreOpened()
 {
     QFETCH(Special, kind);
 #ifndef Q_OS_UNIX
+    Q_UNUSED(kind);
     QSKIP("Windows has no pipes, sockets or devices among a folder's files; left to the Linux run");
 #else
     const QByteArray name = QFile::encodeName(path());
