@@ -14,7 +14,7 @@ fi
 : "${WINEPREFIX:=$here/../build-win/wine}"
 export WINEPREFIX WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 unset WINEPATH
-wineboot -i >/dev/null 2>&1
+wineboot -i >/dev/null 2>&1 </dev/null
 folder="$WINEPREFIX/drive_c/users/Иван/Сметка"
 rm -rf "$folder"
 mkdir -p "$folder"

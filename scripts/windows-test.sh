@@ -16,9 +16,10 @@ WINEDLLOVERRIDES="mscoree,mshtml="
 export SMETKA_WINDOWS_QT WINEPREFIX WINEDEBUG WINEDLLOVERRIDES
 
 start=$(date +%s)
-wineboot -i >/dev/null 2>&1
-# One Wine server for the whole suite instead of one per test.
-wineserver -p
+# One Wine server for the whole suite instead of one per test, and its services started
+# now: started by a test, they would hold that test's output pipe open.
+wineserver -p >/dev/null 2>&1 </dev/null
+wineboot -i >/dev/null 2>&1 </dev/null
 trap 'wineserver -k 2>/dev/null || true' EXIT
 (cd "$build" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure --timeout 600 -j2)
 echo "Windows suite under Wine: $(($(date +%s) - start)) s"

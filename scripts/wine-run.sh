@@ -15,4 +15,16 @@ gcc_dlls=$(dirname "$(x86_64-w64-mingw32-g++-posix -print-libgcc-file-name)")
 windows() { printf 'Z:%s' "$1" | tr / '\\'; }
 WINEPATH="$(windows "$SMETKA_WINDOWS_QT/bin");$(windows "$gcc_dlls");$(windows /usr/x86_64-w64-mingw32/lib)"
 export WINEPATH
+# Qt Test writes its log to the debugger, not to a pipe, when Windows gives the process no
+# console; a test's log goes through a file instead, so that CTest shows it.
+case "$(basename "$1")" in
+tst_*.exe)
+    log=$(mktemp)
+    status=0
+    wine "$@" -o "$log,txt" </dev/null || status=$?
+    cat "$log"
+    rm -f "$log"
+    exit "$status"
+    ;;
+esac
 exec wine "$@"
