@@ -62,7 +62,7 @@ void ArchiveMessagesTest::everyCauseInBulgarian_data()
     QTest::newRow("not a folder") << Cause::System << ENOTDIR << "„/home/u/Smetka/Archiv.txt“ не е папка";
     QTest::newRow("input/output error") << Cause::System << EIO << "входно-изходна грешка на диска";
     QTest::newRow("file size limit") << Cause::System << EFBIG << "файлът надхвърля допустимия размер";
-    QTest::newRow("any other") << Cause::System << EXFULL << QStringLiteral("системна грешка номер %1").arg(EXFULL);
+    QTest::newRow("any other") << Cause::System << EDOM << QStringLiteral("системна грешка номер %1").arg(EDOM);
 }
 
 void ArchiveMessagesTest::everyCauseInBulgarian()
