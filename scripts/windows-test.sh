@@ -18,6 +18,7 @@ export SMETKA_WINDOWS_QT WINEPREFIX WINEDEBUG WINEDLLOVERRIDES
 start=$(date +%s)
 # One Wine server for the whole suite instead of one per test, and its services started
 # now: started by a test, they would hold that test's output pipe open.
+mkdir -p "$WINEPREFIX"
 wineserver -p >/dev/null 2>&1 </dev/null
 wineboot -i >/dev/null 2>&1 </dev/null
 trap 'wineserver -k 2>/dev/null || true' EXIT
