@@ -22,7 +22,10 @@ unzip -q "$zip" -d "$folder.unzip"
 mv "$folder.unzip"/*/* "$folder/"
 rm -rf "$folder.unzip"
 
-LANG=bg_BG.UTF-8 LC_ALL=bg_BG.UTF-8 wine 'C:\Users\Иван\Сметка\smetka.exe' >/dev/null 2>&1 &
+# Bulgarian regional settings where the machine has the locale; the program is started from
+# its folder, so that no Cyrillic name has to pass through the command line's code page.
+if locale -a 2>/dev/null | grep -qi '^bg_BG.utf-\?8$'; then region=bg_BG.UTF-8; else region=C.UTF-8; fi
+(cd "$folder" && LANG=$region LC_ALL=$region exec wine smetka.exe) >/dev/null 2>&1 &
 program=$!
 trap 'wineserver -k 2>/dev/null || true' EXIT
 
@@ -58,12 +61,16 @@ sleep 1
 eval "$(xdotool getwindowgeometry --shell "$main")"
 # The menu bar over the form: measured from the window's client height against the form's.
 bar=$((HEIGHT - 320))
+# Each window opened is moved off the main window, so that the next click reaches it.
 click "$main" 100 $((bar + 296))  # Command2 (save): the archive window
-window 'Записване' >/dev/null || fail "the archive window did not open"
+id=$(window 'Записване') || fail "the archive window did not open"
+xdotool windowmove "$id" 600 0
 click "$main" 130 $((bar / 2))    # the appliance calculator in the menu bar
-window 'Консумирана мощност от ел. уред' >/dev/null || fail "the appliance window did not open"
+id=$(window 'Консумирана мощност от ел. уред') || fail "the appliance window did not open"
+xdotool windowmove "$id" 0 420
 click "$main" 412 $((bar + 300))  # Command4: help
-window 'Помощ' >/dev/null || fail "the help window did not open"
+id=$(window 'Помощ') || fail "the help window did not open"
+xdotool windowmove "$id" 600 420
 sleep 2
 import -window root "$shot"
 echo "smoke run: splash, main, archive, appliance and help windows shown; screenshot $shot"
