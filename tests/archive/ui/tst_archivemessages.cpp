@@ -80,7 +80,7 @@ void ArchiveMessagesTest::everyCauseInBulgarian()
     const QString reason = ArchiveMessages::reason({cause, archive, error});
     QCOMPARE(reason, shown(words));
     const QString message = ArchiveMessages::storeFailed(archive, failed(Step::Writing, cause, error));
-    QVERIFY2(message.contains(words), qPrintable(message));
+    QVERIFY2(message.contains(shown(words)), qPrintable(message));
     QVERIFY2(!hasEnglish(message), qPrintable(message));
     QVERIFY2(!hasEnglish(ArchiveMessages::loadFailed(archive, {cause, archive, error})), qPrintable(message));
 }
