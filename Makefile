@@ -4,7 +4,7 @@
 BUILD_DIR ?= build
 CMAKE_FLAGS ?=
 
-.PHONY: all setup configure build run test test-fast test-asan fuzz tidy bench package clean
+.PHONY: all setup configure build run test test-fast test-asan fuzz tidy bench package windows test-windows clean
 
 all: build
 
@@ -55,6 +55,19 @@ bench:
 # A Debian package (CPack) in $(BUILD_DIR), e.g. build/smetka_1.0.0_amd64.deb.
 package: build
 	cmake --build $(BUILD_DIR) --target package
+
+# The portable Windows build, cross-compiled with MinGW-w64: builds the Windows Qt once into a
+# cache outside the tree (scripts/windows-qt.sh), then Smetka and its tests in build-win/, and
+# packs build-win/Smetka-<version>-win64.zip.
+WIN_BUILD_DIR ?= build-win
+
+windows:
+	sh scripts/setup.sh scripts/windows-packages.txt
+	sh scripts/windows-build.sh $(WIN_BUILD_DIR)
+
+# The same unit and widget tests under Wine, then a smoke run of the zip on a virtual display.
+test-windows: windows
+	sh scripts/windows-test.sh $(WIN_BUILD_DIR)
 
 clean:
 	rm -rf $(BUILD_DIR)

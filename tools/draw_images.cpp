@@ -1,7 +1,9 @@
 // Drawn in code so the pictures can be adjusted and redrawn rather than kept as opaque binaries.
 
+#include <QtCore/QBuffer>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QList>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 #include <QtCore/QTextStream>
@@ -830,6 +832,49 @@ bool writeThemeIcons(const QDir &folder)
     return ok;
 }
 
+// The Windows program icon: one .ico with PNG-compressed images of the sizes Explorer and the
+// taskbar use, 256 px included (which the format marks as 0).
+constexpr std::array<int, 4> windowsIconSizes{16, 32, 48, 256};
+
+void appendLittleEndian(QByteArray &bytes, quint32 value, int width)
+{
+    for (int i = 0; i < width; ++i)
+        bytes.append(char((value >> (8 * i)) & 0xff));
+}
+
+bool writeWindowsIcon(const QString &fileName)
+{
+    QList<QByteArray> images;
+    for (const int size : windowsIconSizes) {
+        QByteArray png;
+        QBuffer buffer(&png);
+        if (!buffer.open(QIODevice::WriteOnly) || !drawSmoothIcon(size).save(&buffer, "PNG"))
+            return false;
+        images.append(png);
+    }
+    QByteArray ico;
+    appendLittleEndian(ico, 0, 2); // reserved
+    appendLittleEndian(ico, 1, 2); // an icon, not a cursor
+    appendLittleEndian(ico, quint32(images.size()), 2);
+    quint32 offset = quint32(6 + 16 * images.size());
+    for (qsizetype i = 0; i < images.size(); ++i) {
+        const int size = windowsIconSizes[size_t(i)];
+        appendLittleEndian(ico, size >= 256 ? 0 : quint32(size), 1); // width
+        appendLittleEndian(ico, size >= 256 ? 0 : quint32(size), 1); // height
+        appendLittleEndian(ico, 0, 1);                                // no palette
+        appendLittleEndian(ico, 0, 1);                                // reserved
+        appendLittleEndian(ico, 1, 2);                                // colour planes
+        appendLittleEndian(ico, 32, 2);                               // bits per pixel
+        appendLittleEndian(ico, quint32(images[i].size()), 4);
+        appendLittleEndian(ico, offset, 4);
+        offset += quint32(images[i].size());
+    }
+    for (const QByteArray &png : images)
+        ico += png;
+    QFile file(fileName);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(ico) == ico.size();
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -861,6 +906,8 @@ int main(int argc, char *argv[])
     ok = drawIcon().save(folder.filePath(QStringLiteral("lightning.png")), "PNG") && ok;
     ok = writeText(folder.filePath(QStringLiteral("lightning.svg")), boltSvg()) && ok;
     ok = writeThemeIcons(folder) && ok;
+    ok = QDir().mkpath(folder.filePath(QStringLiteral("windows"))) && ok;
+    ok = writeWindowsIcon(folder.filePath(QStringLiteral("windows/smetka.ico"))) && ok;
     if (!ok) {
         std::fprintf(stderr, "could not write every picture into %s\n", argv[1]);
         return 1;

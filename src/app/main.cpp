@@ -2,8 +2,19 @@
 
 #include <QApplication>
 
+#ifdef Q_OS_WIN
+#include <qt_windows.h>
+#include <commctrl.h>
+#endif
+
 int main(int argc, char *argv[])
 {
+#ifdef Q_OS_WIN
+    // The common controls (version 6, as the manifest asks) are prepared first; the program
+    // does not depend on the result, so it is not looked at.
+    INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX), ICC_USEREX_CLASSES};
+    static_cast<void>(::InitCommonControlsEx(&controls));
+#endif
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Smetka"));
     QApplication::setApplicationVersion(QStringLiteral(SMETKA_VERSION));

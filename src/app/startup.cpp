@@ -12,7 +12,14 @@ namespace Startup {
 void installBulgarianTranslations(QApplication &app)
 {
     auto *translator = new QTranslator(&app);
-    if (translator->load(QStringLiteral("qtbase_bg"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    bool loaded = translator->load(QStringLiteral("qtbase_bg"), QLibraryInfo::path(QLibraryInfo::TranslationsPath));
+#ifdef Q_OS_WIN
+    // The portable folder keeps Qt's translations beside the program.
+    if (!loaded)
+        loaded = translator->load(QStringLiteral("qtbase_bg"),
+                                  QCoreApplication::applicationDirPath() + QStringLiteral("/translations"));
+#endif
+    if (loaded)
         QApplication::installTranslator(translator);
     else
         delete translator;

@@ -14,10 +14,187 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/statvfs.h>
 #include <unistd.h>
 
+#ifdef Q_OS_WIN
+#include <QRandomGenerator>
+#include <io.h>
+#include <qt_windows.h>
+#else
+#include <sys/statvfs.h>
+#endif
+
 namespace {
+
+// The few calls whose names or types differ between the platforms. Windows gets the C
+// runtime's wide-character calls (any folder name, whatever the code page), binary mode and
+// handles that child processes do not inherit; it has no links, pipes or devices to refuse.
+#ifdef Q_OS_WIN
+using FileStatus = struct _stat64;
+#ifndef O_NONBLOCK
+#define O_NONBLOCK 0
+#endif
+#define O_NOCTTY 0
+#define O_NOFOLLOW 0
+#define O_DIRECTORY 0
+#define O_CLOEXEC 0
+
+std::wstring nativeName(const QString &path)
+{
+    return QDir::toNativeSeparators(path).toStdWString();
+}
+
+int openFile(const QString &path, int flags, int mode = 0)
+{
+    return ::_wopen(nativeName(path).c_str(), flags | _O_BINARY | _O_NOINHERIT, mode & (_S_IREAD | _S_IWRITE));
+}
+
+int statFile(const QString &path, FileStatus *status)
+{
+    return ::_wstat64(nativeName(path).c_str(), status);
+}
+
+int statOpenFile(int fd, FileStatus *status)
+{
+    return ::_fstat64(fd, status);
+}
+
+int accessFile(const QString &path, int mode)
+{
+    // Folders have no execute permission to check.
+    return mode == X_OK ? 0 : ::_waccess(nativeName(path).c_str(), mode);
+}
+
+int unlinkFile(const QString &path)
+{
+    return ::_wunlink(nativeName(path).c_str());
+}
+
+int syncFile(int fd)
+{
+    return ::_commit(fd);
+}
+
+// The C library's number for the few Windows errors a store can meet.
+int errnoOf(DWORD error)
+{
+    switch (error) {
+    case ERROR_ACCESS_DENIED:
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+        return EACCES;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+        return ENOSPC;
+    case ERROR_WRITE_PROTECT:
+        return EROFS;
+    case ERROR_NOT_SAME_DEVICE:
+        return EXDEV;
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+        return ENOENT;
+    default:
+        return EIO;
+    }
+}
+
+// Replaces the target in one step, through to the disk.
+int renameFile(const QString &from, const QString &to)
+{
+    if (::MoveFileExW(nativeName(from).c_str(), nativeName(to).c_str(),
+                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        return 0;
+    errno = errnoOf(::GetLastError());
+    return -1;
+}
+
+// A new file of the pattern's name with its last six characters made unique, open for writing.
+int createTemporary(QString *pattern)
+{
+    static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    const QString stem = pattern->chopped(6);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        QString name = stem;
+        for (int i = 0; i < 6; ++i)
+            name += QLatin1Char(letters[QRandomGenerator::global()->bounded(62)]);
+        const int fd = openFile(name, O_WRONLY | O_CREAT | O_EXCL, _S_IREAD | _S_IWRITE);
+        if (fd >= 0 || errno != EEXIST) {
+            *pattern = name;
+            return fd;
+        }
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+bool diskFull(const QString &folder)
+{
+    ULARGE_INTEGER available {};
+    return ::GetDiskFreeSpaceExW(nativeName(folder).c_str(), &available, nullptr, nullptr)
+        && available.QuadPart == 0;
+}
+
+bool writeForbidden(const FileStatus &status)
+{
+    return (status.st_mode & _S_IWRITE) == 0;
+}
+#else
+using FileStatus = struct stat;
+
+int openFile(const QString &path, int flags, mode_t mode = 0)
+{
+    return ::open(QFile::encodeName(path).constData(), flags, mode);
+}
+
+int statFile(const QString &path, FileStatus *status)
+{
+    return ::stat(QFile::encodeName(path).constData(), status);
+}
+
+int statOpenFile(int fd, FileStatus *status)
+{
+    return ::fstat(fd, status);
+}
+
+int accessFile(const QString &path, int mode)
+{
+    return ::access(QFile::encodeName(path).constData(), mode);
+}
+
+int unlinkFile(const QString &path)
+{
+    return ::unlink(QFile::encodeName(path).constData());
+}
+
+int syncFile(int fd)
+{
+    return ::fsync(fd);
+}
+
+int renameFile(const QString &from, const QString &to)
+{
+    return ::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData());
+}
+
+int createTemporary(QString *pattern)
+{
+    QByteArray name = QFile::encodeName(*pattern);
+    const int fd = ::mkostemp(name.data(), O_CLOEXEC);
+    *pattern = QFile::decodeName(name);
+    return fd;
+}
+
+bool diskFull(const QString &folder)
+{
+    struct statvfs space {};
+    return ::statvfs(QFile::encodeName(folder).constData(), &space) == 0 && space.f_bavail == 0;
+}
+
+bool writeForbidden(const FileStatus &status)
+{
+    return (status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
+}
+#endif
 
 using Cause = ArchiveDocument::Cause;
 using Problem = ArchiveDocument::Problem;
@@ -40,7 +217,9 @@ Problem fromErrno(const QString &path, int error)
     case ELOOP:
         return problem(Cause::LinkLoop, path, error);
     case ENOSPC:
+#ifdef EDQUOT
     case EDQUOT:
+#endif
         return problem(Cause::NoSpace, path, error);
     case EROFS:
         return problem(Cause::ReadOnlyFolder, path, error);
@@ -86,7 +265,7 @@ struct ReadOutcome
     QByteArray bytes;
 };
 
-Problem checkKind(const QString &path, const struct stat &status)
+Problem checkKind(const QString &path, const FileStatus &status)
 {
     if (S_ISDIR(status.st_mode))
         return problem(Cause::Folder, path);
@@ -102,9 +281,8 @@ Problem checkKind(const QString &path, const struct stat &status)
 // device cannot feed bytes without end; a missing file (or folder on its path) is no file.
 ReadOutcome readFile(const QString &path)
 {
-    const QByteArray name = QFile::encodeName(path);
-    struct stat status {};
-    if (::stat(name.constData(), &status) != 0) {
+    FileStatus status {};
+    if (statFile(path, &status) != 0) {
         const int error = errno;
         if (error == ENOENT || error == ENOTDIR)
             return {};
@@ -114,10 +292,10 @@ ReadOutcome readFile(const QString &path)
         return {true, kind, {}};
 
     // Non-blocking, in case the entry was swapped for a pipe since it was looked at.
-    Descriptor file(::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    Descriptor file(openFile(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (!file.valid())
         return {true, fromErrno(path, errno), {}};
-    if (::fstat(file.get(), &status) != 0)
+    if (statOpenFile(file.get(), &status) != 0)
         return {true, fromErrno(path, errno), {}};
     if (Problem kind = checkKind(path, status); kind.cause != Cause::None)
         return {true, kind, {}};
@@ -164,15 +342,14 @@ QString finalPath(const QString &path)
 // Why nothing can be created in the folder, if that is why.
 Problem folderProblem(const QString &folder)
 {
-    const QByteArray name = QFile::encodeName(folder);
-    struct stat status {};
-    if (::stat(name.constData(), &status) != 0)
+    FileStatus status {};
+    if (statFile(folder, &status) != 0)
         return problem(errno == EACCES ? Cause::NoAccess : Cause::System, folder, errno);
     if (!S_ISDIR(status.st_mode))
         return problem(Cause::System, folder, ENOTDIR);
-    if (::access(name.constData(), X_OK) != 0)
+    if (accessFile(folder, X_OK) != 0)
         return problem(Cause::NoAccess, folder, errno);
-    if (::access(name.constData(), W_OK) != 0)
+    if (accessFile(folder, W_OK) != 0)
         return problem(Cause::ReadOnlyFolder, folder, errno);
     return {};
 }
@@ -209,27 +386,31 @@ int fill(Descriptor &file, const QByteArray &bytes)
     int error = 0;
     if (!writeAll(file.get(), bytes, &error))
         return error;
-    if (::fsync(file.get()) != 0 && errno != EINVAL)
+    if (syncFile(file.get()) != 0 && errno != EINVAL)
         return errno;
     return file.close();
 }
 
 void syncFolder(const QString &folder)
 {
+#ifdef Q_OS_WIN
+    // Windows has no folder to sync: the write-through rename has put the name on the disk.
+    Q_UNUSED(folder);
+#else
     // A folder that cannot be synced (some file systems refuse) still holds the new name.
-    Descriptor handle(::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    Descriptor handle(openFile(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (handle.valid())
         ::fsync(handle.get());
+#endif
 }
 
 // A file marked read-only by its permissions stays as it is, even for the superuser.
 bool isReadOnly(const QString &path)
 {
-    struct stat status {};
-    const QByteArray name = QFile::encodeName(path);
-    if (::stat(name.constData(), &status) != 0)
+    FileStatus status {};
+    if (statFile(path, &status) != 0)
         return false;
-    return (status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::access(name.constData(), W_OK) != 0;
+    return writeForbidden(status) || accessFile(path, W_OK) != 0;
 }
 
 // The first backup name not taken in any form (file, folder, link, dangling link), created
@@ -249,15 +430,14 @@ Backup writeBackup(const QString &archivePath, const QByteArray &bytes)
         const QString name = number == 0 ? base + QStringLiteral(".bak")
                                          : QStringLiteral("%1.%2.bak").arg(base).arg(number);
         const QString path = QDir(folder).filePath(name);
-        const QByteArray encoded = QFile::encodeName(path);
-        Descriptor file(::open(encoded.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+        Descriptor file(openFile(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
         if (!file.valid()) {
             if (errno == EEXIST)
                 continue;
             return {path, writeProblem(path, folder, errno)};
         }
         if (const int error = fill(file, bytes); error != 0) {
-            ::unlink(encoded.constData());
+            unlinkFile(path);
             return {path, writeProblem(path, folder, error)};
         }
         syncFolder(folder);
@@ -273,10 +453,15 @@ void removeLeftovers(const QString &folder, const QString &archiveName)
     for (const QString &name : names) {
         if (!ArchiveDocument::isTemporaryName(archiveName, name))
             continue;
-        const QByteArray path = QFile::encodeName(QDir(folder).filePath(name));
+        const QString path = QDir(folder).filePath(name);
+#ifdef Q_OS_WIN
+        // No links on Windows: the name filter has kept files only.
+        unlinkFile(path);
+#else
         struct stat status {};
-        if (::lstat(path.constData(), &status) == 0 && S_ISREG(status.st_mode))
-            ::unlink(path.constData());
+        if (::lstat(QFile::encodeName(path).constData(), &status) == 0 && S_ISREG(status.st_mode))
+            ::unlink(QFile::encodeName(path).constData());
+#endif
     }
 }
 
@@ -286,11 +471,13 @@ Problem writeAtomically(const QString &path, const QByteArray &bytes)
 {
     const QFileInfo info(path);
     const QString folder = info.absolutePath();
-    QByteArray pattern = QFile::encodeName(path + temporaryInfix + QStringLiteral("XXXXXX"));
-    Descriptor file(::mkostemp(pattern.data(), O_CLOEXEC));
+    QString temporary = path + temporaryInfix + QStringLiteral("XXXXXX");
+    Descriptor file(createTemporary(&temporary));
     if (!file.valid())
         return writeProblem(path, folder, errno);
 
+    int error = 0;
+#ifndef Q_OS_WIN
     // The new file keeps the old one's permissions; a new archive gets the usual ones.
     struct stat old {};
     mode_t mode = 0;
@@ -301,14 +488,15 @@ Problem writeAtomically(const QString &path, const QByteArray &bytes)
         ::umask(mask);
         mode = 0666 & ~mask;
     }
-    int error = ::fchmod(file.get(), mode) == 0 ? 0 : errno;
+    error = ::fchmod(file.get(), mode) == 0 ? 0 : errno;
+#endif
     if (error == 0)
         error = fill(file, bytes);
-    if (error == 0 && ::rename(pattern.constData(), QFile::encodeName(path).constData()) != 0)
+    if (error == 0 && renameFile(temporary, path) != 0)
         error = errno;
     if (error != 0) {
         file.reset();
-        ::unlink(pattern.constData());
+        unlinkFile(temporary);
         return writeProblem(path, folder, error);
     }
     syncFolder(folder);
@@ -408,9 +596,7 @@ ArchiveDocument::StoreResult ArchiveDocument::store()
             result.problem = writeProblem(lockPathFor(target), folder, EACCES);
             break;
         default: {
-            struct statvfs space {};
-            const bool full = ::statvfs(QFile::encodeName(folder).constData(), &space) == 0 && space.f_bavail == 0;
-            result.problem = full ? problem(Cause::NoSpace, folder, ENOSPC) : problem(Cause::System, target, error);
+            result.problem = diskFull(folder) ? problem(Cause::NoSpace, folder, ENOSPC) : problem(Cause::System, target, error);
             break;
         }
         }

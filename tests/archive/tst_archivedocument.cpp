@@ -9,6 +9,10 @@
 #include <QTest>
 
 #include <cerrno>
+
+// Links, pipes, sockets, permissions, mounts and file size limits are POSIX; on Windows the
+// cases that need them are left to the Linux run, each saying so.
+#ifdef Q_OS_UNIX
 #include <csignal>
 #include <cstring>
 #include <sys/mount.h>
@@ -17,8 +21,11 @@
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
+#endif
 
 namespace {
+
+#ifdef Q_OS_UNIX
 
 // A tmpfs mounted on a folder for one test; unmounted when it goes.
 class Mount
@@ -49,6 +56,7 @@ private:
     bool m_mounted = false;
     QString m_error;
 };
+#endif
 
 const QByteArray quotedEntry("\"\r\n\r\n05 3  2024 | \xd1 **********\"\r\n");
 
@@ -196,10 +204,17 @@ void ArchiveDocumentTest::unreadableFileIsNeverOverwritten()
     if (directory) {
         QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("Archiv.txt")));
     } else if (kind == Unreadable::LinkLoop) {
+#ifndef Q_OS_UNIX
+        QSKIP("Windows shortcuts are not links the file system follows; left to the Linux run");
+#endif
         QVERIFY(QFile::link(path(), path()));
     } else {
+#ifdef Q_OS_UNIX
         if (geteuid() == 0)
             QSKIP("permissions do not stop the superuser from reading");
+#else
+        QSKIP("the read-only attribute does not stop reading; left to the Linux run");
+#endif
         writeAll(path(), "\"unseen\"\r\n");
         QVERIFY(QFile::setPermissions(path(), QFile::WriteOwner));
     }
@@ -263,6 +278,9 @@ void ArchiveDocumentTest::writeCutShortKeepsTheOldFile()
     const QString longSummary(200000, QLatin1Char('x'));
     QVERIFY(archive.addEntry(QStringLiteral("05"), QStringLiteral("3"), QStringLiteral("2024"), longSummary));
 
+#ifndef Q_OS_UNIX
+    QSKIP("Windows has no file size limit to cut a write short; left to the Linux run");
+#else
     rlimit saved{};
     QCOMPARE(getrlimit(RLIMIT_FSIZE, &saved), 0);
     const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
@@ -283,6 +301,7 @@ void ArchiveDocumentTest::writeCutShortKeepsTheOldFile()
     QVERIFY(retried.ok);
     QVERIFY(!retried.backedUp);
     QCOMPARE(readAll(path()), "\"\xf1\xf2\xe0\xf0\xee\r\n\r\n05 3  2024 | " + QByteArray(200000, 'x') + " **********\"\r\n");
+#endif
 }
 
 void ArchiveDocumentTest::leftoverContentIsKeptBeforeStoring_data()
@@ -400,6 +419,10 @@ void ArchiveDocumentTest::onlyRegularFilesAreOpened_data()
 void ArchiveDocumentTest::onlyRegularFilesAreOpened()
 {
     QFETCH(Special, kind);
+#ifndef Q_OS_UNIX
+    Q_UNUSED(kind);
+    QSKIP("Windows has no pipes, sockets or devices among a folder's files; left to the Linux run");
+#else
     const QByteArray name = QFile::encodeName(path());
     int socketFd = -1;
     if (kind == Special::Fifo) {
@@ -432,6 +455,7 @@ void ArchiveDocumentTest::onlyRegularFilesAreOpened()
     QVERIFY(!S_ISREG(status.st_mode));
     if (socketFd >= 0)
         ::close(socketFd);
+#endif
 }
 
 void ArchiveDocumentTest::fileOverTheSizeLimitIsNeitherReadNorOverwritten()
@@ -486,6 +510,9 @@ void ArchiveDocumentTest::backupNeverGoesThroughAnExistingName()
     if (taken == Taken::Folder) {
         QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("Archiv.bak")));
     } else {
+#ifndef Q_OS_UNIX
+        QSKIP("Windows shortcuts are not links the file system follows; left to the Linux run");
+#endif
         if (taken == Taken::LinkToOutsideFile)
             writeAll(target, "someone else's file");
         QVERIFY(QFile::link(target, planted));
@@ -522,18 +549,26 @@ void ArchiveDocumentTest::failedStoreNamesTheCause()
 {
     QFETCH(StoreFault, fault);
     QFETCH(ArchiveDocument::Cause, cause);
+#ifdef Q_OS_UNIX
     const bool superuser = geteuid() == 0;
     if (fault == StoreFault::NoAccess && superuser)
         QSKIP("the superuser passes every permission check");
+#else
+    if (fault != StoreFault::ReadOnlyFile && fault != StoreFault::Locked)
+        QSKIP("a full disk, a read-only folder and a folder without access need a mount or POSIX "
+              "permissions; left to the Linux run");
+#endif
 
     const QString folder = m_dir->filePath(QStringLiteral("program"));
     QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("program")));
+#ifdef Q_OS_UNIX
     std::unique_ptr<Mount> mount;
     if (fault == StoreFault::DiskFull || (fault == StoreFault::ReadOnlyFolder && superuser)) {
         mount = std::make_unique<Mount>(folder, "size=256k");
         if (!mount->mounted())
             QSKIP(qPrintable(QStringLiteral("cannot mount a small tmpfs here: %1").arg(mount->error())));
     }
+#endif
     const QString archivePath = folder + QStringLiteral("/Archiv.txt");
     const QByteArray old("\"old\"\r\n");
     writeAll(archivePath, old);
@@ -550,6 +585,7 @@ void ArchiveDocumentTest::failedStoreNamesTheCause()
     case StoreFault::ReadOnlyFile:
         QVERIFY(QFile::setPermissions(archivePath, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
         break;
+#ifdef Q_OS_UNIX
     case StoreFault::ReadOnlyFolder:
         if (superuser)
             QVERIFY(mount->makeReadOnly());
@@ -559,6 +595,11 @@ void ArchiveDocumentTest::failedStoreNamesTheCause()
     case StoreFault::NoAccess:
         QCOMPARE(::chmod(QFile::encodeName(folder).constData(), 0), 0);
         break;
+#else
+    case StoreFault::ReadOnlyFolder:
+    case StoreFault::NoAccess:
+        break;
+#endif
     case StoreFault::Locked:
         QVERIFY(held.tryLock(0));
         archive.setLockTimeout(std::chrono::milliseconds(50));
@@ -566,7 +607,9 @@ void ArchiveDocumentTest::failedStoreNamesTheCause()
     }
 
     const ArchiveDocument::StoreResult stored = archive.store();
+#ifdef Q_OS_UNIX
     ::chmod(QFile::encodeName(folder).constData(), 0755);
+#endif
     QVERIFY(!stored.ok);
     QCOMPARE(stored.problem.cause, cause);
     QCOMPARE(readAll(archivePath), old);
@@ -597,14 +640,19 @@ void ArchiveDocumentTest::leftoversOfAnInterruptedStoreAreRemoved()
                              QStringLiteral("Archiv.bak")};
     for (const QString &name : ours + others)
         writeAll(m_dir->filePath(name), "x");
-    // A link of that name is not a file the store made.
+#ifdef Q_OS_UNIX
+    // A link of that name is not a file the store made (Windows has no such links).
     QVERIFY(QFile::link(m_dir->filePath(QStringLiteral("elsewhere")), m_dir->filePath(QStringLiteral("Archiv.txt.smetka-link00"))));
+#endif
     writeAll(path(), "\"a\"\r\n");
     ArchiveDocument archive(path());
     QVERIFY(archive.load().ok);
     QVERIFY(archive.store().ok);
 
-    QStringList expected = others + QStringList{QStringLiteral("Archiv.txt"), QStringLiteral("Archiv.txt.smetka-link00")};
+    QStringList expected = others + QStringList{QStringLiteral("Archiv.txt")};
+#ifdef Q_OS_UNIX
+    expected << QStringLiteral("Archiv.txt.smetka-link00");
+#endif
     expected.sort();
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name), expected);
 }
@@ -622,6 +670,9 @@ void ArchiveDocumentTest::firstStoreCreatesTheFolder()
 
 void ArchiveDocumentTest::linkedArchiveIsReplacedBehindTheLink()
 {
+#ifndef Q_OS_UNIX
+    QSKIP("Windows shortcuts are not links the file system follows; left to the Linux run");
+#endif
     QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("real")));
     const QString real = m_dir->filePath(QStringLiteral("real/Archiv.txt"));
     writeAll(real, "\"a\"\r\n");

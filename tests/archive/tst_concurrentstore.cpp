@@ -67,7 +67,10 @@ void ConcurrentStoreTest::twoCopiesStoringAtOnceLoseNoBill()
     QStringList stored;
     QStringList backups;
     for (QProcess *process : {first, second}) {
-        const QStringList lines = QString::fromUtf8(process->readAllStandardOutput()).split(QLatin1Char('\n'));
+        // The loop's standard output is in text mode: CR LF line ends on Windows.
+        const QStringList lines = QString::fromUtf8(process->readAllStandardOutput())
+                                      .remove(QLatin1Char('\r'))
+                                      .split(QLatin1Char('\n'));
         for (const QString &line : lines) {
             if (line.startsWith(QStringLiteral("stored ")))
                 stored << line.mid(7);

@@ -88,8 +88,14 @@ void AppFolderTest::installedCopyReadsHelpFromShareAndKeepsArchiveInUserData()
     QVERIFY(QDir(m_root->path()).mkpath(QStringLiteral("bin")));
 
     const QString dataFolder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+#ifdef Q_OS_WIN
+    // Windows names the user's data folder itself (%APPDATA%), whatever HOME says.
+    QVERIFY2(dataFolder.endsWith(QStringLiteral("/AppData/Roaming/qttest/Smetka"), Qt::CaseInsensitive),
+             qPrintable(dataFolder));
+#else
     QVERIFY2(dataFolder.startsWith(m_home.path() + QLatin1Char('/')), qPrintable(dataFolder));
     QVERIFY2(dataFolder.endsWith(QStringLiteral("/share/Smetka")), qPrintable(dataFolder));
+#endif
 
     // A trailing slash or a detour through the prefix names the same program folder.
     for (const QString &programFolder : {m_root->filePath(QStringLiteral("bin")),

@@ -2,12 +2,42 @@
 
 #include <QTest>
 
+#include <optional>
+
+#ifdef Q_OS_WIN
+#include <qt_windows.h>
+#else
 #include <cerrno>
 #include <iconv.h>
-#include <optional>
+#endif
 
 namespace {
 
+#ifdef Q_OS_WIN
+// On Windows the table is checked against the system's own code page 1251 instead of iconv:
+// one conversion between it and UTF-8; nullopt when the system cannot convert the input.
+std::optional<QByteArray> iconvConvert(const char *to, const char *from, const QByteArray &input)
+{
+    constexpr UINT cp1251 = 1251;
+    const bool toCp1251 = qstrcmp(to, "CP1251") == 0;
+    const UINT source = toCp1251 ? CP_UTF8 : cp1251;
+    if (!toCp1251 && qstrcmp(to, "UTF-8") != 0)
+        qFatal("cannot convert from %s to %s", from, to);
+    wchar_t wide[8] = {};
+    const int units = ::MultiByteToWideChar(source, MB_ERR_INVALID_CHARS, input.constData(),
+                                            int(input.size()), wide, 8);
+    if (units <= 0)
+        return std::nullopt;
+    char out[16] = {};
+    BOOL usedDefault = FALSE;
+    const int bytes = toCp1251
+        ? ::WideCharToMultiByte(cp1251, WC_NO_BEST_FIT_CHARS, wide, units, out, 16, nullptr, &usedDefault)
+        : ::WideCharToMultiByte(CP_UTF8, 0, wide, units, out, 16, nullptr, nullptr);
+    if (bytes <= 0 || usedDefault)
+        return std::nullopt;
+    return QByteArray(out, bytes);
+}
+#else
 // One conversion by the C library's iconv; nullopt when iconv rejects the input.
 std::optional<QByteArray> iconvConvert(const char *to, const char *from, const QByteArray &input)
 {
@@ -27,6 +57,7 @@ std::optional<QByteArray> iconvConvert(const char *to, const char *from, const Q
     out.truncate(out.size() - qsizetype(outLeft));
     return out;
 }
+#endif
 
 } // namespace
 
@@ -51,7 +82,9 @@ void Cp1251Test::decodesEveryByteAsIconv()
         QCOMPARE(ours.size(), 1);
         QCOMPARE(ours.at(0).unicode(), Cp1251::toUnicode(static_cast<unsigned char>(byte)));
         const std::optional<QByteArray> utf8 = iconvConvert("UTF-8", "CP1251", one);
-        if (!utf8) {
+        // Windows reads the byte the code page leaves unassigned as the C1 control of the same
+        // number; iconv refuses it.
+        if (!utf8 || (byte == 0x98 && *utf8 == QByteArray("\xc2\x98"))) {
             // The code page leaves this byte unassigned; we read it as the C1 control of the
             // same number, so it writes back unchanged.
             ++undefinedByIconv;

@@ -211,7 +211,9 @@ bool setDecimalCommaCLocale(const QString &folder)
     const auto decimalComma = [](const char *name) {
         return std::setlocale(LC_ALL, name) && std::localeconv()->decimal_point == std::string_view(",");
     };
-    for (const char *name : {"bg_BG.UTF-8", "bg_BG.utf8", "de_DE.UTF-8", "fr_FR.UTF-8", "ru_RU.UTF-8"}) {
+    // The last name is the Windows C runtime's.
+    for (const char *name : {"bg_BG.UTF-8", "bg_BG.utf8", "de_DE.UTF-8", "fr_FR.UTF-8", "ru_RU.UTF-8",
+                             "Bulgarian_Bulgaria.1251"}) {
         if (decimalComma(name))
             return true;
     }

@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QImage>
+#include <QImageReader>
 #include <QTest>
 #include <QXmlStreamReader>
 
@@ -36,6 +37,7 @@ private slots:
     void everySizeIsTheBoltOnClearGround();
     void themeIconOutlinesTheWindowIcon();
     void scalableIconIsAnSvgOfTheDesignGrid();
+    void windowsIconHoldsTheSameDrawingAtFourSizes();
 };
 
 void TestIcons::everySizeIsTheBoltOnClearGround_data()
@@ -96,6 +98,32 @@ void TestIcons::scalableIconIsAnSvgOfTheDesignGrid()
     }
     QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
     QCOMPARE(paths, 4);
+}
+
+void TestIcons::windowsIconHoldsTheSameDrawingAtFourSizes()
+{
+    QImageReader reader(QStringLiteral(SMETKA_SOURCE_DIR "/src/resources/windows/smetka.ico"), "ico");
+    QCOMPARE(reader.imageCount(), 4);
+    QList<int> sizes;
+    for (int i = 0; i < 4; ++i) {
+        QVERIFY(reader.jumpToImage(i));
+        const QImage image = reader.read().convertToFormat(QImage::Format_ARGB32);
+        QVERIFY2(!image.isNull(), qPrintable(reader.errorString()));
+        QCOMPARE(image.width(), image.height());
+        const int size = image.width();
+        sizes << size;
+        if (size != 256) {
+            QCOMPARE(image, QImage(pngIcon(size)).convertToFormat(QImage::Format_ARGB32));
+            continue;
+        }
+        QCOMPARE(qAlpha(image.pixel(0, 0)), 0);
+        const QRgb centre = image.pixel(size / 2, size / 2);
+        QCOMPARE(qAlpha(centre), 255);
+        QVERIFY(qRed(centre) > 2 * qGreen(centre) && qRed(centre) > 2 * qBlue(centre));
+        const QImage largest = QImage(pngIcon(128)).convertToFormat(QImage::Format_ARGB32);
+        QVERIFY(qAbs(coverage(image) - coverage(largest)) < 0.03);
+    }
+    QCOMPARE(sizes, (QList<int>{16, 32, 48, 256}));
 }
 
 QTEST_GUILESS_MAIN(TestIcons)

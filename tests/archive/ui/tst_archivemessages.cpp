@@ -1,5 +1,6 @@
 #include "archive/ui/archivemessages.h"
 
+#include <QDir>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -11,6 +12,12 @@ using Step = ArchiveDocument::Step;
 namespace {
 
 const QString archive = QStringLiteral("/home/u/Smetka/Archiv.txt");
+
+// The expected text as this platform shows it: paths with its own separators.
+QString shown(QString text)
+{
+    return text.replace(QStringLiteral("/home/u/Smetka/"), QDir::toNativeSeparators(QStringLiteral("/home/u/Smetka/")));
+}
 
 ArchiveDocument::StoreResult failed(Step step, Cause cause, int error = 0, const QString &path = archive)
 {
@@ -62,7 +69,7 @@ void ArchiveMessagesTest::everyCauseInBulgarian_data()
     QTest::newRow("not a folder") << Cause::System << ENOTDIR << "„/home/u/Smetka/Archiv.txt“ не е папка";
     QTest::newRow("input/output error") << Cause::System << EIO << "входно-изходна грешка на диска";
     QTest::newRow("file size limit") << Cause::System << EFBIG << "файлът надхвърля допустимия размер";
-    QTest::newRow("any other") << Cause::System << EXFULL << QStringLiteral("системна грешка номер %1").arg(EXFULL);
+    QTest::newRow("any other") << Cause::System << EDOM << QStringLiteral("системна грешка номер %1").arg(EDOM);
 }
 
 void ArchiveMessagesTest::everyCauseInBulgarian()
@@ -71,9 +78,9 @@ void ArchiveMessagesTest::everyCauseInBulgarian()
     QFETCH(int, error);
     QFETCH(QString, words);
     const QString reason = ArchiveMessages::reason({cause, archive, error});
-    QCOMPARE(reason, words);
+    QCOMPARE(reason, shown(words));
     const QString message = ArchiveMessages::storeFailed(archive, failed(Step::Writing, cause, error));
-    QVERIFY2(message.contains(words), qPrintable(message));
+    QVERIFY2(message.contains(shown(words)), qPrintable(message));
     QVERIFY2(!hasEnglish(message), qPrintable(message));
     QVERIFY2(!hasEnglish(ArchiveMessages::loadFailed(archive, {cause, archive, error})), qPrintable(message));
 }
@@ -117,7 +124,7 @@ void ArchiveMessagesTest::messageOfEachStep()
 {
     QFETCH(ArchiveDocument::StoreResult, result);
     QFETCH(QString, message);
-    QCOMPARE(ArchiveMessages::storeFailed(archive, result), message);
+    QCOMPARE(ArchiveMessages::storeFailed(archive, result), shown(message));
 }
 
 void ArchiveMessagesTest::backupNotices()
@@ -127,17 +134,17 @@ void ArchiveMessagesTest::backupNotices()
     result.backedUp = true;
     result.backupPath = QStringLiteral("/home/u/Smetka/Archiv.1.bak");
     QCOMPARE(ArchiveMessages::backupNotice(archive, result),
-             QStringLiteral("Файлът „/home/u/Smetka/Archiv.txt“ съдържаше и текст, който прозорецът не показа. "
-                            "Предишното му съдържание е запазено във файла „/home/u/Smetka/Archiv.1.bak“."));
+             shown(QStringLiteral("Файлът „/home/u/Smetka/Archiv.txt“ съдържаше и текст, който прозорецът не показа. "
+                            "Предишното му съдържание е запазено във файла „/home/u/Smetka/Archiv.1.bak“.")));
     result.changedMeanwhile = true;
     QCOMPARE(ArchiveMessages::backupNotice(archive, result),
-             QStringLiteral("Файлът „/home/u/Smetka/Archiv.txt“ е бил променен, след като прозорецът го прочете "
+             shown(QStringLiteral("Файлът „/home/u/Smetka/Archiv.txt“ е бил променен, след като прозорецът го прочете "
                             "(може би от друго копие на програмата). "
-                            "Предишното му съдържание е запазено във файла „/home/u/Smetka/Archiv.1.bak“."));
+                            "Предишното му съдържание е запазено във файла „/home/u/Smetka/Archiv.1.bak“.")));
     QCOMPARE(ArchiveMessages::loadFailed(archive, {Cause::TooLarge, archive, 0}),
-             QStringLiteral("Файлът „/home/u/Smetka/Archiv.txt“ не може да бъде прочетен: файлът е твърде голям "
+             shown(QStringLiteral("Файлът „/home/u/Smetka/Archiv.txt“ не може да бъде прочетен: файлът е твърде голям "
                             "(архивът може да бъде до 256 MB).\n\n"
-                            "Архивът е показан празен и няма да бъде записан върху този файл."));
+                            "Архивът е показан празен и няма да бъде записан върху този файл.")));
 }
 
 QTEST_GUILESS_MAIN(ArchiveMessagesTest)

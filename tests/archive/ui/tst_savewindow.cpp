@@ -23,7 +23,9 @@
 #include <QTextBlock>
 #include <QTimer>
 
+#ifdef Q_OS_UNIX
 #include <sys/stat.h>
+#endif
 
 namespace {
 
@@ -568,7 +570,11 @@ void SaveWindowTest::specialOrHugeArchiveIsReportedAtOnce()
     QFETCH(bool, pipe);
     QFETCH(QString, reason);
     if (pipe) {
+#ifndef Q_OS_UNIX
+        QSKIP("Windows has no named pipes among a folder's files; left to the Linux run");
+#else
         QCOMPARE(::mkfifo(QFile::encodeName(archivePath()).constData(), 0600), 0);
+#endif
     } else {
         QFile file(archivePath());
         QVERIFY(file.open(QIODevice::WriteOnly));

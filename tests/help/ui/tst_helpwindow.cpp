@@ -17,7 +17,9 @@
 #include <QTextBlock>
 #include <QTextDocument>
 
+#ifdef Q_OS_UNIX
 #include <sys/stat.h>
+#endif
 
 class HelpWindowTest : public QObject
 {
@@ -185,8 +187,13 @@ void HelpWindowTest::saysWhatIsWrongWithTheDocument()
         putDocument(bytes);
     else if (kind == u"folder")
         QVERIFY(QDir(m_folder.path()).mkdir(QStringLiteral("Ruvek.RTF")));
-    else if (kind == u"pipe")
+    else if (kind == u"pipe") {
+#ifndef Q_OS_UNIX
+        QSKIP("Windows has no named pipes among a folder's files; left to the Linux run");
+#else
         QCOMPARE(::mkfifo(QFile::encodeName(AppFolder::helpDocument()).constData(), 0600), 0);
+#endif
+    }
     HelpWindow *window = Windows::show<HelpWindow>();
     const QString text = shownText(window);
     QVERIFY2(text.contains(message), qPrintable(text));

@@ -1,0 +1,76 @@
+#!/bin/sh
+# Starts the portable smetka.exe under Wine on a virtual display, from a Cyrillic folder
+# (C:\Users\Иван\Сметка) with Bulgarian regional settings, clicks through the splash, the
+# main window, the archive, the appliance and the help windows, and takes a screenshot.
+#   scripts/windows-smoke.sh <zip> <screenshot.png>
+set -eu
+zip=$(realpath "$1")
+shot=$(realpath -m "$2")
+here=$(cd "$(dirname "$0")" && pwd)
+if [ -z "${SMETKA_SMOKE_DISPLAY:-}" ]; then
+    SMETKA_SMOKE_DISPLAY=1 exec xvfb-run -a -s "-screen 0 1280x800x24" sh "$0" "$@"
+fi
+
+: "${WINEPREFIX:=$here/../build-win/wine}"
+export WINEPREFIX WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+unset WINEPATH
+wineboot -i >/dev/null 2>&1 </dev/null
+folder="$WINEPREFIX/drive_c/users/Иван/Сметка"
+rm -rf "$folder"
+mkdir -p "$folder"
+unzip -q "$zip" -d "$folder.unzip"
+mv "$folder.unzip"/*/* "$folder/"
+rm -rf "$folder.unzip"
+
+# Bulgarian regional settings where the machine has the locale; the program is started from
+# its folder, so that no Cyrillic name has to pass through the command line's code page.
+if locale -a 2>/dev/null | grep -qi '^bg_BG.utf-\?8$'; then region=bg_BG.UTF-8; else region=C.UTF-8; fi
+(cd "$folder" && LANG=$region LC_ALL=$region exec wine smetka.exe) >/dev/null 2>&1 &
+program=$!
+trap 'wineserver -k 2>/dev/null || true' EXIT
+
+fail() {
+    import -window root "$shot.failed.png" 2>/dev/null || true
+    echo "smoke run: $1 (screen in $shot.failed.png)" >&2
+    exit 1
+}
+
+# The visible window of this title, waiting up to a minute for it.
+window() {
+    for _ in $(seq 120); do
+        id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | tail -n 1 || true)
+        [ -n "$id" ] && { echo "$id"; return 0; }
+        kill -0 "$program" 2>/dev/null || return 1
+        sleep 0.5
+    done
+    return 1
+}
+
+click() {
+    xdotool mousemove --window "$1" "$2" "$3" click 1
+    sleep 1
+}
+
+splash=$(window 'Сметката за тока...') || fail "no splash window"
+sleep 2
+click "$splash" 176 144
+main=$(window 'Сметката за тока...') || fail "no main window"
+[ "$main" != "$splash" ] || fail "the splash did not give way to the main window"
+xdotool windowmove "$main" 0 0
+sleep 1
+eval "$(xdotool getwindowgeometry --shell "$main")"
+# The menu bar over the form: measured from the window's client height against the form's.
+bar=$((HEIGHT - 320))
+# Each window opened is moved off the main window, so that the next click reaches it.
+click "$main" 100 $((bar + 296))  # Command2 (save): the archive window
+id=$(window 'Записване') || fail "the archive window did not open"
+xdotool windowmove "$id" 600 0
+click "$main" 130 $((bar / 2))    # the appliance calculator in the menu bar
+id=$(window 'Консумирана мощност от ел. уред') || fail "the appliance window did not open"
+xdotool windowmove "$id" 0 420
+click "$main" 412 $((bar + 300))  # Command4: help
+id=$(window 'Помощ') || fail "the help window did not open"
+xdotool windowmove "$id" 600 420
+sleep 2
+import -window root "$shot"
+echo "smoke run: splash, main, archive, appliance and help windows shown; screenshot $shot"

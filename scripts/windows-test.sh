@@ -1,0 +1,30 @@
+#!/bin/sh
+# The unit and widget suite of build-win/ under Wine on the offscreen platform, then the
+# smoke run of the portable zip on a virtual display (its screenshot in build-win/).
+#   scripts/windows-test.sh [build folder]
+set -eu
+cd "$(dirname "$0")/.."
+# Wine wants a display even for the offscreen tests: a virtual one for the whole run.
+if [ -z "${SMETKA_SMOKE_DISPLAY:-}" ]; then
+    SMETKA_SMOKE_DISPLAY=1 exec xvfb-run -a -s "-screen 0 1280x800x24" sh "$0" "$@"
+fi
+build=$(realpath "${1:-build-win}")
+SMETKA_WINDOWS_QT=$(sh scripts/windows-qt.sh | tail -n 1)
+WINEPREFIX="$build/wine"
+WINEDEBUG=-all
+WINEDLLOVERRIDES="mscoree,mshtml="
+export SMETKA_WINDOWS_QT WINEPREFIX WINEDEBUG WINEDLLOVERRIDES
+
+start=$(date +%s)
+# One Wine server for the whole suite instead of one per test, and its services started
+# now: started by a test, they would hold that test's output pipe open.
+mkdir -p "$WINEPREFIX"
+wineserver -p >/dev/null 2>&1 </dev/null
+wineboot -i >/dev/null 2>&1 </dev/null
+trap 'wineserver -k 2>/dev/null || true' EXIT
+(cd "$build" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure --timeout 600 -j2)
+echo "Windows suite under Wine: $(($(date +%s) - start)) s"
+wineserver -k 2>/dev/null || true
+
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
+sh scripts/windows-smoke.sh "$build/Smetka-$version-win64.zip" "$build/smoke-wine.png"
