@@ -6,7 +6,12 @@
 #include <QStringDecoder>
 
 #include <array>
+#include <climits>
 #include <memory>
+
+#ifdef Q_OS_WIN
+#include <qt_windows.h>
+#endif
 
 namespace Rtf {
 namespace {
@@ -347,6 +352,25 @@ void dropControls(QString &out, qsizetype from)
     out.truncate(write);
 }
 
+#ifdef Q_OS_WIN
+// A Qt built without ICU has no converters for the double-byte pages on Windows; the system
+// has them. False when the system does not know the page either.
+bool decodeWithSystem(int codePage, const char *bytes, qsizetype size, QString &out)
+{
+    if (size > INT_MAX)
+        return false;
+    const int length = MultiByteToWideChar(UINT(codePage), 0, bytes, int(size), nullptr, 0);
+    if (length <= 0)
+        return false;
+    const qsizetype start = out.size();
+    out.resize(start + length);
+    MultiByteToWideChar(UINT(codePage), 0, bytes, int(size),
+                        reinterpret_cast<wchar_t *>(out.data() + start), length);
+    dropControls(out, start);
+    return true;
+}
+#endif
+
 } // namespace
 
 int codePageForCharset(int charset)
@@ -476,6 +500,10 @@ void CodePageDecoder::decode(int codePage, const char *bytes, qsizetype size, QS
             return;
         }
         if (isDoubleByteCodePage(codePage)) {
+#ifdef Q_OS_WIN
+            if (decodeWithSystem(codePage, bytes, size, out))
+                return;
+#endif
             decodeDoubleByteFallback(codePage, bytes, size, out);
             return;
         }

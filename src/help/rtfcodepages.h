@@ -23,7 +23,8 @@ bool isDoubleByteCodePage(int codePage);
 
 // Turns bytes in a Windows or Mac code page into text. Single-byte pages use built-in tables so
 // the result is the same with or without ICU; double-byte pages go through QStringDecoder when Qt
-// offers one and otherwise keep their character boundaries, showing U+FFFD for each character.
+// offers one, else through Windows' own converter on Windows, and otherwise keep their character
+// boundaries, showing U+FFFD for each character.
 class CodePageDecoder
 {
 public:

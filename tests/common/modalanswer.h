@@ -29,7 +29,8 @@ struct ShownMessage
     }
 };
 
-// Answers the next modal message box as soon as it shows, and keeps what it showed.
+// Answers the next modal message box as soon as it shows, and keeps what it showed. Its
+// tries end with it: one left from a test that saw no box must not answer the next test's box.
 struct ModalAnswer : ShownMessage
 {
     bool seen = false;
@@ -37,7 +38,7 @@ struct ModalAnswer : ShownMessage
     // Presses the button whose text is `press`; Enter presses the default button when empty.
     void arm(const QString &press = QString())
     {
-        QTimer::singleShot(0, [this, press] { answer(press, 200); });
+        QTimer::singleShot(0, &m_tries, [this, press] { answer(press, 200); });
     }
 
 private:
@@ -46,7 +47,7 @@ private:
         auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
         if (!box) {
             if (triesLeft > 0)
-                QTimer::singleShot(10, [this, press, triesLeft] { answer(press, triesLeft - 1); });
+                QTimer::singleShot(10, &m_tries, [this, press, triesLeft] { answer(press, triesLeft - 1); });
             return;
         }
         seen = true;
@@ -63,6 +64,8 @@ private:
         else if (!all.isEmpty())
             all.first()->click();
     }
+
+    QObject m_tries; // the context of the pending tries, which go with it
 };
 
 // Answers every modal message box while it lives, pressing its first button, and keeps what

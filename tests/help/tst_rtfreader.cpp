@@ -531,9 +531,13 @@ void RtfReaderTest::doubleBytePagesKeepCharacterBoundaries()
     // A lead byte takes the next byte with it, even one that looks like ASCII, and the text after
     // stays in step whether or not Qt can convert Shift-JIS.
     const Loaded loaded(rtfBytes(R"rtf({\rtf1\ansi\ansicpg932 \'94\'4e\'94N x})rtf"));
+#ifdef Q_OS_WIN
+    const bool converts = true; // the system's own converter, where Qt has none
+#else
     const bool converts = QStringDecoder("windows-31j").isValid()
                           || QStringDecoder("cp932").isValid()
                           || QStringDecoder("Shift_JIS").isValid();
+#endif
     QCOMPARE(loaded.text, converts ? QStringLiteral("年年 x") : QStringLiteral("\uFFFD\uFFFD x"));
 }
 

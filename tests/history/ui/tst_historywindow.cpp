@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -73,7 +74,12 @@ class HistoryWindowTest : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { m_home = qgetenv("HOME"); }
+    void initTestCase()
+    {
+        m_home = qgetenv("HOME");
+        // Qt's own file dialog, which a test can drive; Windows' native one it cannot.
+        QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+    }
     void cleanupTestCase() { qputenv("HOME", m_home); }
     void init();
     void cleanup();
@@ -445,7 +451,14 @@ void HistoryWindowTest::exportGoesThroughTheSaveDialog()
         QMetaObject::invokeMethod(dialog, "accept");
     });
     QTest::mouseClick(control<QPushButton>(m_history, "cmdExport"), Qt::LeftButton);
+#ifdef Q_OS_WIN
+    // Windows keeps the documents folder in the user's profile, whatever HOME says.
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    QVERIFY2(QFileInfo(documents).isDir(), qPrintable(documents));
+    QCOMPARE(offered, QDir(documents).filePath(QStringLiteral("smetki.csv")));
+#else
     QCOMPARE(offered, m_dir->filePath(QStringLiteral("Documents/smetki.csv")));
+#endif
     QFile written(target);
     QVERIFY(written.open(QIODevice::ReadOnly));
     const QByteArray bytes = written.readAll();
