@@ -15,13 +15,29 @@ WINEDEBUG=-all
 WINEDLLOVERRIDES="mscoree,mshtml="
 export SMETKA_WINDOWS_QT WINEPREFIX WINEDEBUG WINEDLLOVERRIDES
 
+# A write-protected folder for the archive's failure cases: a small read-only mount holding an
+# archive. Only the superuser can mount; elsewhere that case is skipped and says why.
+protected="$build/write-protected"
+mkdir -p "$protected"
+umount "$protected" 2>/dev/null || true
+if mount -t tmpfs -o size=64k tmpfs "$protected" 2>/dev/null; then
+    printf '"old"\r\n' >"$protected/Archiv.txt"
+    mount -o remount,ro "$protected"
+    SMETKA_READONLY_FOLDER=$(printf 'Z:%s' "$protected" | tr / '\\')
+    export SMETKA_READONLY_FOLDER
+fi
+finish() {
+    wineserver -k 2>/dev/null || true
+    umount "$protected" 2>/dev/null || true
+}
+trap finish EXIT
+
 start=$(date +%s)
 # One Wine server for the whole suite instead of one per test, and its services started
 # now: started by a test, they would hold that test's output pipe open.
 mkdir -p "$WINEPREFIX"
 wineserver -p >/dev/null 2>&1 </dev/null
 wineboot -i >/dev/null 2>&1 </dev/null
-trap 'wineserver -k 2>/dev/null || true' EXIT
 (cd "$build" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure --timeout 600 -j2)
 echo "Windows suite under Wine: $(($(date +%s) - start)) s"
 wineserver -k 2>/dev/null || true

@@ -540,7 +540,13 @@ void ArchiveDocumentTest::failedStoreNamesTheCause_data()
     QTest::addColumn<ArchiveDocument::Cause>("cause");
     QTest::newRow("disk fills during the write") << StoreFault::DiskFull << ArchiveDocument::Cause::NoSpace;
     QTest::newRow("read-only file") << StoreFault::ReadOnlyFile << ArchiveDocument::Cause::ReadOnlyFile;
+#ifdef Q_OS_WIN
+    // Windows answers "access denied" for a folder it will not write into, and Wine does so
+    // for a read-only mount.
+    QTest::newRow("read-only folder") << StoreFault::ReadOnlyFolder << ArchiveDocument::Cause::NoAccess;
+#else
     QTest::newRow("read-only folder") << StoreFault::ReadOnlyFolder << ArchiveDocument::Cause::ReadOnlyFolder;
+#endif
     QTest::newRow("no access to the folder") << StoreFault::NoAccess << ArchiveDocument::Cause::NoAccess;
     QTest::newRow("locked by another copy") << StoreFault::Locked << ArchiveDocument::Cause::Locked;
 }
@@ -554,13 +560,23 @@ void ArchiveDocumentTest::failedStoreNamesTheCause()
     if (fault == StoreFault::NoAccess && superuser)
         QSKIP("the superuser passes every permission check");
 #else
-    if (fault != StoreFault::ReadOnlyFile && fault != StoreFault::Locked)
-        QSKIP("a full disk, a read-only folder and a folder without access need a mount or POSIX "
-              "permissions; left to the Linux run");
+    if (fault == StoreFault::DiskFull || fault == StoreFault::NoAccess)
+        QSKIP("a full disk and a folder without access need a mount or POSIX permissions; left to "
+              "the Linux run");
+    // A read-only folder is one the run under Wine prepares: a read-only mount holding an
+    // archive (scripts/windows-test.sh).
+    const QString readOnlyFolder = qEnvironmentVariable("SMETKA_READONLY_FOLDER");
+    if (fault == StoreFault::ReadOnlyFolder && readOnlyFolder.isEmpty())
+        QSKIP("no write-protected folder was prepared for this run (SMETKA_READONLY_FOLDER)");
 #endif
 
-    const QString folder = m_dir->filePath(QStringLiteral("program"));
-    QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("program")));
+    QString folder = m_dir->filePath(QStringLiteral("program"));
+#ifdef Q_OS_WIN
+    if (fault == StoreFault::ReadOnlyFolder)
+        folder = QDir::fromNativeSeparators(readOnlyFolder);
+    else
+#endif
+        QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("program")));
 #ifdef Q_OS_UNIX
     std::unique_ptr<Mount> mount;
     if (fault == StoreFault::DiskFull || (fault == StoreFault::ReadOnlyFolder && superuser)) {
@@ -570,8 +586,14 @@ void ArchiveDocumentTest::failedStoreNamesTheCause()
     }
 #endif
     const QString archivePath = folder + QStringLiteral("/Archiv.txt");
-    const QByteArray old("\"old\"\r\n");
-    writeAll(archivePath, old);
+    QByteArray old("\"old\"\r\n");
+#ifdef Q_OS_WIN
+    if (fault == StoreFault::ReadOnlyFolder)
+        old = readAll(archivePath); // nothing can be written there, not even by the test
+    else
+#endif
+        writeAll(archivePath, old);
+    QVERIFY(!old.isEmpty());
     ArchiveDocument archive(archivePath);
     QVERIFY(archive.load().ok);
     // Larger than the whole small disk.
