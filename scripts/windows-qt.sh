@@ -38,11 +38,13 @@ dpkg-source -x --skip-debianization qt6-base_*.dsc src >/dev/null
 
 mkdir build
 cd build
-# Debian's source leaves out the non-free Wintab headers, hence no tablet events.
+# Debian's source leaves out the non-free Wintab headers, hence no tablet events. Without
+# Direct2D, Qt 6.4 leaves the DirectWrite 3 font database out of Gui while the windows plugin
+# still asks for it: that goes too (the plugin's default GDI font database stays).
 ../src/configure -prefix "$prefix" -release -xplatform win32-g++ -qt-host-path /usr \
     -nomake tests -nomake examples -no-opengl -no-dbus -no-icu \
     -no-feature-sql -no-feature-network -no-feature-printsupport -no-feature-concurrent \
-    -no-feature-direct2d \
+    -no-feature-direct2d -no-feature-directwrite3 \
     -- -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
     -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake -DFEATURE_tabletevent=OFF
 cmake --build .

@@ -15,19 +15,28 @@ WINEDEBUG=-all
 WINEDLLOVERRIDES="mscoree,mshtml="
 export SMETKA_WINDOWS_QT WINEPREFIX WINEDEBUG WINEDLLOVERRIDES
 
-# A write-protected folder for the archive's failure cases: a small read-only mount holding an
-# archive. Only the superuser can mount; elsewhere that case is skipped and says why.
-protected="$build/write-protected"
-mkdir -p "$protected"
+# Two mounts for the archive's failure cases: a disk too small for a large archive, and a
+# read-only folder holding an archive. Only the superuser can mount; elsewhere those cases
+# are skipped and say why.
+windows() { printf 'Z:%s' "$1" | tr / '\\'; }
+small="$build/small-disk"
+protected="$build/read-only"
+mkdir -p "$small" "$protected"
+umount "$small" 2>/dev/null || true
 umount "$protected" 2>/dev/null || true
+if mount -t tmpfs -o size=256k tmpfs "$small" 2>/dev/null; then
+    SMETKA_SMALL_DISK=$(windows "$small")
+    export SMETKA_SMALL_DISK
+fi
 if mount -t tmpfs -o size=64k tmpfs "$protected" 2>/dev/null; then
     printf '"old"\r\n' >"$protected/Archiv.txt"
     mount -o remount,ro "$protected"
-    SMETKA_READONLY_FOLDER=$(printf 'Z:%s' "$protected" | tr / '\\')
+    SMETKA_READONLY_FOLDER=$(windows "$protected")
     export SMETKA_READONLY_FOLDER
 fi
 finish() {
     wineserver -k 2>/dev/null || true
+    umount "$small" 2>/dev/null || true
     umount "$protected" 2>/dev/null || true
 }
 trap finish EXIT

@@ -495,6 +495,10 @@ Problem writeAtomically(const QString &path, const QByteArray &bytes)
     if (error == 0 && renameFile(temporary, path) != 0)
         error = errno;
     if (error != 0) {
+        // A disk that filled up is not always reported as such (Wine says "invalid argument"
+        // for the short write); asked before the partial file goes and frees its space.
+        if (error != ENOSPC && diskFull(folder))
+            error = ENOSPC;
         file.reset();
         unlinkFile(temporary);
         return writeProblem(path, folder, error);

@@ -560,21 +560,29 @@ void ArchiveDocumentTest::failedStoreNamesTheCause()
     if (fault == StoreFault::NoAccess && superuser)
         QSKIP("the superuser passes every permission check");
 #else
-    if (fault == StoreFault::DiskFull || fault == StoreFault::NoAccess)
-        QSKIP("a full disk and a folder without access need a mount or POSIX permissions; left to "
-              "the Linux run");
-    // A read-only folder is one the run under Wine prepares: a read-only mount holding an
-    // archive (scripts/windows-test.sh).
+    if (fault == StoreFault::NoAccess)
+        QSKIP("a folder without access needs POSIX permissions; left to the Linux run");
+    // A small disk and a read-only folder are mounts the run under Wine prepares, the read-only
+    // one holding an archive (scripts/windows-test.sh).
+    const QString smallDisk = qEnvironmentVariable("SMETKA_SMALL_DISK");
     const QString readOnlyFolder = qEnvironmentVariable("SMETKA_READONLY_FOLDER");
+    if (fault == StoreFault::DiskFull && smallDisk.isEmpty())
+        QSKIP("no small disk was prepared for this run (SMETKA_SMALL_DISK)");
     if (fault == StoreFault::ReadOnlyFolder && readOnlyFolder.isEmpty())
-        QSKIP("no write-protected folder was prepared for this run (SMETKA_READONLY_FOLDER)");
+        QSKIP("no read-only folder was prepared for this run (SMETKA_READONLY_FOLDER)");
 #endif
 
     QString folder = m_dir->filePath(QStringLiteral("program"));
 #ifdef Q_OS_WIN
-    if (fault == StoreFault::ReadOnlyFolder)
+    std::unique_ptr<QTemporaryDir> onSmallDisk;
+    if (fault == StoreFault::DiskFull) {
+        onSmallDisk = std::make_unique<QTemporaryDir>(QDir::fromNativeSeparators(smallDisk)
+                                                      + QStringLiteral("/program-XXXXXX"));
+        QVERIFY(onSmallDisk->isValid());
+        folder = onSmallDisk->path();
+    } else if (fault == StoreFault::ReadOnlyFolder) {
         folder = QDir::fromNativeSeparators(readOnlyFolder);
-    else
+    } else
 #endif
         QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("program")));
 #ifdef Q_OS_UNIX
