@@ -1,7 +1,8 @@
 #!/bin/sh
 # Starts the portable smetka.exe under Wine on a virtual display, from a Cyrillic folder
-# (C:\Users\Иван\Сметка) with Bulgarian regional settings, clicks through the splash, the
-# main window, the archive, the appliance and the help windows, and takes a screenshot.
+# (C:\Users\Иван\Сметка) with Bulgarian regional settings, clicks through the splash into the
+# main window, types the worked example there and checks its results, opens the archive, the
+# appliance and the help windows, and takes a screenshot.
 #   scripts/windows-smoke.sh <zip> <screenshot.png>
 set -eu
 zip=$(realpath "$1")
@@ -22,10 +23,16 @@ unzip -q "$zip" -d "$folder.unzip"
 mv "$folder.unzip"/*/* "$folder/"
 rm -rf "$folder.unzip"
 
-# Bulgarian regional settings where the machine has the locale; the program is started from
-# its folder, so that no Cyrillic name has to pass through the command line's code page.
-if locale -a 2>/dev/null | grep -qi '^bg_BG.utf-\?8$'; then region=bg_BG.UTF-8; else region=C.UTF-8; fi
-(cd "$folder" && LANG=$region LC_ALL=$region exec wine smetka.exe) >/dev/null 2>&1 &
+# Bulgarian regional settings: Wine takes them from the C library's locale, built here from
+# the locales package when the machine has none. The program is started from its folder, so
+# that no Cyrillic name has to pass through the command line's code page.
+if ! locale -a 2>/dev/null | grep -qi '^bg_BG.utf-\?8$'; then
+    LOCPATH="$WINEPREFIX/../locale"
+    mkdir -p "$LOCPATH"
+    localedef -i bg_BG -f UTF-8 "$LOCPATH/bg_BG.UTF-8" || { echo "smoke run: cannot build the bg_BG locale" >&2; exit 1; }
+    export LOCPATH
+fi
+(cd "$folder" && LANG=bg_BG.UTF-8 LC_ALL=bg_BG.UTF-8 exec wine smetka.exe) >/dev/null 2>&1 &
 program=$!
 trap 'wineserver -k 2>/dev/null || true' EXIT
 
@@ -61,6 +68,28 @@ sleep 1
 eval "$(xdotool getwindowgeometry --shell "$main")"
 # The menu bar over the form: measured from the window's client height against the form's.
 bar=$((HEIGHT - 320))
+# The worked example, typed as a user would: D1, N1, D2, N2, on past D3 and N3 to the two
+# prices, then Enter.
+click "$main" 108 $((bar + 34))   # D1
+for key in 950 Tab 560 Tab 750 Tab 460 Tab Tab Tab 0,2 Tab 0,1 Return; do
+    case $key in
+    Tab | Return) xdotool key "$key" ;;
+    *) xdotool type --delay 50 "$key" ;;
+    esac
+done
+sleep 1
+# The results read back through the clipboard: exact, with the Bulgarian decimal comma.
+copied() {
+    click "$main" "$1" "$2"
+    xdotool key ctrl+a ctrl+c
+    sleep 1
+    xclip -o -selection clipboard 2>/dev/null || true
+}
+res=$(copied 504 $((bar + 258)))  # Res
+dds=$(copied 516 $((bar + 178)))  # DDS
+[ "$res" = "41,6666666666667" ] && [ "$dds" = "8,3333333333333" ] \
+    || fail "the worked example gave Res \"$res\" and DDS \"$dds\""
+
 # Each window opened is moved off the main window, so that the next click reaches it.
 click "$main" 100 $((bar + 296))  # Command2 (save): the archive window
 id=$(window 'Записване') || fail "the archive window did not open"
@@ -73,4 +102,4 @@ id=$(window 'Помощ') || fail "the help window did not open"
 xdotool windowmove "$id" 600 420
 sleep 2
 import -window root "$shot"
-echo "smoke run: splash, main, archive, appliance and help windows shown; screenshot $shot"
+echo "smoke run: splash, main window with the worked example (Res $res, DDS $dds), archive, appliance and help windows shown; screenshot $shot"
