@@ -1,8 +1,9 @@
 #!/bin/sh
 # Starts the portable smetka.exe under Wine on a virtual display, from a Cyrillic folder
 # (C:\Users\Иван\Сметка) with Bulgarian regional settings, clicks through the splash into the
-# main window, types the worked example there and checks its results, opens the archive, the
-# appliance and the help windows, and takes a screenshot.
+# main window, types the worked example there and checks its results, stores it through the
+# archive window and checks Archiv.txt beside the program, opens the appliance and the help
+# windows, and takes a screenshot.
 #   scripts/windows-smoke.sh <zip> <screenshot.png>
 set -eu
 zip=$(realpath "$1")
@@ -94,6 +95,22 @@ dds=$(copied 516 $((bar + 178)))  # DDS
 click "$main" 100 $((bar + 296))  # Command2 (save): the archive window
 id=$(window 'Записване') || fail "the archive window did not open"
 xdotool windowmove "$id" 600 0
+sleep 1
+# A dated entry (1 January 2026) added and stored: Archiv.txt appears beside smetka.exe, in
+# Windows-1251 ("дневна-н. 950" among its bytes).
+click "$id" 236 33                 # God
+xdotool type --delay 50 2026
+xdotool key shift+Tab Down         # Mes: the first month
+xdotool key shift+Tab Down         # Den: the first day
+sleep 0.5
+click "$id" 332 32                 # Command2: add the text
+click "$id" 460 32                 # Command1: store
+sleep 1
+[ -f "$folder/Archiv.txt" ] || fail "no Archiv.txt beside the program after storing"
+head -c 20 "$folder/Archiv.txt" | od -An -c | tr -s ' ' | grep -q '" \\r \\n \\r \\n 0 1 1 2 0 2 6' \
+    || fail "Archiv.txt does not start with the dated entry"
+LC_ALL=C grep -q "$(printf '\344\355\345\342\355\340-\355. 950')" "$folder/Archiv.txt" \
+    || fail "Archiv.txt does not hold the bill in Windows-1251"
 click "$main" 130 $((bar / 2))    # the appliance calculator in the menu bar
 id=$(window 'Консумирана мощност от ел. уред') || fail "the appliance window did not open"
 xdotool windowmove "$id" 0 420
@@ -102,4 +119,4 @@ id=$(window 'Помощ') || fail "the help window did not open"
 xdotool windowmove "$id" 600 420
 sleep 2
 import -window root "$shot"
-echo "smoke run: splash, main window with the worked example (Res $res, DDS $dds), archive, appliance and help windows shown; screenshot $shot"
+echo "smoke run: splash, main window with the worked example (Res $res, DDS $dds), archive window storing Archiv.txt beside the program, appliance and help windows shown; screenshot $shot"
