@@ -1,8 +1,11 @@
 #!/bin/sh
 # Builds the Windows Qt (qtbase only: Core, Gui, Widgets, Test, the windows, offscreen and
-# minimal platform plugins and the vista style; not the Direct2D platform plugin) from Debian's own source of the installed host Qt, with MinGW-w64.
-# The result goes to a cache folder outside the source tree, keyed by the Qt version, and is
-# reused on later runs. Prints that folder on its last line.
+# minimal platform plugins and the vista style; not the Direct2D platform plugin) from
+# Debian's own source of the installed host Qt, with MinGW-w64.
+# The result goes to a cache folder outside the source tree, keyed by the Qt version and by
+# this recipe (this script and the toolchain file), and is reused on later runs; a changed
+# recipe builds anew and removes the older builds of that version. Prints that folder on its
+# last line.
 #   scripts/windows-qt.sh [cache-root]
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
@@ -11,15 +14,16 @@ toolchain="$here/../cmake/mingw-w64-x86_64.cmake"
 version=$(dpkg-query -W -f='${Version}' qt6-base-dev | sed 's/[+~-].*//')
 if [ "$(id -u)" -eq 0 ]; then default_root=/var/cache/smetka; else default_root="${XDG_CACHE_HOME:-$HOME/.cache}/smetka"; fi
 root=${1:-${SMETKA_QT_CACHE:-$default_root}}
-prefix="$root/qt-$version-mingw64"
+recipe=$(cat "$here/windows-qt.sh" "$toolchain" | sha256sum | cut -c1-8)
+prefix="$root/qt-$version-mingw64-$recipe"
 
 if [ -f "$prefix/.complete" ]; then
     echo "$prefix"
     exit 0
 fi
 
-work="$root/qt-$version-mingw64-build"
-rm -rf "$work" "$prefix"
+rm -rf "$root/qt-$version-mingw64"*
+work="$prefix-build"
 mkdir -p "$work"
 cd "$work"
 
