@@ -22,6 +22,9 @@ if [ -f "$prefix/.complete" ]; then
     exit 0
 fi
 
+# The build's own output goes to stderr, where a caller that keeps only the folder still
+# shows it; stdout keeps the folder alone.
+exec 3>&1 1>&2
 rm -rf "$root/qt-$version-mingw64"*
 work="$prefix-build"
 mkdir -p "$work"
@@ -56,4 +59,4 @@ cmake --install .
 touch "$prefix/.complete"
 cd /
 rm -rf "$work"
-echo "$prefix"
+echo "$prefix" >&3
