@@ -44,10 +44,6 @@ std::wstring nativeName(const QString &path)
     return QDir::toNativeSeparators(path).toStdWString();
 }
 
-int openFile(const QString &path, int flags, int mode = 0)
-{
-    return ::_wopen(nativeName(path).c_str(), flags | _O_BINARY | _O_NOINHERIT, mode & (_S_IREAD | _S_IWRITE));
-}
 
 int statFile(const QString &path, FileStatus *status)
 {
@@ -92,20 +88,50 @@ int errnoOf(DWORD error)
         return EXDEV;
     case ERROR_FILE_NOT_FOUND:
     case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_NAME:
         return ENOENT;
     default:
         return EIO;
     }
 }
 
-// Replaces the target in one step, through to the disk.
+int openFile(const QString &path, int flags, int mode = 0)
+{
+    if ((flags & (_O_WRONLY | _O_RDWR | _O_CREAT)) == 0) {
+        // Read with every sharing mode, so that another copy can replace the file meanwhile:
+        // the C library opens without FILE_SHARE_DELETE, and that copy's rename would fail.
+        const HANDLE handle = ::CreateFileW(nativeName(path).c_str(), GENERIC_READ,
+                                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (handle == INVALID_HANDLE_VALUE) {
+            errno = errnoOf(::GetLastError());
+            return -1;
+        }
+        const int fd = ::_open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_RDONLY | _O_BINARY);
+        if (fd < 0)
+            ::CloseHandle(handle);
+        return fd;
+    }
+    return ::_wopen(nativeName(path).c_str(), flags | _O_BINARY | _O_NOINHERIT, mode & (_S_IREAD | _S_IWRITE));
+}
+
+// Replaces the target in one step, through to the disk. Windows refuses to replace a file
+// while another program has it open, as another copy does for the moment it takes to read
+// the archive: such a refusal is tried again for up to two seconds.
 int renameFile(const QString &from, const QString &to)
 {
-    if (::MoveFileExW(nativeName(from).c_str(), nativeName(to).c_str(),
-                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-        return 0;
-    errno = errnoOf(::GetLastError());
-    return -1;
+    const std::wstring source = nativeName(from);
+    const std::wstring target = nativeName(to);
+    for (int attempt = 0;; ++attempt) {
+        if (::MoveFileExW(source.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+            return 0;
+        const DWORD error = ::GetLastError();
+        if ((error != ERROR_ACCESS_DENIED && error != ERROR_SHARING_VIOLATION) || attempt == 100) {
+            errno = errnoOf(error);
+            return -1;
+        }
+        ::Sleep(20);
+    }
 }
 
 // A new file of the pattern's name with its last six characters made unique, open for writing.

@@ -39,7 +39,8 @@ int main(int argc, char **argv)
         }
         const ArchiveDocument::StoreResult stored = archive.store();
         if (!stored.ok) {
-            out << "failed " << int(stored.problem.cause) << ' ' << stored.problem.systemError << '\n';
+            out << "failed " << int(stored.problem.cause) << ' ' << stored.problem.systemError << " step "
+                << int(stored.failedStep) << ' ' << stored.problem.path << '\n';
             return 3;
         }
         out << "stored " << bill << '\n';

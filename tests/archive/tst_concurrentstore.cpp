@@ -61,16 +61,15 @@ void ConcurrentStoreTest::twoCopiesStoringAtOnceLoseNoBill()
     QProcess *second = startLoop(this, archive, QStringLiteral("B"), 2500);
     QVERIFY(first->waitForFinished(60000));
     QVERIFY(second->waitForFinished(60000));
-    QCOMPARE(first->exitCode(), 0);
-    QCOMPARE(second->exitCode(), 0);
 
     QStringList stored;
     QStringList backups;
     for (QProcess *process : {first, second}) {
         // The loop's standard output is in text mode: CR LF line ends on Windows.
-        const QStringList lines = QString::fromUtf8(process->readAllStandardOutput())
-                                      .remove(QLatin1Char('\r'))
-                                      .split(QLatin1Char('\n'));
+        const QString output = QString::fromUtf8(process->readAllStandardOutput()).remove(QLatin1Char('\r'));
+        // A failed store ends its loop with "failed <cause> <errno>" as the last line.
+        QVERIFY2(process->exitCode() == 0, qPrintable(output.trimmed().section(QLatin1Char('\n'), -1)));
+        const QStringList lines = output.split(QLatin1Char('\n'));
         for (const QString &line : lines) {
             if (line.startsWith(QStringLiteral("stored ")))
                 stored << line.mid(7);
