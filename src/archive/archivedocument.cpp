@@ -44,7 +44,6 @@ std::wstring nativeName(const QString &path)
     return QDir::toNativeSeparators(path).toStdWString();
 }
 
-
 int statFile(const QString &path, FileStatus *status)
 {
     return ::_wstat64(nativeName(path).c_str(), status);
