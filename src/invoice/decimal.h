@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QChar>
+#include <QString>
+#include <QStringView>
+#include <QtGlobal>
+
+#include <compare>
+#include <optional>
+
+namespace Invoice {
+
+// An exact decimal number of at most six decimals, kept as a count of millionths, so money
+// is rounded on the value as typed and never on a binary fraction: 1,005 rounds to 1,01.
+// Values stay within ±10^12; an operation whose result would not gives no value.
+class Decimal
+{
+public:
+    static constexpr int maximumDecimals = 6;
+    static constexpr qint64 millionthsPerUnit = 1'000'000;
+    static constexpr qint64 largestMillionths = millionthsPerUnit * millionthsPerUnit;
+
+    constexpr Decimal() = default;
+    static constexpr Decimal fromMillionths(qint64 millionths)
+    {
+        Decimal value;
+        value.m_millionths = millionths;
+        return value;
+    }
+    static std::optional<Decimal> fromWhole(qint64 whole);
+
+    // A number as a user types it: blanks around it, a sign, a whole part whose digits may be
+    // grouped by threes with a blank ("1 000"), then a point or a comma and at most six
+    // decimals. No exponent, no second separator, no other character, nothing from 10^12 on.
+    static std::optional<Decimal> parse(QStringView text);
+
+    constexpr qint64 millionths() const { return m_millionths; }
+    constexpr bool isNegative() const { return m_millionths < 0; }
+    // The value when it has no fraction.
+    std::optional<qint64> whole() const;
+
+    // Halves away from zero, which for amounts of money is halves up; `decimals` 0 to 6.
+    Decimal rounded(int decimals) const;
+    Decimal abs() const;
+    Decimal negated() const;
+
+    std::optional<Decimal> plus(Decimal other) const;
+    std::optional<Decimal> minus(Decimal other) const;
+    std::optional<Decimal> times(qint64 factor) const;
+    // The exact product or quotient rounded to `decimals` (0 to 6), halves away from zero.
+    std::optional<Decimal> times(Decimal factor, int decimals) const;
+    std::optional<Decimal> dividedBy(Decimal divisor, int decimals) const;
+
+    // Exactly `decimals` decimals (rounded as above where the value has more), `separator`
+    // before them, "-" before a value below 0, no grouping.
+    QString toString(QChar separator, int decimals) const;
+    // As many decimals as the value needs, none for a whole number.
+    QString toString(QChar separator) const;
+
+    constexpr bool operator==(const Decimal &) const = default;
+    constexpr auto operator<=>(const Decimal &) const = default;
+
+private:
+    qint64 m_millionths = 0;
+};
+
+// The fixed rate of the lev to the euro, and the factor of 20 % VAT.
+inline constexpr Decimal levaPerEuro = Decimal::fromMillionths(1'955'830);
+inline constexpr Decimal withVat = Decimal::fromMillionths(1'200'000);
+
+} // namespace Invoice

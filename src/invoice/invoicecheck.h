@@ -1,0 +1,153 @@
+#pragma once
+
+#include "invoice/decimal.h"
+#include "invoice/pricelist.h"
+
+#include <QDate>
+#include <QList>
+#include <QStringView>
+
+#include <optional>
+
+// The check of a supplier's invoice, worked out as suppliers work it out:
+// - the period runs from the day after the old reading to the day of the new one, both
+//   included, and is divided where a price comes into force and always on 1 January 2026,
+//   when the currency changed;
+// - each zone's kWh are divided between the parts in proportion to their days, rounded
+//   cumulatively to whole kWh halves up, unless a reading the household took on the first
+//   day of a part divides them;
+// - each line is kWh × the price in force on its first day, rounded to the stotinka or the
+//   cent halves up; a line in leva is then converted to euro and rounded to the cent;
+// - the price with VAT is the sum of the lines in euro, the taxable value that sum ÷ 1,2
+//   rounded to the cent, the VAT the difference.
+namespace Invoice {
+
+struct ZoneReadings
+{
+    std::optional<qint64> oldReading;
+    std::optional<qint64> newReading;
+};
+
+// The meter's readings at the start of a day on which the period is divided; either zone
+// may be left out.
+struct SelfReading
+{
+    QDate date;
+    std::optional<qint64> day;
+    std::optional<qint64> night;
+};
+
+// One zone of a meter change: the old meter's last reading and the new meter's first.
+struct MeterSwap
+{
+    std::optional<qint64> finalReading;
+    std::optional<qint64> firstReading;
+};
+
+struct MeterChange
+{
+    QDate date;
+    MeterSwap day;
+    MeterSwap night;
+};
+
+struct CheckInput
+{
+    QDate from; // the day of the old reading
+    QDate to;   // the day of the new reading
+    ZoneReadings day;
+    ZoneReadings night;
+    QList<SelfReading> selfReadings;
+    std::optional<MeterChange> meterChange;
+    std::optional<Decimal> invoiceTotal; // the supplier's total, in euro with VAT
+};
+
+// One zone's part of one sub-period.
+struct CheckLine
+{
+    Zone zone = Zone::Day;
+    QDate first; // both days included
+    QDate last;
+    qint64 days = 0;
+    qint64 kwh = 0;
+    QDate priceFrom; // the date of the row whose price applies
+    Decimal price;   // per kWh with VAT, in the row's currency
+    Currency currency = Currency::Euro;
+    Decimal amount; // in the row's currency
+    Decimal euro;   // the amount, converted where it is in leva
+};
+
+// How the supplier's total compares with the price with VAT worked out here.
+enum class Agreement {
+    NoInvoiceTotal,
+    Same,
+    Rounding, // apart by a cent or two, as VAT put on the sum of the lines leaves it
+    InvoiceMore,
+    InvoiceLess,
+};
+
+// The largest difference still taken as rounding.
+inline constexpr Decimal roundingTolerance = Decimal::fromMillionths(20'000);
+
+struct Check
+{
+    QDate first; // the day after the old reading
+    QDate last;
+    qint64 days = 0;
+    QList<CheckLine> lines; // the day zone's parts in date order, then the night zone's
+    qint64 dayKwh = 0;
+    qint64 nightKwh = 0;
+    qint64 totalKwh = 0;
+    Decimal priceWithVat; // all in euro
+    Decimal taxableValue;
+    Decimal vat;
+    std::optional<Decimal> difference; // the invoice's total less the price with VAT
+    Agreement agreement = Agreement::NoInvoiceTotal;
+    std::optional<QDate> meterChange;
+};
+
+enum class Reading { Old, New, Self, MeterFinal, MeterFirst };
+
+enum class CheckCause {
+    None,
+    MissingDate,              // "from" or "to" not given
+    PeriodNotForward,         // "to" not after "from"
+    MissingReading,           // `zone`'s `reading`
+    ReadingBelowZero,         // `zone`'s `reading`; on `date` for a self-reading
+    NewBelowOld,              // `zone`, without a meter change
+    MeterChangeOutsidePeriod, // `date` not from "from" to "to"
+    MeterReadingsOutOfOrder,  // `zone`: MeterFinal below the old reading, or New below MeterFirst
+    SelfReadingWithMeterChange,
+    SelfReadingNotAtChange,   // `date` is no day on which the period is divided
+    SelfReadingOutOfRange,    // `zone` on `date`: below the reading before it or above the one after
+    NoPriceOnFirstDay,        // no row in force on `date`, the period's first day
+    TooLarge,                 // the numbers are beyond what is worked out exactly
+};
+
+struct CheckProblem
+{
+    CheckCause cause = CheckCause::None;
+    Zone zone = Zone::Day;
+    Reading reading = Reading::Old;
+    QDate date = {};
+
+    bool operator==(const CheckProblem &) const = default;
+};
+
+struct CheckResult
+{
+    bool ok = false;
+    CheckProblem problem; // why there is no check, when not ok
+    Check check;
+};
+
+// The days after the first on which a period from the old reading's day `from` to `to` is
+// divided: each date of a row inside it, and 1 January 2026. Self-readings are taken on these.
+QList<QDate> divisionDays(const PriceList &prices, QDate from, QDate to);
+
+CheckResult checkInvoice(const PriceList &prices, const CheckInput &input);
+
+// A meter reading as typed: a whole number of 0 or more, blanks and grouping as for prices.
+std::optional<qint64> readReading(QStringView text);
+
+} // namespace Invoice

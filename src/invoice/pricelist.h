@@ -1,0 +1,121 @@
+#pragma once
+
+#include "history/billhistory.h"
+#include "invoice/decimal.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QDate>
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+// The household's electricity prices by date, as kept in Ceni.txt: one line for each date a
+// price came into force, e.g. "2025-07-01;0,1372;0,0781;Решение Ц-25" (the date, the day and
+// the night price per kWh with VAT, a note), lines starting with "#" as comments. Bytes in,
+// bytes out: reading and storing the file is the window's.
+namespace Invoice {
+
+using History::Currency;
+
+enum class Zone { Day, Night };
+
+// A row dated before 1 January 2026 holds leva, one from that day on euro.
+Currency currencyFrom(QDate from);
+
+// The dates a row may have, 1 January 2000 to 31 December 2099.
+QDate earliestRowDate();
+QDate latestRowDate();
+
+// A price in another currency at 1,95583 leva to the euro, rounded to 5 decimals halves up
+// (0,27 лв. is 0,13805 €).
+std::optional<Decimal> convertPrice(Decimal price, Currency from, Currency to);
+
+struct PriceRow
+{
+    QDate from;   // in force from this day on
+    Decimal day;  // per kWh with VAT, in the row's currency
+    Decimal night;
+    QString note;
+    int line = 0; // where the row stands in the file, from 1; 0 for a row from elsewhere
+
+    Currency currency() const { return currencyFrom(from); }
+    Decimal price(Zone zone) const { return zone == Zone::Day ? day : night; }
+    // The price in euro, converted as above for a row in leva.
+    std::optional<Decimal> euroPrice(Zone zone) const;
+};
+
+// A line of the file that is no row: a comment, or a line not understood.
+struct KeptLine
+{
+    int line = 0; // from 1
+    QString text; // as it stands, without its line end
+    bool comment = false;
+};
+
+struct PriceList
+{
+    QList<PriceRow> rows;  // oldest first, one for each date
+    QList<KeptLine> kept;  // in the order of the file
+    bool readAsCp1251 = false; // the bytes were no UTF-8
+
+    // The row whose price applies on `day`: the newest dated on or before it; none before
+    // the oldest row.
+    const PriceRow *inForce(QDate day) const;
+    const PriceRow *newest() const;
+    QList<KeptLine> unrecognised() const;
+};
+
+// Reads the file's bytes: UTF-8, with or without a byte-order mark, or Windows-1251 where
+// they are not valid UTF-8; line ends CR LF, LF or CR. Blanks around the fields and a point
+// or a comma in the prices are taken; a price has at most 6 decimals. A line that is not a
+// row of a date in range with prices of 0 or more is kept as not understood, and so is the
+// earlier of two rows of one date. Blank lines are dropped.
+PriceList parsePriceList(QByteArrayView bytes);
+
+// UTF-8 without a byte-order mark, CR LF line ends: the comments and the lines not understood
+// first, in their order, then the rows oldest first with decimal commas.
+QByteArray serialisePriceList(const PriceList &list);
+
+// A new row dated `from` with the prices of `row`, converted where the currency differs.
+std::optional<PriceRow> carriedForward(const PriceRow &row, QDate from);
+
+// The rows as a table holds them while they are edited: prices as typed.
+struct TypedRow
+{
+    QDate from;
+    QString day;
+    QString night;
+    QString note;
+};
+
+enum class RowCause {
+    SameDate,        // `otherRow` has the date too
+    DateOutOfRange,  // missing, or outside earliestRowDate() to latestRowDate()
+    PriceNotANumber, // the price of `zone`
+    PriceBelowZero,
+};
+
+// Rows are counted from 0 in the order they were given.
+struct RowProblem
+{
+    RowCause cause = RowCause::SameDate;
+    qsizetype row = 0;
+    qsizetype otherRow = -1;
+    Zone zone = Zone::Day;
+
+    bool operator==(const RowProblem &) const = default;
+};
+
+struct TypedRows
+{
+    QList<PriceRow> rows; // oldest first, when there are no problems
+    QList<RowProblem> problems; // by row
+};
+
+// The typed rows as rows of the list, or every problem that keeps them from being stored.
+// Line breaks in a note become blanks, and blanks around it go.
+TypedRows readTypedRows(const QList<TypedRow> &typed);
+
+} // namespace Invoice
