@@ -18,7 +18,7 @@ class Decimal
 public:
     static constexpr int maximumDecimals = 6;
     static constexpr qint64 millionthsPerUnit = 1'000'000;
-    static constexpr qint64 largestMillionths = millionthsPerUnit * millionthsPerUnit;
+    static constexpr qint64 largestMillionths = millionthsPerUnit * 1'000'000'000'000; // 10^12
 
     constexpr Decimal() = default;
     static constexpr Decimal fromMillionths(qint64 millionths)
