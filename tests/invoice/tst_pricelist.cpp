@@ -1,0 +1,462 @@
+#include "core/cp1251.h"
+#include "invoice/pricelist.h"
+
+#include <QTest>
+
+using namespace Invoice;
+
+Q_DECLARE_METATYPE(QList<Invoice::TypedRow>)
+
+namespace {
+
+QByteArray utf8(const QString &text)
+{
+    return text.toUtf8();
+}
+
+// A row as "2025-07-01 0.1372 0.0781 note", written with points so a comma in the expected
+// text could only come from the file.
+QString describe(const PriceRow &row)
+{
+    QString text = row.from.toString(Qt::ISODate) + u' ' + row.day.toString(u'.') + u' ' + row.night.toString(u'.');
+    if (!row.note.isEmpty())
+        text += u' ' + row.note;
+    return text;
+}
+
+QString describe(const QList<PriceRow> &rows)
+{
+    QStringList lines;
+    for (const PriceRow &row : rows)
+        lines << describe(row);
+    return lines.join(u'\n');
+}
+
+QString describe(const QList<KeptLine> &kept)
+{
+    QStringList lines;
+    for (const KeptLine &line : kept)
+        lines << QString(QChar(line.comment ? u'#' : u'?')) + QString::number(line.line) + u' ' + line.text;
+    return lines.join(u'\n');
+}
+
+QString describe(const QList<RowProblem> &problems)
+{
+    QStringList texts;
+    for (const RowProblem &problem : problems) {
+        const QString zone = problem.zone == Zone::Day ? QStringLiteral("day") : QStringLiteral("night");
+        switch (problem.cause) {
+        case RowCause::SameDate:
+            texts << QStringLiteral("row %1 has the date of row %2").arg(problem.row).arg(problem.otherRow);
+            break;
+        case RowCause::DateOutOfRange:
+            texts << QStringLiteral("row %1 date out of range").arg(problem.row);
+            break;
+        case RowCause::PriceNotANumber:
+            texts << QStringLiteral("row %1 %2 price not a number").arg(problem.row).arg(zone);
+            break;
+        case RowCause::PriceBelowZero:
+            texts << QStringLiteral("row %1 %2 price below 0").arg(problem.row).arg(zone);
+            break;
+        }
+    }
+    return texts.join(u'\n');
+}
+
+PriceRow row(QDate from, qint64 dayMillionths, qint64 nightMillionths)
+{
+    PriceRow result;
+    result.from = from;
+    result.day = Decimal::fromMillionths(dayMillionths);
+    result.night = Decimal::fromMillionths(nightMillionths);
+    return result;
+}
+
+const QByteArray byteOrderMark("\xEF\xBB\xBF");
+
+} // namespace
+
+class PriceListTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void readsRows_data();
+    void readsRows();
+    void keepsCommentsAndUnrecognisedLinesWithTheirNumbers();
+    void laterRowOfADateWins();
+    void readsWindows1251WhereTheBytesAreNoUtf8_data();
+    void readsWindows1251WhereTheBytesAreNoUtf8();
+    void rowInForce_data();
+    void rowInForce();
+    void currencyFollowsTheDate();
+    void convertsPrices_data();
+    void convertsPrices();
+    void carriesTheNewestRowForward();
+    void serialises();
+    void roundTrip_data();
+    void roundTrip();
+    void readsTypedRows_data();
+    void readsTypedRows();
+    void typedRowsComeOldestFirst();
+};
+
+void PriceListTest::readsRows_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("rows");
+    QTest::addColumn<int>("unrecognised");
+
+    QTest::newRow("as written") << utf8(QStringLiteral("2025-07-01;0,1372;0,0781;Решение Ц-25\r\n"))
+                                << QStringLiteral("2025-07-01 0.1372 0.0781 Решение Ц-25") << 0;
+    QTest::newRow("blanks and a point")
+        << utf8(QStringLiteral("  2025-07-01 ; 0.1372 ;0,0781\t;  Решение Ц-25  "))
+        << QStringLiteral("2025-07-01 0.1372 0.0781 Решение Ц-25") << 0;
+    QTest::newRow("no note") << QByteArray("2026-01-01;0,14;0,08") << QStringLiteral("2026-01-01 0.14 0.08") << 0;
+    QTest::newRow("empty note") << QByteArray("2026-01-01;0,14;0,08;  ") << QStringLiteral("2026-01-01 0.14 0.08")
+                                << 0;
+    QTest::newRow("semicolons in the note") << utf8(QStringLiteral("2026-01-01;0,14;0,08;Ц-25; ред 2;"))
+                                            << QStringLiteral("2026-01-01 0.14 0.08 Ц-25; ред 2;") << 0;
+    QTest::newRow("one-digit month and day") << QByteArray("2026-7-1;0,15;0,085")
+                                             << QStringLiteral("2026-07-01 0.15 0.085") << 0;
+    QTest::newRow("six decimals") << QByteArray("2026-01-01;0,123456;0") << QStringLiteral("2026-01-01 0.123456 0")
+                                  << 0;
+    QTest::newRow("price of nought") << QByteArray("2026-01-01;0;0,0") << QStringLiteral("2026-01-01 0 0") << 0;
+    QTest::newRow("first and last possible date")
+        << QByteArray("2099-12-31;1;1\n2000-01-01;2;2")
+        << QStringLiteral("2000-01-01 2 2\n2099-12-31 1 1") << 0;
+    QTest::newRow("line feeds, oldest first")
+        << QByteArray("2026-07-01;0,15;0,085\n2025-07-01;0,27;0,16\n2026-01-01;0,14;0,08\n")
+        << QStringLiteral("2025-07-01 0.27 0.16\n2026-01-01 0.14 0.08\n2026-07-01 0.15 0.085") << 0;
+    QTest::newRow("carriage returns alone") << QByteArray("2025-07-01;0,27;0,16\r2026-01-01;0,14;0,08\r")
+                                            << QStringLiteral("2025-07-01 0.27 0.16\n2026-01-01 0.14 0.08") << 0;
+    QTest::newRow("byte-order mark") << byteOrderMark + QByteArray("2026-01-01;0,14;0,08\r\n")
+                                     << QStringLiteral("2026-01-01 0.14 0.08") << 0;
+    QTest::newRow("two byte-order marks") << byteOrderMark + byteOrderMark + QByteArray("2026-01-01;0,14;0,08")
+                                          << QStringLiteral("2026-01-01 0.14 0.08") << 0;
+    QTest::newRow("blank lines") << QByteArray("\r\n   \r\n2026-01-01;0,14;0,08\r\n\t\r\n")
+                                 << QStringLiteral("2026-01-01 0.14 0.08") << 0;
+    QTest::newRow("empty") << QByteArray() << QString() << 0;
+    QTest::newRow("byte-order mark alone") << byteOrderMark << QString() << 0;
+
+    QTest::newRow("month 13") << QByteArray("2026-13-01;0,14;0,08") << QString() << 1;
+    QTest::newRow("30 February") << QByteArray("2026-02-30;0,14;0,08") << QString() << 1;
+    QTest::newRow("date as the window shows it") << QByteArray("01.01.2026;0,14;0,08") << QString() << 1;
+    QTest::newRow("two-digit year") << QByteArray("26-01-01;0,14;0,08") << QString() << 1;
+    QTest::newRow("before 2000") << QByteArray("1999-12-31;0,14;0,08") << QString() << 1;
+    QTest::newRow("after 2099") << QByteArray("2100-01-01;0,14;0,08") << QString() << 1;
+    QTest::newRow("one price") << QByteArray("2026-01-01;0,14") << QString() << 1;
+    QTest::newRow("empty price") << QByteArray("2026-01-01;;0,08") << QString() << 1;
+    QTest::newRow("price in words") << utf8(QStringLiteral("2026-01-01;четиринайсет;0,08")) << QString() << 1;
+    QTest::newRow("price below nought") << QByteArray("2026-01-01;0,14;-0,08") << QString() << 1;
+    QTest::newRow("exponent") << QByteArray("2026-01-01;1.4e-1;0,08") << QString() << 1;
+    QTest::newRow("seven decimals") << QByteArray("2026-01-01;0,1234567;0,08") << QString() << 1;
+    QTest::newRow("comma for the separator") << QByteArray("2026-01-01,0.14,0.08") << QString() << 1;
+    QTest::newRow("text") << utf8(QStringLiteral("Цени от 1 юли")) << QString() << 1;
+}
+
+void PriceListTest::readsRows()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, rows);
+    QFETCH(int, unrecognised);
+
+    const PriceList list = parsePriceList(bytes);
+    QCOMPARE(describe(list.rows), rows);
+    QCOMPARE(list.unrecognised().size(), unrecognised);
+    QVERIFY(!list.readAsCp1251);
+}
+
+void PriceListTest::keepsCommentsAndUnrecognisedLinesWithTheirNumbers()
+{
+    const QByteArray bytes = utf8(QStringLiteral("# Цени на тока\r\n"
+                                                 "2025-07-01;0,27;0,16;Ц-25\r\n"
+                                                 "\r\n"
+                                                 "  нещо друго \r\n"
+                                                 "2026-01-01;0,14;0,08\r\n"
+                                                 "   # от 1 януари в евро\r\n"
+                                                 "2026-02-30;0,14;0,08"));
+    const PriceList list = parsePriceList(bytes);
+    QCOMPARE(describe(list.rows), QStringLiteral("2025-07-01 0.27 0.16 Ц-25\n2026-01-01 0.14 0.08"));
+    QCOMPARE(list.rows[0].line, 2);
+    QCOMPARE(list.rows[1].line, 5);
+    QCOMPARE(describe(list.kept), QStringLiteral("#1 # Цени на тока\n"
+                                                 "?4   нещо друго \n"
+                                                 "#6    # от 1 януари в евро\n"
+                                                 "?7 2026-02-30;0,14;0,08"));
+    QCOMPARE(describe(list.unrecognised()), QStringLiteral("?4   нещо друго \n?7 2026-02-30;0,14;0,08"));
+}
+
+void PriceListTest::laterRowOfADateWins()
+{
+    const QByteArray bytes("2026-01-01;0,13;0,07;first\n"
+                           "# comment\n"
+                           "2026-07-01;0,15;0,085\n"
+                           "2026-01-01;0,14;0,08;second\n"
+                           "garbage\n"
+                           "2026-01-01;0,145;0,081;third\n");
+    const PriceList list = parsePriceList(bytes);
+    QCOMPARE(describe(list.rows), QStringLiteral("2026-01-01 0.145 0.081 third\n2026-07-01 0.15 0.085"));
+    QCOMPARE(list.rows[0].line, 6);
+    QCOMPARE(describe(list.kept), QStringLiteral("?1 2026-01-01;0,13;0,07;first\n"
+                                                 "#2 # comment\n"
+                                                 "?4 2026-01-01;0,14;0,08;second\n"
+                                                 "?5 garbage"));
+}
+
+void PriceListTest::readsWindows1251WhereTheBytesAreNoUtf8_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("cp1251");
+    QTest::addColumn<QString>("rows");
+    QTest::addColumn<QString>("kept");
+
+    const QString text = QStringLiteral("# Цени\r\n2025-07-01;0,27;0,16;Решение Ц-25\r\n");
+    QTest::newRow("Windows-1251") << Cp1251::encode(text) << true
+                                  << QStringLiteral("2025-07-01 0.27 0.16 Решение Ц-25") << QStringLiteral("#1 # Цени");
+    QTest::newRow("UTF-8") << utf8(text) << false << QStringLiteral("2025-07-01 0.27 0.16 Решение Ц-25")
+                           << QStringLiteral("#1 # Цени");
+    QTest::newRow("byte-order mark before Windows-1251")
+        << byteOrderMark + Cp1251::encode(text) << true << QStringLiteral("2025-07-01 0.27 0.16 Решение Ц-25")
+        << QStringLiteral("#1 # Цени");
+    // One byte that is no UTF-8 is enough: the whole file is the older code page.
+    QTest::newRow("UTF-8 with one stray byte")
+        << utf8(text) + QByteArray("# \xE9") << true
+        << QStringLiteral("2025-07-01 0.27 0.16 Р\u00a0РµС€РµРЅРёРµ Р¦-25")
+        << QStringLiteral("#1 # Р¦РµРЅРё\n#3 # й");
+    QTest::newRow("UTF-8 cut inside a letter")
+        << utf8(QStringLiteral("2026-01-01;0,14;0,08;Ц")).chopped(1) << true << QStringLiteral("2026-01-01 0.14 0.08 Р")
+        << QString();
+    QTest::newRow("overlong encoding") << QByteArray("2026-01-01;0,14;0,08;\xC0\xAF") << true
+                                       << QStringLiteral("2026-01-01 0.14 0.08 АЇ") << QString();
+    QTest::newRow("encoded surrogate") << QByteArray("2026-01-01;0,14;0,08;\xED\xA0\x80") << true
+                                       << QStringLiteral("2026-01-01 0.14 0.08 н\u00a0Ђ") << QString();
+}
+
+void PriceListTest::readsWindows1251WhereTheBytesAreNoUtf8()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, cp1251);
+    QFETCH(QString, rows);
+    QFETCH(QString, kept);
+
+    const PriceList list = parsePriceList(bytes);
+    QCOMPARE(list.readAsCp1251, cp1251);
+    QCOMPARE(describe(list.rows), rows);
+    QCOMPARE(describe(list.kept), kept);
+}
+
+void PriceListTest::rowInForce_data()
+{
+    QTest::addColumn<QDate>("day");
+    QTest::addColumn<QDate>("rowFrom"); // invalid: none
+
+    QTest::newRow("before the oldest row") << QDate(2025, 6, 30) << QDate();
+    QTest::newRow("the oldest row's day") << QDate(2025, 7, 1) << QDate(2025, 7, 1);
+    QTest::newRow("the day before a change") << QDate(2025, 12, 31) << QDate(2025, 7, 1);
+    QTest::newRow("the day of a change") << QDate(2026, 1, 1) << QDate(2026, 1, 1);
+    QTest::newRow("between changes") << QDate(2026, 3, 15) << QDate(2026, 1, 1);
+    QTest::newRow("long after the newest row") << QDate(2040, 1, 1) << QDate(2026, 7, 1);
+}
+
+void PriceListTest::rowInForce()
+{
+    QFETCH(QDate, day);
+    QFETCH(QDate, rowFrom);
+
+    const PriceList list =
+        parsePriceList(QByteArray("2026-07-01;0,15;0,085\n2025-07-01;0,27;0,16\n2026-01-01;0,14;0,08\n"));
+    const PriceRow *row = list.inForce(day);
+    QCOMPARE(row ? row->from : QDate(), rowFrom);
+    QCOMPARE(list.newest()->from, QDate(2026, 7, 1));
+    QCOMPARE(PriceList().inForce(day), nullptr);
+}
+
+void PriceListTest::currencyFollowsTheDate()
+{
+    QCOMPARE(currencyFrom(QDate(2000, 1, 1)), Currency::Lev);
+    QCOMPARE(currencyFrom(QDate(2025, 12, 31)), Currency::Lev);
+    QCOMPARE(currencyFrom(QDate(2026, 1, 1)), Currency::Euro);
+    QCOMPARE(currencyFrom(QDate(2099, 12, 31)), Currency::Euro);
+    QCOMPARE(row(QDate(2025, 7, 1), 270'000, 160'000).currency(), Currency::Lev);
+    QCOMPARE(row(QDate(2026, 1, 1), 140'000, 80'000).currency(), Currency::Euro);
+}
+
+void PriceListTest::convertsPrices_data()
+{
+    QTest::addColumn<qint64>("price");
+    QTest::addColumn<Currency>("from");
+    QTest::addColumn<Currency>("to");
+    QTest::addColumn<qint64>("converted");
+
+    QTest::newRow("0,27 лв.") << qint64(270'000) << Currency::Lev << Currency::Euro << qint64(138'050);
+    QTest::newRow("0,16 лв.") << qint64(160'000) << Currency::Lev << Currency::Euro << qint64(81'810);
+    QTest::newRow("1,95583 лв.") << qint64(1'955'830) << Currency::Lev << Currency::Euro << qint64(1'000'000);
+    QTest::newRow("0,14 € in leva") << qint64(140'000) << Currency::Euro << Currency::Lev << qint64(273'820);
+    QTest::newRow("euro kept with six decimals") << qint64(123'456) << Currency::Euro << Currency::Euro
+                                                 << qint64(123'456);
+    QTest::newRow("leva kept") << qint64(137'200) << Currency::Lev << Currency::Lev << qint64(137'200);
+}
+
+void PriceListTest::convertsPrices()
+{
+    QFETCH(qint64, price);
+    QFETCH(Currency, from);
+    QFETCH(Currency, to);
+    QFETCH(qint64, converted);
+
+    const std::optional<Decimal> result = convertPrice(Decimal::fromMillionths(price), from, to);
+    QVERIFY(result);
+    QCOMPARE(result->millionths(), converted);
+}
+
+void PriceListTest::carriesTheNewestRowForward()
+{
+    PriceRow leva = row(QDate(2025, 7, 1), 270'000, 160'000);
+    leva.note = QStringLiteral("Ц-25");
+    QCOMPARE(leva.euroPrice(Zone::Day)->millionths(), 138'050);
+    QCOMPARE(leva.euroPrice(Zone::Night)->millionths(), 81'810);
+
+    const std::optional<PriceRow> inEuro = carriedForward(leva, QDate(2026, 3, 2));
+    QVERIFY(inEuro);
+    QCOMPARE(describe(*inEuro), QStringLiteral("2026-03-02 0.13805 0.08181"));
+
+    const std::optional<PriceRow> stillLeva = carriedForward(leva, QDate(2025, 9, 1));
+    QVERIFY(stillLeva);
+    QCOMPARE(describe(*stillLeva), QStringLiteral("2025-09-01 0.27 0.16"));
+
+    const PriceRow euro = row(QDate(2026, 1, 1), 140'000, 85'000);
+    QCOMPARE(euro.euroPrice(Zone::Night)->millionths(), 85'000);
+    QCOMPARE(describe(*carriedForward(euro, QDate(2026, 7, 1))), QStringLiteral("2026-07-01 0.14 0.085"));
+}
+
+void PriceListTest::serialises()
+{
+    const QByteArray bytes = Cp1251::encode(QStringLiteral("2026-07-01 ; 0.15 ; 0,0850;Ц-26\n"
+                                                           "# Цени\n"
+                                                           "2025-07-01;0,27;0,16\n"
+                                                           "????\n"
+                                                           "2026-01-01;0,14;0,08;  решение  \n"
+                                                           "# край"));
+    const PriceList list = parsePriceList(bytes);
+    QVERIFY(list.readAsCp1251);
+    QCOMPARE(serialisePriceList(list), utf8(QStringLiteral("# Цени\r\n"
+                                                           "????\r\n"
+                                                           "# край\r\n"
+                                                           "2025-07-01;0,27;0,16\r\n"
+                                                           "2026-01-01;0,14;0,08;решение\r\n"
+                                                           "2026-07-01;0,15;0,085;Ц-26\r\n")));
+
+    // Rows from elsewhere go out oldest first too, a note on one line.
+    PriceList edited;
+    edited.rows = {row(QDate(2026, 7, 1), 150'000, 85'000), row(QDate(2026, 1, 1), 140'000, 80'000)};
+    edited.rows[0].note = QStringLiteral("ред 1\r\nред 2");
+    QCOMPARE(serialisePriceList(edited), QByteArray("2026-01-01;0,14;0,08\r\n") + utf8(QStringLiteral(
+                                                        "2026-07-01;0,15;0,085;ред 1  ред 2\r\n")));
+    QCOMPARE(serialisePriceList(PriceList()), QByteArray());
+}
+
+void PriceListTest::roundTrip_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+
+    QTest::newRow("rows and comments")
+        << utf8(QStringLiteral("# Цени\n2026-01-01;0,14;0,08\n2026-07-01;0,15;0,085;Решение Ц-26\n"));
+    QTest::newRow("duplicate dates and garbage")
+        << QByteArray("2026-01-01;1;1\nxx\n2026-01-01;2;2\n#c\n2026-01-01;3;3;n\n\n2030-1-1;0,1;0,2\n");
+    QTest::newRow("Windows-1251") << Cp1251::encode(QStringLiteral("# Цени\r\n2025-07-01;0,27;0,16;Ц-25\r\nдруго"));
+    QTest::newRow("byte-order marks") << byteOrderMark + byteOrderMark + QByteArray("# x\r\n2026-01-01;0,14;0,08");
+    QTest::newRow("blanks and points") << QByteArray("  2026-01-01 ;0.140000 ; 0.08 ;  note ;  \r\n");
+}
+
+void PriceListTest::roundTrip()
+{
+    QFETCH(QByteArray, bytes);
+
+    const PriceList first = parsePriceList(bytes);
+    const QByteArray stored = serialisePriceList(first);
+    const PriceList second = parsePriceList(stored);
+    QVERIFY(!second.readAsCp1251);
+    QCOMPARE(describe(second.rows), describe(first.rows));
+    QCOMPARE(second.unrecognised().size(), first.unrecognised().size());
+    QCOMPARE(second.kept.size(), first.kept.size());
+    for (qsizetype i = 0; i < first.kept.size(); ++i) {
+        QCOMPARE(second.kept[i].text, first.kept[i].text);
+        QCOMPARE(second.kept[i].comment, first.kept[i].comment);
+    }
+    QCOMPARE(serialisePriceList(second), stored);
+}
+
+void PriceListTest::readsTypedRows_data()
+{
+    QTest::addColumn<QList<TypedRow>>("typed");
+    QTest::addColumn<QString>("problems");
+
+    const QDate july(2025, 7, 1);
+    const QDate january(2026, 1, 1);
+    QTest::newRow("good rows") << QList<TypedRow>{{january, QStringLiteral("0,14"), QStringLiteral("0.08"), {}},
+                                                  {july, QStringLiteral(" 0,27 "), QStringLiteral("0,16"), {}}}
+                               << QString();
+    QTest::newRow("same date twice")
+        << QList<TypedRow>{{january, QStringLiteral("0,14"), QStringLiteral("0,08"), {}},
+                           {july, QStringLiteral("0,27"), QStringLiteral("0,16"), {}},
+                           {january, QStringLiteral("0,15"), QStringLiteral("0,085"), {}}}
+        << QStringLiteral("row 2 has the date of row 0");
+    QTest::newRow("same date three times")
+        << QList<TypedRow>{{january, QStringLiteral("1"), QStringLiteral("1"), {}},
+                           {january, QStringLiteral("2"), QStringLiteral("2"), {}},
+                           {january, QStringLiteral("3"), QStringLiteral("3"), {}}}
+        << QStringLiteral("row 1 has the date of row 0\nrow 2 has the date of row 0");
+    QTest::newRow("before 2000") << QList<TypedRow>{{QDate(1999, 12, 31), QStringLiteral("1"), QStringLiteral("1"), {}}}
+                                 << QStringLiteral("row 0 date out of range");
+    QTest::newRow("after 2099") << QList<TypedRow>{{QDate(2100, 1, 1), QStringLiteral("1"), QStringLiteral("1"), {}}}
+                                << QStringLiteral("row 0 date out of range");
+    QTest::newRow("no date") << QList<TypedRow>{{QDate(), QStringLiteral("1"), QStringLiteral("1"), {}}}
+                             << QStringLiteral("row 0 date out of range");
+    QTest::newRow("first and last days") << QList<TypedRow>{{QDate(2000, 1, 1), QStringLiteral("1"),
+                                                             QStringLiteral("1"), {}},
+                                                            {QDate(2099, 12, 31), QStringLiteral("1"),
+                                                             QStringLiteral("1"), {}}}
+                                         << QString();
+    QTest::newRow("day price empty") << QList<TypedRow>{{january, QString(), QStringLiteral("0,08"), {}}}
+                                     << QStringLiteral("row 0 day price not a number");
+    QTest::newRow("night price in words")
+        << QList<TypedRow>{{january, QStringLiteral("0,14"), QStringLiteral("осем"), {}}}
+        << QStringLiteral("row 0 night price not a number");
+    QTest::newRow("seven decimals") << QList<TypedRow>{{january, QStringLiteral("0,1400001"), QStringLiteral("0"), {}}}
+                                    << QStringLiteral("row 0 day price not a number");
+    QTest::newRow("price below nought")
+        << QList<TypedRow>{{january, QStringLiteral("0,14"), QStringLiteral("-0,01"), {}}}
+        << QStringLiteral("row 0 night price below 0");
+    QTest::newRow("price of nought") << QList<TypedRow>{{january, QStringLiteral("0"), QStringLiteral("-0"), {}}}
+                                     << QString();
+    QTest::newRow("every problem, by row")
+        << QList<TypedRow>{{july, QStringLiteral("x"), QStringLiteral("-1"), {}},
+                           {QDate(1990, 1, 1), QStringLiteral("1"), QStringLiteral("1"), {}},
+                           {july, QStringLiteral("1"), QString(), {}}}
+        << QStringLiteral("row 0 day price not a number\nrow 0 night price below 0\nrow 1 date out of range\n"
+                          "row 2 has the date of row 0\nrow 2 night price not a number");
+}
+
+void PriceListTest::readsTypedRows()
+{
+    QFETCH(QList<TypedRow>, typed);
+    QFETCH(QString, problems);
+
+    const TypedRows result = readTypedRows(typed);
+    QCOMPARE(describe(result.problems), problems);
+    QCOMPARE(result.rows.size(), problems.isEmpty() ? typed.size() : 0);
+}
+
+void PriceListTest::typedRowsComeOldestFirst()
+{
+    const TypedRows result =
+        readTypedRows({{QDate(2026, 7, 1), QStringLiteral("0,15"), QStringLiteral("0.085"), QStringLiteral(" Ц-26\n")},
+                       {QDate(2025, 7, 1), QStringLiteral("1 000,5"), QStringLiteral("0,16"), QString()}});
+    QVERIFY(result.problems.isEmpty());
+    QCOMPARE(describe(result.rows), QStringLiteral("2025-07-01 1000.5 0.16\n2026-07-01 0.15 0.085 Ц-26"));
+}
+
+QTEST_APPLESS_MAIN(PriceListTest)
+
+#include "tst_pricelist.moc"
