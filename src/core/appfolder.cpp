@@ -11,6 +11,7 @@ namespace {
 
 const QString archiveName = QStringLiteral("Archiv.txt");
 const QString helpName = QStringLiteral("Ruvek.RTF");
+const QString installedMarker = QStringLiteral("installed.txt");
 
 QString &overridden()
 {
@@ -25,6 +26,24 @@ Locations portable(const QString &programFolder)
             QDir::cleanPath(folder.filePath(helpName))};
 }
 
+// The user's data folder for this program. The XDG base directory rules say that a relative
+// XDG_DATA_HOME is invalid and to be ignored; Qt takes it as it is, which would put the archive
+// under whatever folder the program was started from. So the default, ~/.local/share, stands
+// in for it.
+QString userDataFolder()
+{
+    QString data = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+#if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
+    const QString xdg = qEnvironmentVariable("XDG_DATA_HOME");
+    if (!xdg.isEmpty() && QDir::isRelativePath(xdg) && !QStandardPaths::isTestModeEnabled()) {
+        const QString generic = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+        const QString below = data.startsWith(generic) ? data.mid(generic.size()) : QString();
+        data = QDir::cleanPath(QDir::homePath() + QStringLiteral("/.local/share") + below);
+    }
+#endif
+    return data;
+}
+
 Locations current()
 {
     return overridden().isEmpty() ? locate(path()) : portable(overridden());
@@ -35,6 +54,11 @@ Locations current()
 Locations locate(const QString &programFolder)
 {
     const QDir folder(QDir::cleanPath(QFileInfo(programFolder).absoluteFilePath()));
+    const auto inUserData = [] { return QDir::cleanPath(QDir(userDataFolder()).filePath(archiveName)); };
+
+    if (QFileInfo(folder.filePath(installedMarker)).isFile())
+        return {true, inUserData(), QDir::cleanPath(folder.filePath(helpName))};
+
     const QString installedHelp = QDir::cleanPath(
         folder.filePath(QStringLiteral("../share/smetka/") + helpName));
     const bool installed = folder.dirName() == QLatin1String("bin")
@@ -42,8 +66,7 @@ Locations locate(const QString &programFolder)
                            && QFileInfo::exists(installedHelp);
     if (!installed)
         return portable(folder.path());
-    const QString data = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-    return {true, QDir::cleanPath(QDir(data).filePath(archiveName)), installedHelp};
+    return {true, inUserData(), installedHelp};
 }
 
 QString path()

@@ -24,9 +24,16 @@ private slots:
     void onlyAProgramInBinCountsAsInstalled();
     void testingFolderIsAlwaysPortable();
     void programOutsideAnyPrefixIsPortable();
+    void relativeXdgDataHomeIsIgnored_data();
+    void relativeXdgDataHomeIsIgnored();
+    void installedMarkerKeepsArchiveInUserDataAndHelpBesideProgram();
+    void removingInstalledMarkerMakesFolderPortable();
+    void installedMarkerMustBeAFile();
+    void installedMarkerWinsOverPrefixLayout();
 
 private:
     QString makeFile(const QString &relative);
+    static QString userDataFolder();
 
     QTemporaryDir m_home;
     QScopedPointer<QTemporaryDir> m_root;
@@ -38,6 +45,13 @@ QString AppFolderTest::makeFile(const QString &relative)
     QDir().mkpath(QFileInfo(name).path());
     writeAll(name, "{\\rtf1 }");
     return name;
+}
+
+// The user's data folder of test mode (installedCopyReadsHelpFromShareAndKeepsArchiveInUserData
+// checks where it lies).
+QString AppFolderTest::userDataFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
 }
 
 void AppFolderTest::initTestCase()
@@ -149,6 +163,106 @@ void AppFolderTest::programOutsideAnyPrefixIsPortable()
     QCOMPARE(AppFolder::helpDocument(), QDir(folder).filePath(QStringLiteral("Ruvek.RTF")));
     QVERIFY(!QFileInfo::exists(
         QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)));
+}
+
+void AppFolderTest::relativeXdgDataHomeIsIgnored_data()
+{
+    QTest::addColumn<QString>("xdgDataHome");
+    QTest::addColumn<QString>("expectedData"); // below HOME, or absolute when it starts with '/'
+
+    QTest::newRow("relative") << QStringLiteral("data") << QStringLiteral(".local/share/Smetka");
+    QTest::newRow("dot") << QStringLiteral("./share") << QStringLiteral(".local/share/Smetka");
+    QTest::newRow("absolute") << QStringLiteral("/srv/xdg") << QStringLiteral("/srv/xdg/Smetka");
+}
+
+void AppFolderTest::relativeXdgDataHomeIsIgnored()
+{
+#ifdef Q_OS_WIN
+    QSKIP("Windows has no XDG base directories.");
+#else
+    QFETCH(QString, xdgDataHome);
+    QFETCH(QString, expectedData);
+    QVERIFY(!makeFile(QStringLiteral("share/smetka/Ruvek.RTF")).isEmpty());
+    QVERIFY(QDir(m_root->path()).mkpath(QStringLiteral("bin")));
+
+    // Test mode puts the data folder under ~/.qttest whatever the variable says: off for this.
+    const QByteArray before = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", xdgDataHome.toUtf8());
+    QStandardPaths::setTestModeEnabled(false);
+    const AppFolder::Locations found = AppFolder::locate(m_root->filePath(QStringLiteral("bin")));
+    QStandardPaths::setTestModeEnabled(true);
+    if (before.isNull())
+        qunsetenv("XDG_DATA_HOME");
+    else
+        qputenv("XDG_DATA_HOME", before);
+
+    QVERIFY(found.installed);
+    const QString folder = expectedData.startsWith(QLatin1Char('/')) ? expectedData
+                                                                     : m_home.filePath(expectedData);
+    QCOMPARE(found.archiveFile, folder + QStringLiteral("/Archiv.txt"));
+#endif
+}
+
+void AppFolderTest::installedMarkerKeepsArchiveInUserDataAndHelpBesideProgram()
+{
+    // The installer's layout: the zip's folder, with installed.txt beside the program.
+    const QString help = makeFile(QStringLiteral("Programs/Smetka/Ruvek.RTF"));
+    QVERIFY(!help.isEmpty());
+    QVERIFY(!makeFile(QStringLiteral("Programs/Smetka/installed.txt")).isEmpty());
+    const QString dataFolder = userDataFolder();
+    QVERIFY2(dataFolder.endsWith(QStringLiteral("/Smetka")) && !dataFolder.startsWith(m_root->path()),
+             qPrintable(dataFolder));
+
+    for (const QString &programFolder : {m_root->filePath(QStringLiteral("Programs/Smetka")),
+                                         m_root->filePath(QStringLiteral("Programs/Smetka/")),
+                                         m_root->filePath(QStringLiteral("Programs/../Programs/Smetka"))}) {
+        const AppFolder::Locations found = AppFolder::locate(programFolder);
+        QVERIFY2(found.installed, qPrintable(programFolder));
+        QCOMPARE(found.helpDocument, help);
+        QCOMPARE(found.archiveFile, dataFolder + QStringLiteral("/Archiv.txt"));
+    }
+    // Nothing is created until the first store, neither the data folder nor a file beside the program.
+    QVERIFY(!QFileInfo::exists(dataFolder));
+    const QDir programFolder(m_root->filePath(QStringLiteral("Programs/Smetka")));
+    QCOMPARE(programFolder.entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase),
+             (QStringList{QStringLiteral("installed.txt"), QStringLiteral("Ruvek.RTF")}));
+}
+
+void AppFolderTest::removingInstalledMarkerMakesFolderPortable()
+{
+    QVERIFY(!makeFile(QStringLiteral("Smetka/Ruvek.RTF")).isEmpty());
+    const QString marker = makeFile(QStringLiteral("Smetka/installed.txt"));
+    QVERIFY(!marker.isEmpty());
+    const QString programFolder = m_root->filePath(QStringLiteral("Smetka"));
+    QVERIFY(AppFolder::locate(programFolder).installed);
+
+    QVERIFY(QFile::remove(marker));
+    const AppFolder::Locations found = AppFolder::locate(programFolder);
+    QVERIFY(!found.installed);
+    QCOMPARE(found.archiveFile, m_root->filePath(QStringLiteral("Smetka/Archiv.txt")));
+}
+
+void AppFolderTest::installedMarkerMustBeAFile()
+{
+    QVERIFY(!makeFile(QStringLiteral("Smetka/Ruvek.RTF")).isEmpty());
+    QVERIFY(QDir(m_root->path()).mkpath(QStringLiteral("Smetka/installed.txt")));
+    const AppFolder::Locations found = AppFolder::locate(m_root->filePath(QStringLiteral("Smetka")));
+    QVERIFY(!found.installed);
+    QCOMPARE(found.archiveFile, m_root->filePath(QStringLiteral("Smetka/Archiv.txt")));
+}
+
+void AppFolderTest::installedMarkerWinsOverPrefixLayout()
+{
+    // A help document beside the program makes a bin folder portable, unless the marker says
+    // the copy is installed; the help it reads is then the one beside it.
+    QVERIFY(!makeFile(QStringLiteral("share/smetka/Ruvek.RTF")).isEmpty());
+    const QString beside = makeFile(QStringLiteral("bin/Ruvek.RTF"));
+    QVERIFY(!beside.isEmpty());
+    QVERIFY(!makeFile(QStringLiteral("bin/installed.txt")).isEmpty());
+    const AppFolder::Locations found = AppFolder::locate(m_root->filePath(QStringLiteral("bin")));
+    QVERIFY(found.installed);
+    QCOMPARE(found.helpDocument, beside);
+    QCOMPARE(found.archiveFile, userDataFolder() + QStringLiteral("/Archiv.txt"));
 }
 
 QTEST_GUILESS_MAIN(AppFolderTest)
