@@ -3,7 +3,8 @@
 # scripts/windows-qt.sh (built once), then packs the portable folder into
 # build-win/Smetka-<version>-win64.zip: the program, the DLLs its imports name (followed
 # from DLL to DLL), the platform and style plugins, Qt's Bulgarian texts and the help
-# document, all stripped.
+# document, all stripped. The same folder goes into the per-user installer
+# build-win/Smetka-<version>-setup.exe (NSIS, packaging/windows/smetka.nsi).
 #   scripts/windows-build.sh [build folder]
 set -eu
 cd "$(dirname "$0")/.."
@@ -61,3 +62,5 @@ find "$stage" \( -name '*.exe' -o -name '*.dll' \) -exec $mingw-strip --strip-un
 (cd "$build/package" && zip -q -r -9 -X "../$name.zip" "$name")
 echo "$build/$name.zip: $(du -k "$build/$name.zip" | cut -f1) KB, unpacked $(du -sk "$stage" | cut -f1) KB"
 (cd "$stage" && find . -type f | sort)
+
+sh scripts/windows-installer.sh "$stage" "$version" "$build/Smetka-$version-setup.exe"
