@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/fileproblem.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -18,26 +20,8 @@ public:
     // device or a runaway file cannot exhaust the memory.
     static constexpr qint64 maximumFileSize = qint64{256} * 1024 * 1024;
 
-    enum class Cause {
-        None,
-        Folder,         // a folder stands where the file should be
-        NotRegular,     // a pipe, a device or a socket stands there
-        TooLarge,       // over maximumFileSize
-        LinkLoop,       // symbolic links that never end
-        NoAccess,       // permissions forbid it
-        NoSpace,        // the disk (or the user's quota) is full
-        ReadOnlyFile,   // the file is marked read-only
-        ReadOnlyFolder, // nothing can be created in its folder
-        Locked,         // another copy of the program is storing it
-        System,         // any other failure: see systemError
-    };
-
-    struct Problem
-    {
-        Cause cause = Cause::None;
-        QString path;        // the file or folder it concerns
-        int systemError = 0; // errno, where the system gave one
-    };
+    using Cause = FileCause;
+    using Problem = FileProblem;
 
     struct LoadResult
     {
@@ -87,15 +71,11 @@ public:
     // written since by someone else: Archiv.bak, or Archiv.1.bak, Archiv.2.bak, ... for the
     // first name not taken in any form), writes a new file, syncs it, renames it over the
     // old one and syncs the folder. It creates the archive's folder if need be and removes
-    // temporary files that an interrupted store left there.
+    // temporary files that an interrupted store left there (StoredFile's names only).
     StoreResult store();
 
     // How long a store waits for another copy that holds the lock.
     void setLockTimeout(std::chrono::milliseconds timeout) { m_lockTimeout = timeout; }
-
-    // The lock file and the names of the store's temporary files, beside the archive.
-    static QString lockPathFor(const QString &filePath);
-    static bool isTemporaryName(const QString &archiveName, const QString &name);
 
 private:
     // What the file held when this window last read or wrote it.

@@ -18,6 +18,21 @@ bool isLineEnd(char byte)
 
 } // namespace
 
+Quoted quotedRecord(QByteArrayView bytes)
+{
+    const qsizetype size = bytes.size();
+    qsizetype start = 0;
+    while (start < size && isBlank(bytes[start]))
+        ++start;
+    if (start == size || bytes[start] != '"')
+        return {};
+    const QByteArrayView rest = bytes.sliced(start + 1);
+    const qsizetype close = rest.indexOf('"');
+    if (close < 0)
+        return {true, false, rest, {}, start + 1};
+    return {true, true, rest.first(close), rest.sliced(close + 1), start + 1};
+}
+
 Record parse(QByteArrayView bytes)
 {
     const qsizetype size = bytes.size();
@@ -25,13 +40,9 @@ Record parse(QByteArrayView bytes)
     while (start < size && isBlank(bytes[start]))
         ++start;
 
-    if (start < size && bytes[start] == '"') {
-        const QByteArrayView rest = bytes.sliced(start + 1);
-        const qsizetype close = rest.indexOf('"');
-        if (close < 0)
-            return {Cp1251::decode(rest), false};
-        const QByteArrayView after = rest.sliced(close + 1);
-        return {Cp1251::decode(rest.first(close)), after.isEmpty() || after == QByteArrayView("\r\n")};
+    if (const Quoted record = quotedRecord(bytes); record.quoted) {
+        const bool whole = record.closed && (record.after.isEmpty() || record.after == QByteArrayView("\r\n"));
+        return {Cp1251::decode(record.text), whole};
     }
 
     qsizetype end = start;

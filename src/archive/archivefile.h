@@ -18,6 +18,18 @@ struct Record
     bool whole = true;
 };
 
+// Where the record of a file that opens with a double quote (after blanks) lies: the text
+// between the quotes (to the end when the closing one is missing), and what follows it.
+struct Quoted
+{
+    bool quoted = false; // the file opens with a quote
+    bool closed = false; // and has the closing one
+    QByteArrayView text;
+    QByteArrayView after;
+    qsizetype textStart = 0; // where text starts in the file
+};
+Quoted quotedRecord(QByteArrayView bytes);
+
 // Leading blanks (spaces, tabs) are skipped. A quoted value runs to the next double quote,
 // line ends included; an unquoted one to the first comma or line end, without the blanks
 // around it. An empty file is an empty archive.

@@ -1,9 +1,7 @@
 #include "history/billcsv.h"
 
 #include "core/numerictext.h"
-
-#include <QDir>
-#include <QSaveFile>
+#include "core/storedfile.h"
 
 namespace History {
 
@@ -79,8 +77,8 @@ QByteArray toCsv(const Archive &archive, const QLocale &locale)
     };
     row(header);
     for (qsizetype i = 0; i < archive.bills.size(); ++i) {
-        const Bill &bill = archive.bills[i];
-        const Derived &derived = archive.derived[i];
+        const Bill bill = archive.bills[i];
+        const Derived derived = archive.derivedAt(i);
         row({
             bill.date.toString(Qt::ISODate),
             number(bill.value(Value::DayNew), locale),
@@ -113,33 +111,9 @@ QByteArray toCsv(const Archive &archive, const QLocale &locale)
     return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
 }
 
-QString saveCsv(const QString &path, const Archive &archive, const QLocale &locale)
+FileProblem saveCsv(const QString &path, const Archive &archive, const QLocale &locale, const QStringList &keptFiles)
 {
-    QSaveFile file(path);
-    const QByteArray bytes = toCsv(archive, locale);
-    const bool written = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
-    if (written)
-        return QString();
-    QString reason;
-    switch (file.error()) {
-    case QFileDevice::PermissionsError:
-        reason = QStringLiteral("няма право за запис в тази папка");
-        break;
-    case QFileDevice::OpenError:
-        reason = QStringLiteral("файлът не може да бъде създаден (папката липсва или е само за четене)");
-        break;
-    case QFileDevice::WriteError:
-    case QFileDevice::ResourceError:
-        reason = QStringLiteral("грешка при запис, може би дискът е пълен");
-        break;
-    case QFileDevice::RenameError:
-        reason = QStringLiteral("старият файл не може да бъде заменен");
-        break;
-    default:
-        reason = QStringLiteral("непозната грешка");
-        break;
-    }
-    return QStringLiteral("Файлът „%1“ не е записан: %2.").arg(QDir::toNativeSeparators(path), reason);
+    return StoredFile::writeUserFile(path, toCsv(archive, locale), keptFiles);
 }
 
 } // namespace History

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QLocale>
+#include <QStringList>
 
 // The bills as a spreadsheet reads them: UTF-8 with a byte order mark (so Excel and
 // LibreOffice Calc take the Cyrillic right), ";" between fields, the locale's decimal
@@ -12,9 +13,9 @@ namespace History {
 
 QByteArray toCsv(const Archive &archive, const QLocale &locale);
 
-// Writes the export atomically: the file is replaced only once it is complete. Gives the
-// reason of a failure in Bulgarian, or nothing.
-QString saveCsv(const QString &path, const Archive &archive, const QLocale &locale);
+// Writes the export as a file the user chose (StoredFile::writeUserFile): never over one of
+// the keptFiles or their companions, and replaced only once it is complete.
+FileProblem saveCsv(const QString &path, const Archive &archive, const QLocale &locale, const QStringList &keptFiles);
 
 // One field, quoted when it holds the separator, a quote or a line end.
 QString csvField(const QString &text);

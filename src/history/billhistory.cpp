@@ -1,10 +1,10 @@
 #include "history/billhistory.h"
 
+#include "archive/archivefile.h"
+#include "core/boundedread.h"
 #include "core/cp1251.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
+#include <QUtf8StringView>
 
 #include <algorithm>
 #include <charconv>
@@ -142,9 +142,15 @@ bool endsWithAsterisk(QByteArrayView text)
 bool mentionsPaid(QByteArrayView text)
 {
     static const QByteArray paid = Cp1251::encode(u"латено");
-    QByteArray lowered(text.size(), Qt::Uninitialized);
-    std::transform(text.begin(), text.end(), lowered.begin(), lower);
-    return lowered.contains(paid);
+    const qsizetype length = paid.size();
+    for (qsizetype i = 0; i + length <= text.size(); ++i) {
+        qsizetype k = 0;
+        while (k < length && lower(text[i + k]) == paid[k])
+            ++k;
+        if (k == length)
+            return true;
+    }
+    return false;
 }
 
 qsizetype findLabel(QByteArrayView compact, const QByteArray &label, qsizetype from)
@@ -226,6 +232,7 @@ bool readSummary(QByteArrayView summary, Bill &bill, QByteArray &compact)
     if (found == 0)
         return false;
 
+    bool anyValue = false;
     for (int i = 0; i < valueCount; ++i) {
         if (starts[i] < 0)
             continue;
@@ -239,102 +246,238 @@ bool readSummary(QByteArrayView summary, Bill &bill, QByteArray &compact)
         QByteArrayView value = text.sliced(ends[i], end - ends[i]);
         if (value.endsWith("--"))
             value.chop(2);
-        if (const std::optional<double> number = readNumberBytes(value))
+        if (const std::optional<double> number = readNumberBytes(value)) {
+            // Beyond what the program shows exactly: nonsense, not a bill.
+            if (!(std::abs(*number) < largestValue))
+                return false;
             bill.values[i] = *number;
+            anyValue = true;
+        }
     }
-    return true;
+    return anyValue;
 }
 
 struct Line
 {
     QByteArrayView text;
-    int number;
+    qsizetype next = -1; // where the following line starts; -1 after the last one
 };
 
-QList<Line> splitLines(QByteArrayView text)
+// The line starting at from: up to CR LF, CR or LF.
+Line lineAt(QByteArrayView text, qsizetype from)
 {
-    QList<Line> lines;
-    lines.reserve(text.size() / 200 + 1);
-    const char *const begin = text.data();
-    const char *const end = begin + text.size();
-    const char *start = begin;
-    int number = 1;
-    while (true) {
-        const char *stop = start;
-        while (stop < end && *stop != '\r' && *stop != '\n')
-            ++stop;
-        lines.append({QByteArrayView(start, stop - start), number++});
-        if (stop == end)
-            break;
-        start = stop + ((stop + 1 < end && stop[0] == '\r' && stop[1] == '\n') ? 2 : 1);
+    const char *const begin = text.data() + from;
+    const char *const end = text.data() + text.size();
+    const char *stop = begin;
+    while (stop < end && *stop != '\r' && *stop != '\n')
+        ++stop;
+    Line line{QByteArrayView(begin, stop - begin)};
+    if (stop < end)
+        line.next = (stop - text.data()) + ((stop + 1 < end && stop[0] == '\r' && stop[1] == '\n') ? 2 : 1);
+    return line;
+}
+
+// Control characters (a NUL, a bell) are shown as the replacement character.
+QString shownLine(QByteArrayView line)
+{
+    QString text = Cp1251::decode(line);
+    for (QChar &c : text) {
+        if (c.unicode() < 0x20 && c != u'\t')
+            c = QChar::ReplacementCharacter;
     }
+    return text;
+}
+
+class Reader
+{
+public:
+    explicit Reader(Archive &archive) : m_archive(archive) {}
+
+    // The lines of text, numbered from firstLine; unrecognisedOnly keeps them all as
+    // unrecognised (what follows the record).
+    void read(QByteArrayView text, int firstLine, bool unrecognisedOnly);
+
+private:
+    void keepUnrecognised(QByteArrayView line, int number);
+
+    Archive &m_archive;
+    QByteArray m_compact; // one buffer for every entry
+    QByteArray m_joined;
+};
+
+void Reader::keepUnrecognised(QByteArrayView line, int number)
+{
+    if (trimmed(line).isEmpty())
+        return;
+    ++m_archive.unrecognisedCount;
+    if (m_archive.unrecognised.size() >= unrecognisedKept)
+        return;
+    const qsizetype shown = std::min(line.size(), unrecognisedLongest);
+    m_archive.unrecognised.append({number, shownLine(line.first(shown)), line.size() - shown});
+}
+
+void Reader::read(QByteArrayView text, int firstLine, bool unrecognisedOnly)
+{
+    qsizetype at = 0;
+    int number = firstLine;
+    while (at >= 0) {
+        const Line line = lineAt(text, at);
+        QDate date;
+        const std::optional<qsizetype> summaryStart = unrecognisedOnly ? std::nullopt : readHead(line.text, date);
+        if (!summaryStart) {
+            keepUnrecognised(line.text, number);
+            at = line.next;
+            ++number;
+            continue;
+        }
+        // An entry broken over lines goes on until its asterisks, a blank line or the next
+        // entry; once it has its amount paid, only a line of asterisks still belongs to it.
+        // Each line is looked at once: the joined text is never searched again.
+        const QByteArrayView head = line.text.sliced(*summaryStart);
+        bool asterisks = endsWithAsterisk(head);
+        bool paid = mentionsPaid(head);
+        bool joined = false;
+        qsizetype end = line.next;
+        int last = number;
+        while (!asterisks && end >= 0) {
+            const Line next = lineAt(text, end);
+            QDate ignored;
+            if (trimmed(next.text).isEmpty() || readHead(next.text, ignored))
+                break;
+            const bool nextAsterisks = endsWithAsterisk(next.text);
+            if (paid && !nextAsterisks)
+                break;
+            if (!joined)
+                m_joined = head.toByteArray();
+            joined = true;
+            m_joined += ' ';
+            m_joined += next.text;
+            asterisks = nextAsterisks;
+            paid = paid || mentionsPaid(next.text);
+            end = next.next;
+            ++last;
+        }
+        QByteArrayView summary = trimmed(joined ? QByteArrayView(m_joined) : head);
+        while (!summary.isEmpty() && summary.back() == '*')
+            summary.chop(1);
+
+        Bill bill;
+        bill.line = number;
+        bill.date = date;
+        if (date.isValid() && readSummary(summary, bill, m_compact)) {
+            bill.currency = date < euroChangeover() ? Currency::Lev : Currency::Euro;
+            m_archive.bills.append(bill);
+        } else {
+            qsizetype from = at;
+            for (int k = number; k <= last; ++k) {
+                const Line refused = lineAt(text, from);
+                keepUnrecognised(refused.text, k);
+                from = refused.next;
+            }
+        }
+        at = end;
+        number = last + 1;
+    }
+}
+
+int lineCount(QByteArrayView text)
+{
+    int lines = 0;
+    for (qsizetype at = 0; at >= 0; at = lineAt(text, at).next)
+        ++lines;
     return lines;
 }
 
-// The quote that opens and the one that closes the archive file's record are no part of it.
-QByteArrayView withoutRecordQuotes(QByteArrayView text)
-{
-    qsizetype first = 0;
-    while (first < text.size() && isBlank(text[first]))
-        ++first;
-    const qsizetype offset = first < text.size() && text[first] == '"' ? first + 1 : 0;
-    qsizetype last = text.size();
-    while (last > offset && isBlank(text[last - 1]))
-        --last;
-    if (last > offset && text[last - 1] == '"')
-        return text.sliced(offset, last - 1 - offset);
-    return text.sliced(offset);
-}
-
-void derive(Archive &archive)
-{
-    const QList<Bill> &bills = archive.bills;
-    archive.derived.resize(bills.size());
-    for (qsizetype i = 0; i < bills.size(); ++i) {
-        const Bill &bill = bills[i];
-        Derived &derived = archive.derived[i];
-        const std::optional<double> day = bill.dayKwh();
-        const std::optional<double> night = bill.nightKwh();
-        const std::optional<double> total = bill.totalKwh();
-        if (day && night && *day + *night != 0)
-            derived.nightShare = *night / (*day + *night) * 100;
-        if (i > 0) {
-            const Bill &previous = bills[i - 1];
-            const int days = int(previous.date.daysTo(bill.date));
-            derived.days = days;
-            if (days > 0) {
-                if (day)
-                    derived.dayPerDay = *day / days;
-                if (night)
-                    derived.nightPerDay = *night / days;
-                if (total)
-                    derived.totalPerDay = *total / days;
-            }
-            derived.changeFromPrevious = percentChange(total, previous.totalKwh());
-        }
-
-        const QDate yearBefore = bill.date.addYears(-1);
-        const auto begin = bills.cbegin();
-        const auto end = begin + i;
-        const auto after = std::lower_bound(begin, end, yearBefore,
-                                            [](const Bill &b, QDate date) { return b.date < date; });
-        const Bill *nearest = nullptr;
-        qint64 distance = yearBeforeTolerance + 1;
-        for (auto candidate : {after, after - 1}) {
-            if (candidate < begin || candidate >= end)
-                continue;
-            const qint64 apart = std::abs(candidate->date.daysTo(yearBefore));
-            if (apart < distance) {
-                distance = apart;
-                nearest = &*candidate;
-            }
-        }
-        if (nearest)
-            derived.changeFromYearBefore = percentChange(total, nearest->totalKwh());
-    }
-}
-
 } // namespace
+
+Bill BillList::operator[](qsizetype i) const
+{
+    const Stored &stored = m_bills[i];
+    Bill bill;
+    bill.date = QDate::fromJulianDay(stored.day);
+    bill.line = stored.line;
+    bill.currency = Currency(stored.currency);
+    qsizetype at = stored.first;
+    for (int k = 0; k < valueCount; ++k) {
+        if (stored.present & (1u << k))
+            bill.values[k] = m_values[size_t(at++)];
+    }
+    return bill;
+}
+
+void BillList::append(const Bill &bill)
+{
+    Stored stored;
+    stored.day = qint32(bill.date.toJulianDay());
+    stored.line = bill.line;
+    stored.first = qint32(m_values.size());
+    stored.currency = quint8(bill.currency);
+    for (int k = 0; k < valueCount; ++k) {
+        if (!std::isnan(bill.values[k])) {
+            stored.present |= quint16(1u << k);
+            m_values.push_back(bill.values[k]);
+        }
+    }
+    m_bills.append(stored);
+}
+
+void BillList::sortByDate()
+{
+    const auto byDate = [](const Stored &a, const Stored &b) { return a.day < b.day; };
+    if (!std::is_sorted(m_bills.cbegin(), m_bills.cend(), byDate))
+        std::stable_sort(m_bills.begin(), m_bills.end(), byDate);
+}
+
+Derived Archive::derivedAt(qsizetype i) const
+{
+    Derived derived;
+    const Bill bill = bills[i];
+    const std::optional<double> day = bill.dayKwh();
+    const std::optional<double> night = bill.nightKwh();
+    const std::optional<double> total = bill.totalKwh();
+    if (day && night && *day + *night != 0)
+        derived.nightShare = *night / (*day + *night) * 100;
+    if (i > 0) {
+        const Bill previous = bills[i - 1];
+        const int days = int(previous.date.daysTo(bill.date));
+        derived.days = days;
+        if (days > 0) {
+            if (day)
+                derived.dayPerDay = *day / days;
+            if (night)
+                derived.nightPerDay = *night / days;
+            if (total)
+                derived.totalPerDay = *total / days;
+        }
+        derived.changeFromPrevious = percentChange(total, previous.totalKwh());
+    }
+
+    // The bill nearest a year earlier: the first on or after that date, or the one before it.
+    const QDate yearBefore = bill.date.addYears(-1);
+    qsizetype low = 0;
+    qsizetype high = i;
+    while (low < high) {
+        const qsizetype middle = low + (high - low) / 2;
+        if (bills.dateAt(middle) < yearBefore)
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    qsizetype nearest = -1;
+    qint64 distance = yearBeforeTolerance + 1;
+    for (const qsizetype candidate : {low, low - 1}) {
+        if (candidate < 0 || candidate >= i)
+            continue;
+        const qint64 apart = std::abs(bills.dateAt(candidate).daysTo(yearBefore));
+        if (apart < distance) {
+            distance = apart;
+            nearest = candidate;
+        }
+    }
+    if (nearest >= 0)
+        derived.changeFromYearBefore = percentChange(total, bills[nearest].totalKwh());
+    return derived;
+}
 
 QDate euroChangeover()
 {
@@ -394,13 +537,15 @@ std::optional<double> Bill::totalKwh() const
 bool Bill::hasDayCharge() const
 {
     const std::optional<double> quantity = value(Value::DayChargeKwh);
-    return quantity && *quantity != 0 && value(Value::DayChargePrice);
+    const std::optional<double> price = value(Value::DayChargePrice);
+    return quantity && *quantity > 0 && price && *price >= 0;
 }
 
 bool Bill::hasNightCharge() const
 {
     const std::optional<double> quantity = value(Value::NightChargeKwh);
-    return quantity && *quantity != 0 && value(Value::NightChargePrice);
+    const std::optional<double> price = value(Value::NightChargePrice);
+    return quantity && *quantity > 0 && price && *price >= 0;
 }
 
 Totals Archive::totalsBetween(QDate after, QDate upTo) const
@@ -465,94 +610,51 @@ Archive parse(QStringView text)
 Archive parseCp1251(QByteArrayView bytes)
 {
     Archive archive;
-    const QList<Line> lines = splitLines(withoutRecordQuotes(bytes));
-    archive.bills.reserve(lines.size() / 2 + 1);
-
-    const auto keepUnrecognised = [&archive](const Line &line) {
-        if (!trimmed(line.text).isEmpty())
-            archive.unrecognised.append({line.number, Cp1251::decode(line.text)});
-    };
-
-    QByteArray compact; // one buffer for every entry
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        const Line &line = lines[i];
-        QDate date;
-        const std::optional<qsizetype> summaryStart = readHead(line.text, date);
-        if (!summaryStart) {
-            keepUnrecognised(line);
-            continue;
-        }
-        // An entry broken over lines goes on until its asterisks, a blank line or the next
-        // entry; once it has its amount paid, only a line of asterisks still belongs to it.
-        const QByteArrayView head = line.text.sliced(*summaryStart);
-        QByteArray joined;
-        bool isJoined = false;
-        qsizetype last = i;
-        while (!endsWithAsterisk(isJoined ? QByteArrayView(joined) : head) && last + 1 < lines.size()) {
-            const QByteArrayView next = lines[last + 1].text;
-            QDate ignored;
-            if (trimmed(next).isEmpty() || readHead(next, ignored))
-                break;
-            if (mentionsPaid(isJoined ? QByteArrayView(joined) : head) && !endsWithAsterisk(next))
-                break;
-            if (!isJoined)
-                joined = head.toByteArray();
-            isJoined = true;
-            joined += ' ';
-            joined += next;
-            ++last;
-        }
-        QByteArrayView summary = trimmed(isJoined ? QByteArrayView(joined) : head);
-        while (!summary.isEmpty() && summary.back() == '*')
-            summary.chop(1);
-
-        Bill bill;
-        bill.line = line.number;
-        bill.date = date;
-        if (!date.isValid() || !readSummary(summary, bill, compact)) {
-            for (qsizetype k = i; k <= last; ++k)
-                keepUnrecognised(lines[k]);
-        } else {
-            bill.currency = date < euroChangeover() ? Currency::Lev : Currency::Euro;
-            archive.bills.append(bill);
-        }
-        i = last;
+    // The record's quotes are no part of it, and what follows the closing quote is not either.
+    const ArchiveFile::Quoted record = ArchiveFile::quotedRecord(bytes);
+    Reader reader(archive);
+    if (!record.quoted) {
+        reader.read(bytes, 1, false);
+    } else {
+        reader.read(record.text, 1, false);
+        if (record.closed && !trimmed(record.after).isEmpty())
+            reader.read(record.after, lineCount(bytes.first(record.textStart + record.text.size())), true);
     }
-
-    const auto byDate = [](const Bill &a, const Bill &b) { return a.date < b.date; };
-    if (!std::is_sorted(archive.bills.cbegin(), archive.bills.cend(), byDate))
-        std::stable_sort(archive.bills.begin(), archive.bills.end(), byDate);
-    derive(archive);
+    archive.bills.sortByDate();
     return archive;
+}
+
+Archive parseFileBytes(QByteArray bytes)
+{
+    static const QByteArrayView byteOrderMark("\xEF\xBB\xBF");
+    const bool marked = bytes.startsWith(byteOrderMark);
+    const bool beyondAscii = std::any_of(bytes.cbegin(), bytes.cend(),
+                                         [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+    if (beyondAscii && QUtf8StringView(bytes).isValidUtf8()) {
+        QString text = QString::fromUtf8(QByteArrayView(bytes).sliced(marked ? byteOrderMark.size() : 0));
+        const bool cyrillic = std::any_of(text.cbegin(), text.cend(), [](QChar c) {
+            return c.unicode() >= 0x0400 && c.unicode() <= 0x04FF;
+        });
+        if (cyrillic || marked) {
+            bytes = QByteArray(); // the text is all that is needed from here on
+            const QByteArray encoded = Cp1251::encode(text);
+            text = QString();
+            Archive archive = parseCp1251(encoded);
+            archive.utf8 = true;
+            return archive;
+        }
+    }
+    return parseCp1251(bytes);
 }
 
 ReadResult readFile(const QString &path)
 {
+    FileRead read = readRegularFile(path, maximumFileSize);
     ReadResult result;
-    const QFileInfo info(path);
-    if (!info.exists())
-        return result;
-    result.exists = true;
-    QFile file(path);
-    if (!info.isFile()) {
-        result.error = QStringLiteral("„%1“ не е обикновен файл.").arg(QDir::toNativeSeparators(path));
-        return result;
-    }
-    if (!file.open(QIODevice::ReadOnly)) {
-        const QString reason = file.error() == QFileDevice::PermissionsError
-                                   ? QStringLiteral("няма право за четене")
-                                   : QStringLiteral("файлът не може да бъде отворен");
-        result.error = QStringLiteral("Архивът „%1“ не може да бъде прочетен: %2.")
-                           .arg(QDir::toNativeSeparators(path), reason);
-        return result;
-    }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        result.error = QStringLiteral("Архивът „%1“ не може да бъде прочетен: грешка при четене.")
-                           .arg(QDir::toNativeSeparators(path));
-        return result;
-    }
-    result.archive = parseCp1251(bytes);
+    result.exists = read.exists;
+    result.problem = read.problem;
+    if (read.exists && !read.problem.failed())
+        result.archive = parseFileBytes(std::move(read.bytes));
     return result;
 }
 

@@ -7,42 +7,65 @@ namespace History {
 
 namespace {
 
-void setIfPresent(Field &field, std::optional<double> value)
+// Readings, prices and quantities are never below nought; the reader has refused anything
+// too large for the program to show exactly.
+std::optional<double> usable(const Bill &bill, Value which)
 {
-    if (value)
-        field.setText(NumericText::write(*value));
+    const std::optional<double> value = bill.value(which);
+    if (value && *value >= 0)
+        return value;
+    return std::nullopt;
+}
+
+// Fills the field from the bill, or empties it; returns whether the value was there.
+bool fill(Field &field, const Bill &bill, Value which)
+{
+    const std::optional<double> value = usable(bill, which);
+    field.setText(value ? NumericText::write(*value) : QString());
+    return value.has_value();
 }
 
 } // namespace
 
-void startNextBill(BillModel &model, const Bill &last)
+QList<Value> startNextBill(BillModel &model, const Bill &last)
 {
+    const bool dayCharge = last.hasDayCharge();
+    const bool nightCharge = last.hasNightCharge();
     // The switches first: switching a charge off writes its cost, which is a result.
-    model.CheckB.setChecked(last.hasDayCharge());
-    model.CheckBN.setChecked(last.hasNightCharge());
+    model.CheckB.setChecked(dayCharge);
+    model.CheckBN.setChecked(nightCharge);
 
     model.D1.setText(QString());
     model.N1.setText(QString());
     model.Text1.setText(QString());
-    setIfPresent(model.D2, last.value(Value::DayNew));
-    setIfPresent(model.N2, last.value(Value::NightNew));
-    setIfPresent(model.CD1, last.value(Value::DayPrice));
-    setIfPresent(model.CN1, last.value(Value::NightPrice));
-    setIfPresent(model.CB1, last.value(Value::DayChargePrice));
-    setIfPresent(model.CBN1, last.value(Value::NightChargePrice));
-    if (last.hasDayCharge())
-        setIfPresent(model.bonus, last.value(Value::DayChargeKwh));
-    if (last.hasNightCharge())
-        setIfPresent(model.bonusN, last.value(Value::NightChargeKwh));
+    QList<Value> missing;
+    const std::pair<Field *, Value> needed[] = {
+        {&model.D2, Value::DayNew},
+        {&model.N2, Value::NightNew},
+        {&model.CD1, Value::DayPrice},
+        {&model.CN1, Value::NightPrice},
+    };
+    for (const auto &[field, which] : needed) {
+        if (!fill(*field, last, which))
+            missing << which;
+    }
+    // A charge's price matters only with the charge switched on, and then it is there.
+    fill(model.CB1, last, Value::DayChargePrice);
+    fill(model.CBN1, last, Value::NightChargePrice);
+    if (dayCharge)
+        fill(model.bonus, last, Value::DayChargeKwh);
+    if (nightCharge)
+        fill(model.bonusN, last, Value::NightChargeKwh);
 
     // A switched-off charge keeps the nought its switch wrote; every other result is emptied.
     for (Field *result : {&model.D3, &model.N3, &model.CD2, &model.CN2, &model.Res_kv, &model.Res_dds, &model.Res,
                           &model.DDS, &model.Text2})
         result->setText(QString());
-    if (last.hasDayCharge())
+    if (dayCharge)
         model.CB2.setText(QString());
-    if (last.hasNightCharge())
+    if (nightCharge)
         model.CBN2.setText(QString());
+    return missing;
 }
 
 } // namespace History

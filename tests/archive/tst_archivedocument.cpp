@@ -1,5 +1,6 @@
 #include "archive/archivedocument.h"
 #include "archive/archivefile.h"
+#include "core/storedfile.h"
 #include "testfiles.h"
 
 #include <QDir>
@@ -193,7 +194,7 @@ void ArchiveDocumentTest::unreadableFileIsNeverOverwritten_data()
     QTest::newRow("folder in place of the file") << Unreadable::Folder << ArchiveDocument::Cause::Folder;
     // Its entry cannot even be looked at, so it must not pass for a missing file.
     QTest::newRow("symbolic link to itself") << Unreadable::LinkLoop << ArchiveDocument::Cause::LinkLoop;
-    QTest::newRow("file without read permission") << Unreadable::NoPermission << ArchiveDocument::Cause::NoAccess;
+    QTest::newRow("file without read permission") << Unreadable::NoPermission << ArchiveDocument::Cause::NoReadPermission;
 }
 
 void ArchiveDocumentTest::unreadableFileIsNeverOverwritten()
@@ -608,7 +609,8 @@ void ArchiveDocumentTest::failedStoreNamesTheCause()
     const QString summary(fault == StoreFault::DiskFull ? 400000 : 10, QLatin1Char('x'));
     QVERIFY(archive.addEntry(QStringLiteral("05"), QStringLiteral("3"), QStringLiteral("2024"), summary));
 
-    QLockFile held(ArchiveDocument::lockPathFor(archivePath));
+    // Another copy that locks the way Qt does: its lock is respected and named.
+    QLockFile held(StoredFile::lockPath(archivePath));
     switch (fault) {
     case StoreFault::DiskFull:
         break;
@@ -642,6 +644,10 @@ void ArchiveDocumentTest::failedStoreNamesTheCause()
 #endif
     QVERIFY(!stored.ok);
     QCOMPARE(stored.problem.cause, cause);
+    if (fault == StoreFault::Locked) {
+        QCOMPARE(stored.problem.path, StoredFile::lockPath(archivePath));
+        QCOMPARE(stored.problem.processId, QCoreApplication::applicationPid());
+    }
     QCOMPARE(readAll(archivePath), old);
     // Nothing half-written stays behind.
     QDir::Filters all = QDir::Files | QDir::Hidden | QDir::System;
@@ -664,15 +670,19 @@ void ArchiveDocumentTest::failedStoreNamesTheCause()
 
 void ArchiveDocumentTest::leftoversOfAnInterruptedStoreAreRemoved()
 {
-    const QStringList ours{QStringLiteral("Archiv.txt.smetka-a1B2c3"), QStringLiteral("Archiv.txt.smetka-ZZZZZZ")};
-    const QStringList others{QStringLiteral("Archiv.txt.backup"), QStringLiteral("Archiv.txt.smetka-1234567"),
-                             QStringLiteral("Archiv.txt.smetka-12345"), QStringLiteral("Other.txt.smetka-abcdef"),
+    const QStringList ours{QStringLiteral(".Archiv.txt.smetka-tmp-a1B2c3d4E5f6"),
+                           QStringLiteral(".Archiv.txt.smetka-tmp-ZZZZZZZZZZZZ")};
+    // Names a person may choose, and the names of older versions' temporary files, stay.
+    const QStringList others{QStringLiteral("Archiv.txt.backup"),        QStringLiteral("Archiv.txt.smetka-backup"),
+                             QStringLiteral("Archiv.txt.smetka-2024v2"), QStringLiteral("Archiv.txt.smetka-a1B2c3"),
+                             QStringLiteral(".Archiv.txt.smetka-tmp-short"), QStringLiteral(".Other.txt.smetka-tmp-abcdefabcdef"),
                              QStringLiteral("Archiv.bak")};
     for (const QString &name : ours + others)
         writeAll(m_dir->filePath(name), "x");
 #ifdef Q_OS_UNIX
     // A link of that name is not a file the store made (Windows has no such links).
-    QVERIFY(QFile::link(m_dir->filePath(QStringLiteral("elsewhere")), m_dir->filePath(QStringLiteral("Archiv.txt.smetka-link00"))));
+    QVERIFY(QFile::link(m_dir->filePath(QStringLiteral("elsewhere")),
+                        m_dir->filePath(QStringLiteral(".Archiv.txt.smetka-tmp-link00link00"))));
 #endif
     writeAll(path(), "\"a\"\r\n");
     ArchiveDocument archive(path());
@@ -681,7 +691,7 @@ void ArchiveDocumentTest::leftoversOfAnInterruptedStoreAreRemoved()
 
     QStringList expected = others + QStringList{QStringLiteral("Archiv.txt")};
 #ifdef Q_OS_UNIX
-    expected << QStringLiteral("Archiv.txt.smetka-link00");
+    expected << QStringLiteral(".Archiv.txt.smetka-tmp-link00link00");
 #endif
     expected.sort();
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name), expected);

@@ -1,5 +1,6 @@
 #include "archive/archivedocument.h"
 #include "archive/archivefile.h"
+#include "core/storedfile.h"
 #include "testfiles.h"
 
 #include <QDir>
@@ -25,7 +26,7 @@ int temporaryFiles(const QString &folder)
 {
     const QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
     return int(std::count_if(names.begin(), names.end(), [](const QString &name) {
-        return ArchiveDocument::isTemporaryName(QStringLiteral("Archiv.txt"), name);
+        return StoredFile::isTemporaryName(QStringLiteral("Archiv.txt"), name);
     }));
 }
 

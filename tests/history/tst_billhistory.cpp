@@ -155,7 +155,6 @@ void BillHistoryTest::parses()
 
     const History::Archive archive = History::parse(text);
     QCOMPARE(archive.bills.size(), bills);
-    QCOMPARE(archive.derived.size(), bills);
     QCOMPARE(archive.unrecognised.size(), unrecognised);
     if (bills > 0) {
         QCOMPARE(archive.bills.last().date, newest);
@@ -188,7 +187,7 @@ void BillHistoryTest::entriesComeInDateOrder()
     QCOMPARE(archive.bills[0].date, QDate(2024, 3, 5));
     QCOMPARE(archive.bills[0].line, 3);
     QCOMPARE(archive.bills[1].date, QDate(2024, 4, 12));
-    QCOMPARE(*archive.derived[1].days, 38);
+    QCOMPARE(*archive.derivedAt(1).days, 38);
 }
 
 void BillHistoryTest::readsNumbers_data()
@@ -269,20 +268,20 @@ void BillHistoryTest::derivedFigures()
     const History::Archive archive = History::parse(text);
     QCOMPARE(archive.bills.size(), 3);
 
-    const History::Derived &firstBill = archive.derived[0];
+    const History::Derived firstBill = archive.derivedAt(0);
     QVERIFY(!firstBill.days);
     QVERIFY(!firstBill.totalPerDay);
     QVERIFY(!firstBill.changeFromPrevious);
     QCOMPARE(*firstBill.nightShare, 100.0 / 3);
 
-    const History::Derived &march5 = archive.derived[1];
+    const History::Derived march5 = archive.derivedAt(1);
     QCOMPARE(*march5.days, 30);
     QCOMPARE(*march5.dayPerDay, 200.0 / 30);
     QCOMPARE(*march5.nightPerDay, 100.0 / 30);
     QCOMPARE(*march5.totalPerDay, 10.0);
     QCOMPARE(*march5.changeFromPrevious, 0.0);
 
-    const History::Derived &may4 = archive.derived[2];
+    const History::Derived may4 = archive.derivedAt(2);
     QCOMPARE(*may4.days, 60);
     QCOMPARE(*archive.bills[2].totalKwh(), 600.0); // no total given: the sum of the rates
     QCOMPARE(*may4.totalPerDay, 10.0);
@@ -304,8 +303,8 @@ void BillHistoryTest::comparesWithTheBillNearestAYearBefore()
                          + entry(QStringLiteral("05"), QStringLiteral("6"), QStringLiteral("2026"), kwh150);
     const History::Archive archive = History::parse(text);
     QCOMPARE(archive.bills.size(), 4);
-    QCOMPARE(*archive.derived[2].changeFromYearBefore, -50.0); // 10 March 2024 is nearer than 20 February
-    QVERIFY(!archive.derived[3].changeFromYearBefore);         // nothing within weeks of June 2025
+    QCOMPARE(*archive.derivedAt(2).changeFromYearBefore, -50.0); // 10 March 2024 is nearer than 20 February
+    QVERIFY(!archive.derivedAt(3).changeFromYearBefore);         // nothing within weeks of June 2025
 }
 
 void BillHistoryTest::totalsOfTwelveMonths()
@@ -371,7 +370,7 @@ void BillHistoryTest::readsTheArchiveFile()
 
     const History::ReadResult read = History::readFile(path);
     QVERIFY(read.exists);
-    QVERIFY(read.error.isEmpty());
+    QVERIFY(!read.problem.failed());
     QCOMPARE(read.archive.bills.size(), 1);
     QCOMPARE(valuesOf(read.archive.bills[0]), marchValues);
     QCOMPARE(read.archive.unrecognised.size(), 1);
@@ -379,7 +378,7 @@ void BillHistoryTest::readsTheArchiveFile()
 
     const History::ReadResult folder = History::readFile(dir.path());
     QVERIFY(folder.exists);
-    QVERIFY(folder.error.contains(QStringLiteral("не е обикновен файл")));
+    QCOMPARE(folder.problem.cause, FileCause::Folder);
 }
 
 void BillHistoryTest::missingFileIsAnEmptyArchive()
@@ -387,7 +386,7 @@ void BillHistoryTest::missingFileIsAnEmptyArchive()
     QTemporaryDir dir;
     const History::ReadResult read = History::readFile(dir.filePath(QStringLiteral("Archiv.txt")));
     QVERIFY(!read.exists);
-    QVERIFY(read.error.isEmpty());
+    QVERIFY(!read.problem.failed());
     QVERIFY(read.archive.bills.isEmpty());
 }
 
@@ -426,10 +425,10 @@ void BillHistoryTest::generatedArchiveOf25000Entries()
     QCOMPARE(archive.bills.size(), count);
     QCOMPARE(archive.unrecognised.size(), count / 1000);
     for (int i = 0; i < count; ++i) {
-        const History::Bill &bill = archive.bills[i];
+        const History::Bill bill = archive.bills[i];
         if (bill.date != start.addDays(i) || *bill.dayKwh() != i % 97 || *bill.nightKwh() != i % 53
             || *bill.totalKwh() != i % 97 + i % 53 || std::abs(*bill.value(Value::PriceWithVat) - (i % 200 + (i % 100) / 100.0)) > 1e-9
-            || (i > 0 && *archive.derived[i].days != 1))
+            || (i > 0 && *archive.derivedAt(i).days != 1))
             QFAIL(qPrintable(QStringLiteral("entry %1 read wrong: %2").arg(i).arg(valuesOf(bill))));
     }
     QCOMPARE(archive.unrecognised.last().text, QStringLiteral("бележка 24999"));

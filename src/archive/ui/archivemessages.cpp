@@ -1,82 +1,24 @@
 #include "archive/ui/archivemessages.h"
 
-#include <QDir>
+#include "widgets/filemessages.h"
 
-#include <cerrno>
+#include <QDir>
 
 namespace ArchiveMessages {
 
 namespace {
-
-using Cause = ArchiveDocument::Cause;
 
 QString shown(const QString &path)
 {
     return QDir::toNativeSeparators(path);
 }
 
-// The system's errors that have no cause of their own, in words.
-QString systemError(const ArchiveDocument::Problem &problem)
+QString reason(const ArchiveDocument::Problem &problem)
 {
-    switch (problem.systemError) {
-    case ENOTDIR:
-        return QStringLiteral("„%1“ не е папка").arg(shown(problem.path));
-    case ENOENT:
-        return QStringLiteral("папката не съществува");
-    case EIO:
-        return QStringLiteral("входно-изходна грешка на диска");
-    case EFBIG:
-        return QStringLiteral("файлът надхвърля допустимия размер");
-    case ENAMETOOLONG:
-        return QStringLiteral("пътят до файла е твърде дълъг");
-    case EMFILE:
-    case ENFILE:
-        return QStringLiteral("отворени са твърде много файлове");
-    case EBUSY:
-    case ETXTBSY:
-        return QStringLiteral("файлът е зает");
-    case ENOMEM:
-        return QStringLiteral("няма достатъчно памет");
-    case EXDEV:
-        return QStringLiteral("файлът е на друг диск");
-    case 0:
-        return QStringLiteral("неизвестна причина");
-    default:
-        return QStringLiteral("системна грешка номер %1").arg(problem.systemError);
-    }
+    return FileMessages::reason(problem);
 }
 
 } // namespace
-
-QString reason(const ArchiveDocument::Problem &problem)
-{
-    switch (problem.cause) {
-    case Cause::None:
-        return {};
-    case Cause::Folder:
-        return QStringLiteral("на мястото на файла има папка");
-    case Cause::NotRegular:
-        return QStringLiteral("това не е обикновен файл, а канал, устройство или друг специален файл");
-    case Cause::TooLarge:
-        return QStringLiteral("файлът е твърде голям (архивът може да бъде до %1 MB)")
-            .arg(ArchiveDocument::maximumFileSize / (qint64{1024} * 1024));
-    case Cause::LinkLoop:
-        return QStringLiteral("твърде много символни връзки");
-    case Cause::NoAccess:
-        return QStringLiteral("няма права за достъп");
-    case Cause::NoSpace:
-        return QStringLiteral("няма свободно място на диска");
-    case Cause::ReadOnlyFile:
-        return QStringLiteral("файлът е само за четене");
-    case Cause::ReadOnlyFolder:
-        return QStringLiteral("папката „%1“ е само за четене").arg(shown(problem.path));
-    case Cause::Locked:
-        return QStringLiteral("в момента файлът се записва от друго копие на програмата");
-    case Cause::System:
-        return systemError(problem);
-    }
-    return systemError(problem);
-}
 
 QString loadFailed(const QString &archivePath, const ArchiveDocument::Problem &problem)
 {

@@ -8,9 +8,6 @@
 // from the reasons the archive returns. Nothing in them comes from the system in English.
 namespace ArchiveMessages {
 
-// The reason alone, as a phrase: "няма свободно място на диска".
-QString reason(const ArchiveDocument::Problem &problem);
-
 // The archive file could not be read when the window opened.
 QString loadFailed(const QString &archivePath, const ArchiveDocument::Problem &problem);
 

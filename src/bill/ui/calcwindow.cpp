@@ -3,6 +3,7 @@
 #include "appliance/ui/appliancewindow.h"
 #include "archive/billsummary.h"
 #include "archive/ui/savewindow.h"
+#include "core/appfolder.h"
 #include "help/ui/helpwindow.h"
 #include "history/ui/historywindow.h"
 #include "history/ui/nextbillcommand.h"
@@ -253,8 +254,9 @@ void CalcWindow::saveBill()
 
 void CalcWindow::startNextBill()
 {
-    if (History::startNextBillFromArchive(this, m_bill))
+    History::startNextBillFromArchive(this, m_bill, AppFolder::archiveFile(), [this] {
         centralWidget()->findChild<QLineEdit *>(QStringLiteral("D1"))->setFocus();
+    });
 }
 
 void CalcWindow::showApplianceCalculator()

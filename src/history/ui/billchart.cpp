@@ -148,7 +148,7 @@ QString BillChart::describe(int bill) const
 {
     if (!m_bills || bill < 0 || bill >= billCount())
         return QString();
-    const History::Bill &b = m_bills->archive().bills[bill];
+    const History::Bill b = m_bills->archive().bills[bill];
     const auto cell = [this, bill](int column) {
         return m_bills->data(m_bills->index(bill, column)).toString();
     };
@@ -186,11 +186,11 @@ void BillChart::paintEvent(QPaintEvent *)
     if (l.count == 0)
         return;
 
-    const QList<History::Bill> &bills = m_bills->archive().bills;
+    const History::BillList &bills = m_bills->archive().bills;
     double maxKwh = 0;
     double maxEuro = 0;
     for (int i = l.first; i < l.first + l.count; ++i) {
-        const History::Bill &bill = bills[i];
+        const History::Bill bill = bills[i];
         maxKwh = std::max(maxKwh, std::max(0.0, bill.dayKwh().value_or(0)) + std::max(0.0, bill.nightKwh().value_or(0)));
         maxEuro = std::max(maxEuro, bill.euro(Value::PriceWithVat).value_or(0));
     }
@@ -231,7 +231,7 @@ void BillChart::paintEvent(QPaintEvent *)
     QPainterPath priceLine;
     bool lineOpen = false;
     for (int i = l.first; i < l.first + l.count; ++i) {
-        const History::Bill &bill = bills[i];
+        const History::Bill bill = bills[i];
         const QRect slot = barRect(i);
         const bool selected = m_selection && m_view
                               && m_selection->isRowSelected(m_view->mapFromSource(m_bills->index(i, 0)).row());

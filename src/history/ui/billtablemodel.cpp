@@ -62,8 +62,9 @@ int BillTableModel::columnCount(const QModelIndex &parent) const
 
 QString BillTableModel::text(int row, int column) const
 {
-    const History::Bill &bill = m_archive.bills[row];
-    const History::Derived &derived = m_archive.derived[row];
+    const History::Bill bill = m_archive.bills[row];
+    // Worked out only for the columns that compare bills.
+    const auto derived = [this, row] { return m_archive.derivedAt(row); };
     switch (column) {
     case Date:
         return bill.date.toString(QStringLiteral("dd.MM.yyyy"));
@@ -74,7 +75,7 @@ QString BillTableModel::text(int row, int column) const
     case TotalKwh:
         return kwh(bill.totalKwh());
     case KwhPerDay:
-        return amount(derived.totalPerDay);
+        return amount(derived().totalPerDay);
     case Price:
         return money(bill.value(Value::PriceWithVat), bill.currency);
     case PriceInEuro:
@@ -84,9 +85,9 @@ QString BillTableModel::text(int row, int column) const
     case Difference:
         return money(bill.value(Value::Difference), bill.currency);
     case ChangeFromPrevious:
-        return percent(derived.changeFromPrevious);
+        return percent(derived().changeFromPrevious);
     case ChangeFromYearBefore:
-        return percent(derived.changeFromYearBefore);
+        return percent(derived().changeFromYearBefore);
     default:
         return QString();
     }
@@ -94,8 +95,9 @@ QString BillTableModel::text(int row, int column) const
 
 double BillTableModel::sortKey(int row, int column) const
 {
-    const History::Bill &bill = m_archive.bills[row];
-    const History::Derived &derived = m_archive.derived[row];
+    const History::Bill bill = m_archive.bills[row];
+    // Worked out only for the columns that compare bills.
+    const auto derived = [this, row] { return m_archive.derivedAt(row); };
     switch (column) {
     case Date:
         return double(row); // the bills stand in date order
@@ -106,7 +108,7 @@ double BillTableModel::sortKey(int row, int column) const
     case TotalKwh:
         return key(bill.totalKwh());
     case KwhPerDay:
-        return key(derived.totalPerDay);
+        return key(derived().totalPerDay);
     case Price:
     case PriceInEuro:
         return key(bill.euro(Value::PriceWithVat));
@@ -115,9 +117,9 @@ double BillTableModel::sortKey(int row, int column) const
     case Difference:
         return key(bill.euro(Value::Difference));
     case ChangeFromPrevious:
-        return key(derived.changeFromPrevious);
+        return key(derived().changeFromPrevious);
     case ChangeFromYearBefore:
-        return key(derived.changeFromYearBefore);
+        return key(derived().changeFromYearBefore);
     default:
         return 0;
     }

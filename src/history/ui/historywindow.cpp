@@ -4,10 +4,13 @@
 #include "core/numerictext.h"
 #include "history/billcsv.h"
 #include "history/ui/billchart.h"
+#include "history/ui/historymessages.h"
 #include "widgets/form.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -15,7 +18,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSplitter>
 #include <QStandardPaths>
@@ -75,6 +78,7 @@ void BillTable::keyPressEvent(QKeyEvent *event)
 HistoryWindow::HistoryWindow(QWidget *parent)
     : QWidget(parent)
     , m_path(AppFolder::archiveFile())
+    , m_loader(m_path)
 {
     Form::setUpWindow(this, QStringLiteral("Istoria"), QStringLiteral("История на сметките"), true);
     setWindowFlag(Qt::WindowMaximizeButtonHint);
@@ -84,7 +88,14 @@ HistoryWindow::HistoryWindow(QWidget *parent)
 
     m_changed.setSingleShot(true);
     m_changed.setInterval(100);
-    connect(&m_changed, &QTimer::timeout, this, &HistoryWindow::reload);
+    connect(&m_changed, &QTimer::timeout, this, &HistoryWindow::checkForChange);
+    m_slow.setSingleShot(true);
+    m_slow.setInterval(100);
+    connect(&m_slow, &QTimer::timeout, this, [this] {
+        if (m_loader.isLoading())
+            m_status->setText(QStringLiteral("Зареждане..."));
+    });
+    connect(&m_loader, &ArchiveLoader::loaded, this, &HistoryWindow::showArchive);
     connect(&m_watcher, &QFileSystemWatcher::fileChanged, &m_changed, qOverload<>(&QTimer::start));
     connect(&m_watcher, &QFileSystemWatcher::directoryChanged, &m_changed, qOverload<>(&QTimer::start));
     reload();
@@ -181,22 +192,32 @@ void HistoryWindow::build()
 
 void HistoryWindow::reload()
 {
+    m_seen = NativeFile::status(m_path);
+    m_loader.load();
+    if (!m_slow.isActive())
+        m_slow.start();
+}
+
+void HistoryWindow::showArchive(const History::ReadResult &read)
+{
+    m_slow.stop();
     // The bill in view stays chosen when it is still there; otherwise the newest.
     const int chosen = m_chart->currentBill();
-    const QDate chosenDate = chosen >= 0 ? m_bills.archive().bills[chosen].date : QDate();
+    const QDate chosenDate = chosen >= 0 ? m_bills.archive().bills.dateAt(chosen) : QDate();
 
-    History::ReadResult read = History::readFile(m_path);
-    m_error = read.error;
-    m_bills.setArchive(std::move(read.archive));
+    m_problem = read.problem;
+    m_bills.setArchive(read.archive);
     watch();
 
-    const QList<History::Bill> &bills = m_bills.archive().bills;
+    const History::BillList &bills = m_bills.archive().bills;
     int row = int(bills.size()) - 1;
     if (chosenDate.isValid()) {
-        const auto at = std::find_if(bills.cbegin(), bills.cend(),
-                                     [chosenDate](const History::Bill &bill) { return bill.date == chosenDate; });
-        if (at != bills.cend())
-            row = int(at - bills.cbegin());
+        for (qsizetype i = bills.size() - 1; i >= 0; --i) {
+            if (bills.dateAt(i) == chosenDate) {
+                row = int(i);
+                break;
+            }
+        }
     }
     if (row >= 0) {
         const QModelIndex index = m_sorted.mapFromSource(m_bills.index(row, 0));
@@ -205,6 +226,7 @@ void HistoryWindow::reload()
         m_table->scrollTo(index);
     }
     showTotals();
+    emit loaded();
 }
 
 void HistoryWindow::watch()
@@ -218,35 +240,75 @@ void HistoryWindow::watch()
         m_watcher.addPath(m_path);
 }
 
+void HistoryWindow::checkForChange()
+{
+    // Other files come and go in the folder: only a change of the archive itself is read.
+    const NativeFile::Status now = NativeFile::status(m_path);
+    const bool same = now.kind == m_seen.kind && now.error == m_seen.error && now.size == m_seen.size
+                      && now.modified == m_seen.modified && now.device == m_seen.device
+                      && now.fileId == m_seen.fileId;
+    if (!same)
+        reload();
+}
+
 void HistoryWindow::showTotals()
 {
     const History::Archive &archive = m_bills.archive();
     m_totals->setText(QStringLiteral("Последните 12 месеца: %1. Същите 12 месеца година по-рано: %2.")
                           .arg(totalsText(archive.lastTwelveMonths()), totalsText(archive.twelveMonthsBefore())));
 
-    const int unrecognised = int(archive.unrecognised.size());
+    const qsizetype unrecognised = archive.unrecognisedCount;
     QString status = QStringLiteral("Сметки в архива: %1.").arg(archive.bills.size());
     if (unrecognised > 0)
         status += QStringLiteral(" Неразпознати редове: %1.").arg(unrecognised);
-    if (!m_error.isEmpty())
-        status = m_error;
+    if (archive.utf8)
+        status += u' ' + HistoryMessages::readAsUtf8();
+    if (m_problem.failed())
+        status = HistoryMessages::readFailed(m_path, m_problem);
     m_status->setText(status);
     m_unrecognised->setEnabled(unrecognised > 0);
 }
 
 void HistoryWindow::showUnrecognised()
 {
-    QStringList lines;
-    for (const History::Unrecognised &each : m_bills.archive().unrecognised)
-        lines << QStringLiteral("ред %1: %2").arg(each.line).arg(each.text);
-    QMessageBox box(QMessageBox::Information, QStringLiteral("Неразпознати редове"),
-                    QStringLiteral("Тези редове на архива не са записи на сметки и не влизат в историята. "
-                                   "Архивът остава непроменен."),
-                    QMessageBox::Ok, this);
-    box.setObjectName(QStringLiteral("Nerazpoznati"));
-    box.setDetailedText(lines.join(u'\n'));
-    box.button(QMessageBox::Ok)->setText(QStringLiteral("OK"));
-    box.exec();
+    const History::Archive &archive = m_bills.archive();
+    // A plain text view lays out only what it shows; each line is kept short by the reader.
+    QString lines;
+    for (const History::Unrecognised &each : archive.unrecognised) {
+        lines += QStringLiteral("ред %1: %2").arg(each.line).arg(each.text);
+        if (each.omitted > 0)
+            lines += QStringLiteral("… (още %1 знака)").arg(each.omitted);
+        lines += u'\n';
+    }
+    lines.chop(1);
+    QString note = QStringLiteral("Тези редове на архива не са записи на сметки и не влизат в историята. "
+                                  "Архивът остава непроменен.");
+    if (archive.unrecognisedCount > archive.unrecognised.size())
+        note += QStringLiteral(" Показани са първите %1 от %2 реда.")
+                    .arg(archive.unrecognised.size())
+                    .arg(archive.unrecognisedCount);
+
+    QDialog dialog(this);
+    dialog.setObjectName(QStringLiteral("Nerazpoznati"));
+    dialog.setWindowTitle(QStringLiteral("Неразпознати редове"));
+    auto *text = new QLabel(note, &dialog);
+    text->setWordWrap(true);
+    auto *list = new QPlainTextEdit(&dialog);
+    list->setObjectName(QStringLiteral("txtNerazpoznati"));
+    list->setAccessibleName(QStringLiteral("Неразпознати редове"));
+    list->setReadOnly(true);
+    list->setUndoRedoEnabled(false);
+    list->setPlainText(lines);
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok, &dialog);
+    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("OK"));
+    connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    auto *layout = new QVBoxLayout(&dialog);
+    layout->addWidget(text);
+    layout->addWidget(list, 1);
+    layout->addWidget(buttons);
+    dialog.resize(640, 420);
+    buttons->button(QDialogButtonBox::Ok)->setFocus();
+    dialog.exec();
 }
 
 void HistoryWindow::chooseExport()
@@ -265,9 +327,10 @@ void HistoryWindow::chooseExport()
 
 bool HistoryWindow::exportTo(const QString &path)
 {
-    const QString error = History::saveCsv(path, m_bills.archive(), NumericText::userLocale());
-    if (error.isEmpty())
+    // The archive and the files kept beside it are never the target, whatever name leads there.
+    const FileProblem problem = History::saveCsv(path, m_bills.archive(), NumericText::userLocale(), {m_path});
+    if (!problem.failed())
         return true;
-    Form::showMessage(this, QStringLiteral("Грешка"), error, Form::Icon::Error);
+    Form::showMessage(this, QStringLiteral("Грешка"), HistoryMessages::exportFailed(path, problem), Form::Icon::Error);
     return false;
 }

@@ -2,9 +2,11 @@
 
 // The history window: every bill of the archive in a table and a chart over the same
 // model, the totals of the last twelve months against the twelve before, and the export
-// to a spreadsheet. It only reads the archive, when it opens, when the file changes and on
-// "Обнови".
+// to a spreadsheet. It only reads the archive, on a worker thread: when it opens, when the
+// file changes and on "Обнови".
 
+#include "core/nativefile.h"
+#include "history/ui/archiveloader.h"
 #include "history/ui/billtablemodel.h"
 
 #include <QFileSystemWatcher>
@@ -39,28 +41,39 @@ public:
 
     const History::Archive &archive() const { return m_bills.archive(); }
 
-    // Reads the archive file again and shows it, keeping the chosen bill where it is still there.
+    // Reads the archive file again and shows it when read, keeping the chosen bill where it is
+    // still there. After 100 ms without the result the window says it is loading.
     void reload();
+    bool isLoading() const { return m_loader.isLoading(); }
     // Writes the CSV export; shows why when it fails. Returns whether it was written.
     bool exportTo(const QString &path);
 
+signals:
+    // The archive was read and is shown.
+    void loaded();
+
 private:
     void build();
+    void showArchive(const History::ReadResult &read);
     void watch();
+    void checkForChange();
     void chooseExport();
     void showUnrecognised();
     void showTotals();
 
     QString m_path;
+    ArchiveLoader m_loader;
+    NativeFile::Status m_seen; // the file as it was when last read
     BillTableModel m_bills;
     BillSortModel m_sorted;
     QFileSystemWatcher m_watcher;
-    QTimer m_changed; // one reading for a burst of change notifications
+    QTimer m_changed; // one look for a burst of change notifications
+    QTimer m_slow;    // shows that a read takes a while
 
     BillTable *m_table = nullptr;
     BillChart *m_chart = nullptr;
     QLabel *m_totals = nullptr;
     QLabel *m_status = nullptr;
     QPushButton *m_unrecognised = nullptr;
-    QString m_error;
+    FileProblem m_problem;
 };

@@ -1,13 +1,20 @@
 #pragma once
 
+#include <QString>
+
+#include <functional>
+
 class BillModel;
 class QWidget;
 
 namespace History {
 
-// "Нова сметка от последния запис": reads the archive and starts the next bill from its
-// newest entry. With no bill in the archive (or an archive that cannot be read) it says so
-// over the window and changes nothing. Returns whether the bill was filled.
-bool startNextBillFromArchive(QWidget *window, BillModel &bill);
+// "Нова сметка от последния запис": reads the archive on a worker thread and starts the next
+// bill from its newest entry, then calls filled. With no bill in the archive (or an archive
+// that cannot be read) it says so over the window and changes nothing; a newest bill that
+// lacks a reading or a price fills the rest and names what it lacked. Nothing happens when
+// the window is gone before the archive is read.
+void startNextBillFromArchive(QWidget *window, BillModel &bill, const QString &archivePath,
+                              std::function<void()> filled);
 
 } // namespace History

@@ -1,4 +1,5 @@
 #include "archive/ui/archivemessages.h"
+#include "widgets/filemessages.h"
 
 #include <QDir>
 #include <QRegularExpression>
@@ -47,6 +48,7 @@ private slots:
     void everyCauseInBulgarian();
     void messageOfEachStep_data();
     void messageOfEachStep();
+    void lockHolderIsNamed();
     void backupNotices();
 };
 
@@ -58,14 +60,27 @@ void ArchiveMessagesTest::everyCauseInBulgarian_data()
     QTest::newRow("folder") << Cause::Folder << 0 << "на мястото на файла има папка";
     QTest::newRow("pipe or device") << Cause::NotRegular << 0
                                     << "това не е обикновен файл, а канал, устройство или друг специален файл";
-    QTest::newRow("too large") << Cause::TooLarge << 0 << "файлът е твърде голям (архивът може да бъде до 256 MB)";
+    QTest::newRow("too large") << Cause::TooLarge << 0 << "файлът е твърде голям (допустимият размер е до 256 MB)";
     QTest::newRow("link loop") << Cause::LinkLoop << ELOOP << "твърде много символни връзки";
-    QTest::newRow("no access") << Cause::NoAccess << EACCES << "няма права за достъп";
+    QTest::newRow("no access to the folder") << Cause::NoAccess << EACCES << "няма достъп до папката „/home/u/Smetka/Archiv.txt“";
+    QTest::newRow("no permission to read") << Cause::NoReadPermission << EACCES << "няма право за четене на файла";
+    QTest::newRow("no permission to write") << Cause::NoWritePermission << EACCES << "няма право за запис";
+    QTest::newRow("name too long") << Cause::NameTooLong << ENAMETOOLONG << "името на файла или пътят до него е твърде дълъг";
+    QTest::newRow("own file") << Cause::OwnFile << 0
+                              << "това е файл, който програмата пази (архивът, негово резервно копие, файл за "
+                                 "заключване или временен файл), и не може да бъде заменен; изберете друго име";
+    QTest::newRow("unusable lock") << Cause::LockUnusable << EACCES
+                                   << "файлът за заключване „/home/u/Smetka/Archiv.txt“ не може да бъде прочетен или "
+                                      "премахнат, или е папка или връзка. Той може да е на друг потребител, който "
+                                      "записва в момента; ако никое копие на програмата не записва, изтрийте го и "
+                                      "опитайте отново";
     QTest::newRow("no space") << Cause::NoSpace << ENOSPC << "няма свободно място на диска";
     QTest::newRow("read-only file") << Cause::ReadOnlyFile << 0 << "файлът е само за четене";
     QTest::newRow("read-only folder") << Cause::ReadOnlyFolder << EROFS
                                       << "папката „/home/u/Smetka/Archiv.txt“ е само за четене";
-    QTest::newRow("locked") << Cause::Locked << 0 << "в момента файлът се записва от друго копие на програмата";
+    QTest::newRow("locked, lock being written") << Cause::Locked << 0
+                                                << "в момента файлът се записва от друго копие на програмата (заключен е "
+                                                   "с файла „/home/u/Smetka/Archiv.txt“)";
     QTest::newRow("not a folder") << Cause::System << ENOTDIR << "„/home/u/Smetka/Archiv.txt“ не е папка";
     QTest::newRow("input/output error") << Cause::System << EIO << "входно-изходна грешка на диска";
     QTest::newRow("file size limit") << Cause::System << EFBIG << "файлът надхвърля допустимия размер";
@@ -77,7 +92,7 @@ void ArchiveMessagesTest::everyCauseInBulgarian()
     QFETCH(Cause, cause);
     QFETCH(int, error);
     QFETCH(QString, words);
-    const QString reason = ArchiveMessages::reason({cause, archive, error});
+    const QString reason = FileMessages::reason({cause, archive, error, ArchiveDocument::maximumFileSize});
     QCOMPARE(reason, shown(words));
     const QString message = ArchiveMessages::storeFailed(archive, failed(Step::Writing, cause, error));
     QVERIFY2(message.contains(shown(words)), qPrintable(message));
@@ -97,7 +112,7 @@ void ArchiveMessagesTest::messageOfEachStep_data()
     QTest::newRow("unreadable when checked")
         << failed(Step::Checking, Cause::NoAccess, EACCES)
         << "Архивът не е записан: файлът „/home/u/Smetka/Archiv.txt“ не може да бъде прочетен, "
-           "за да се провери дали е бил променян: няма права за достъп.";
+           "за да се провери дали е бил променян: няма достъп до папката „/home/u/Smetka/Archiv.txt“.";
     ArchiveDocument::StoreResult backup = failed(Step::BackingUp, Cause::NoSpace, ENOSPC);
     backup.backupPath = QStringLiteral("/home/u/Smetka/Archiv.bak");
     QTest::newRow("backup") << backup
@@ -127,6 +142,17 @@ void ArchiveMessagesTest::messageOfEachStep()
     QCOMPARE(ArchiveMessages::storeFailed(archive, result), shown(message));
 }
 
+void ArchiveMessagesTest::lockHolderIsNamed()
+{
+    FileProblem locked(Cause::Locked, QStringLiteral("/home/u/Smetka/Archiv.txt.lock"));
+    locked.processId = 4321;
+    locked.host = QStringLiteral("kuhnya");
+    QCOMPARE(FileMessages::reason(locked),
+             shown(QStringLiteral("в момента файлът се записва от друго копие на програмата (процес 4321 на компютъра "
+                                  "„kuhnya“, според файла „/home/u/Smetka/Archiv.txt.lock“). Ако това копие вече не "
+                                  "работи, изтрийте файла „/home/u/Smetka/Archiv.txt.lock“ и опитайте отново")));
+}
+
 void ArchiveMessagesTest::backupNotices()
 {
     ArchiveDocument::StoreResult result;
@@ -141,9 +167,9 @@ void ArchiveMessagesTest::backupNotices()
              shown(QStringLiteral("Файлът „/home/u/Smetka/Archiv.txt“ е бил променен, след като прозорецът го прочете "
                             "(може би от друго копие на програмата). "
                             "Предишното му съдържание е запазено във файла „/home/u/Smetka/Archiv.1.bak“.")));
-    QCOMPARE(ArchiveMessages::loadFailed(archive, {Cause::TooLarge, archive, 0}),
+    QCOMPARE(ArchiveMessages::loadFailed(archive, {Cause::TooLarge, archive, 0, ArchiveDocument::maximumFileSize}),
              shown(QStringLiteral("Файлът „/home/u/Smetka/Archiv.txt“ не може да бъде прочетен: файлът е твърде голям "
-                            "(архивът може да бъде до 256 MB).\n\n"
+                            "(допустимият размер е до 256 MB).\n\n"
                             "Архивът е показан празен и няма да бъде записан върху този файл.")));
 }
 

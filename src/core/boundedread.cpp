@@ -1,0 +1,132 @@
+#include "core/boundedread.h"
+
+#include <QFileInfo>
+
+#include <algorithm>
+#include <cerrno>
+
+FileProblem problemFromErrno(const QString &path, int error, FileAccess access)
+{
+    FileProblem problem{FileCause::System, path, error};
+    switch (error) {
+    case EACCES:
+    case EPERM:
+        problem.cause = access == FileAccess::Read ? FileCause::NoReadPermission : FileCause::NoWritePermission;
+        break;
+    case ELOOP:
+        problem.cause = FileCause::LinkLoop;
+        break;
+    case ENOSPC:
+#ifdef EDQUOT
+    case EDQUOT:
+#endif
+        problem.cause = FileCause::NoSpace;
+        break;
+    case EROFS:
+        problem.cause = FileCause::ReadOnlyFolder;
+        break;
+    case EISDIR:
+        problem.cause = FileCause::Folder;
+        break;
+    case ENAMETOOLONG:
+        problem.cause = FileCause::NameTooLong;
+        break;
+    default:
+        break;
+    }
+    return problem;
+}
+
+FileProblem kindProblem(const QString &path, const NativeFile::Status &status, qint64 sizeLimit)
+{
+    switch (status.kind) {
+    case NativeFile::Kind::Folder:
+        return {FileCause::Folder, path};
+    case NativeFile::Kind::Link:
+    case NativeFile::Kind::Other:
+        return {FileCause::NotRegular, path};
+    case NativeFile::Kind::Missing:
+    case NativeFile::Kind::Regular:
+        break;
+    }
+    if (status.size > sizeLimit)
+        return {FileCause::TooLarge, path, 0, sizeLimit};
+    return {};
+}
+
+namespace {
+
+// A path that cannot be looked at: a folder on the way that may not be entered is a matter of
+// that folder, the rest of the file.
+FileProblem lookProblem(const QString &path, int error)
+{
+    if (error == EACCES || error == EPERM)
+        return {FileCause::NoAccess, QFileInfo(path).absolutePath(), error};
+    return problemFromErrno(path, error, FileAccess::Read);
+}
+
+} // namespace
+
+FileRead readRegularFile(const QString &path, qint64 sizeLimit)
+{
+    FileRead read;
+    read.status = NativeFile::status(path);
+    if (read.status.kind == NativeFile::Kind::Missing) {
+        if (read.status.error != 0) {
+            read.exists = true;
+            read.problem = lookProblem(path, read.status.error);
+        }
+        return read;
+    }
+    read.exists = true;
+    if ((read.problem = kindProblem(path, read.status, sizeLimit)).failed())
+        return read;
+
+    NativeFile::Handle file(NativeFile::openForReading(path));
+    if (!file.valid()) {
+        const int error = errno;
+        if (error == ENOENT) // gone since it was looked at
+            return FileRead{};
+        read.problem = problemFromErrno(path, error, FileAccess::Read);
+        return read;
+    }
+    // Looked at again through the open file, in case the name was swapped meanwhile.
+    read.status = NativeFile::openStatus(file.get());
+    if (read.status.kind == NativeFile::Kind::Missing) {
+        read.problem = problemFromErrno(path, read.status.error, FileAccess::Read);
+        return read;
+    }
+    if ((read.problem = kindProblem(path, read.status, sizeLimit)).failed())
+        return read;
+
+    // One byte more than the size says, to see a file that grew; never past the limit.
+    QByteArray &bytes = read.bytes;
+    bytes.resize(qsizetype(std::min(read.status.size, sizeLimit) + 1));
+    qsizetype used = 0;
+    for (;;) {
+        if (used == bytes.size()) {
+            if (used > sizeLimit) {
+                read.bytes = QByteArray();
+                read.problem = {FileCause::TooLarge, path, 0, sizeLimit};
+                return read;
+            }
+            bytes.resize(qsizetype(std::min<qint64>(qint64(used) * 2 + 4096, sizeLimit + 1)));
+        }
+        const qint64 got = NativeFile::readSome(file.get(), bytes.data() + used, bytes.size() - used);
+        if (got < 0) {
+            read.bytes = QByteArray();
+            read.problem = problemFromErrno(path, errno, FileAccess::Read);
+            return read;
+        }
+        if (got == 0)
+            break;
+        used += qsizetype(got);
+    }
+    if (used > sizeLimit) {
+        read.bytes = QByteArray();
+        read.problem = {FileCause::TooLarge, path, 0, sizeLimit};
+        return read;
+    }
+    bytes.truncate(used);
+    return read;
+}

@@ -1,0 +1,178 @@
+#include "core/nativefile.h"
+
+#include <QFile>
+
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+namespace NativeFile {
+
+namespace {
+
+QByteArray encoded(const QString &path)
+{
+    return QFile::encodeName(path);
+}
+
+Status fromStat(const struct stat &st)
+{
+    Status status;
+    if (S_ISREG(st.st_mode))
+        status.kind = Kind::Regular;
+    else if (S_ISDIR(st.st_mode))
+        status.kind = Kind::Folder;
+    else if (S_ISLNK(st.st_mode))
+        status.kind = Kind::Link;
+    else
+        status.kind = Kind::Other;
+    status.size = st.st_size;
+    status.modified = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    status.device = quint64(st.st_dev);
+    status.fileId = quint64(st.st_ino);
+    status.writeForbidden = (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
+    return status;
+}
+
+Status failedStatus(int error)
+{
+    Status status;
+    if (error != ENOENT && error != ENOTDIR)
+        status.error = error;
+    return status;
+}
+
+} // namespace
+
+Status status(const QString &path)
+{
+    struct stat st {};
+    if (::stat(encoded(path).constData(), &st) != 0)
+        return failedStatus(errno);
+    return fromStat(st);
+}
+
+Status linkStatus(const QString &path)
+{
+    struct stat st {};
+    if (::lstat(encoded(path).constData(), &st) != 0)
+        return failedStatus(errno);
+    return fromStat(st);
+}
+
+Status openStatus(int fd)
+{
+    struct stat st {};
+    if (::fstat(fd, &st) != 0)
+        return failedStatus(errno);
+    return fromStat(st);
+}
+
+bool sameFile(const Status &a, const Status &b)
+{
+    return a.kind != Kind::Missing && b.kind != Kind::Missing && a.device == b.device && a.fileId == b.fileId;
+}
+
+int openForReading(const QString &path)
+{
+    return ::open(encoded(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+}
+
+int createExclusive(const QString &path)
+{
+    return ::open(encoded(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+}
+
+qint64 readSome(int fd, char *buffer, qint64 size)
+{
+    for (;;) {
+        const ssize_t got = ::read(fd, buffer, size_t(size));
+        if (got >= 0 || errno != EINTR)
+            return got;
+    }
+}
+
+int writeAll(int fd, const QByteArray &bytes)
+{
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t wrote = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (wrote < 0) {
+            if (errno == EINTR)
+                continue;
+            return errno;
+        }
+        done += wrote;
+    }
+    return 0;
+}
+
+int sync(int fd)
+{
+    return ::fsync(fd) != 0 && errno != EINVAL ? errno : 0;
+}
+
+int close(int fd)
+{
+    return ::close(fd) != 0 ? errno : 0;
+}
+
+int takePermissions(int fd, const QString &replaced)
+{
+    struct stat old {};
+    mode_t mode = 0;
+    if (::stat(encoded(replaced).constData(), &old) == 0) {
+        mode = old.st_mode & 07777;
+    } else {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        mode = 0666 & ~mask;
+    }
+    return ::fchmod(fd, mode) == 0 ? 0 : errno;
+}
+
+int replace(const QString &from, const QString &to)
+{
+    return ::rename(encoded(from).constData(), encoded(to).constData());
+}
+
+int remove(const QString &path)
+{
+    return ::unlink(encoded(path).constData());
+}
+
+bool mayWrite(const QString &path)
+{
+    return ::access(encoded(path).constData(), W_OK) == 0;
+}
+
+bool mayEnter(const QString &folder)
+{
+    return ::access(encoded(folder).constData(), X_OK) == 0;
+}
+
+bool diskFull(const QString &folder)
+{
+    struct statvfs space {};
+    return ::statvfs(encoded(folder).constData(), &space) == 0 && space.f_bavail == 0;
+}
+
+void syncFolder(const QString &folder)
+{
+    // A folder that cannot be synced (some file systems refuse) still holds the new name.
+    Handle handle(::open(encoded(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (handle.valid())
+        ::fsync(handle.get());
+}
+
+bool processRunning(qint64 processId)
+{
+    if (processId <= 0 || processId != qint64(pid_t(processId)))
+        return false;
+    return ::kill(pid_t(processId), 0) == 0 || errno == EPERM;
+}
+
+} // namespace NativeFile

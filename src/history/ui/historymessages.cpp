@@ -1,0 +1,57 @@
+#include "history/ui/historymessages.h"
+
+#include "widgets/filemessages.h"
+
+#include <QStringList>
+
+namespace HistoryMessages {
+
+QString readFailed(const QString &path, const FileProblem &problem)
+{
+    return QStringLiteral("Архивът %1 не може да бъде прочетен: %2.")
+        .arg(FileMessages::quoted(path), FileMessages::reason(problem));
+}
+
+QString readAsUtf8()
+{
+    return QStringLiteral("Архивът е записан в кодировка UTF-8 (а не Windows-1251) и е прочетен в нея.");
+}
+
+QString exportFailed(const QString &path, const FileProblem &problem)
+{
+    return QStringLiteral("Файлът %1 не е записан: %2.").arg(FileMessages::quoted(path), FileMessages::reason(problem));
+}
+
+QString nextBillLacks(const QList<History::Value> &missing)
+{
+    QStringList names;
+    for (const History::Value value : missing) {
+        switch (value) {
+        case History::Value::DayNew:
+            names << QStringLiteral("новото дневно показание");
+            break;
+        case History::Value::NightNew:
+            names << QStringLiteral("новото нощно показание");
+            break;
+        case History::Value::DayPrice:
+            names << QStringLiteral("единичната цена на дневната енергия");
+            break;
+        case History::Value::NightPrice:
+            names << QStringLiteral("единичната цена на нощната енергия");
+            break;
+        default:
+            break;
+        }
+    }
+    return QStringLiteral("В последния запис на архива липсва или е недопустимо: %1. Тези полета са оставени "
+                          "празни; попълнете ги, преди да изчислите сметката.")
+        .arg(names.join(QStringLiteral(", ")));
+}
+
+QString noBillToStartFrom()
+{
+    return QStringLiteral("В архива няма записана сметка, от която да започне новата. Запишете "
+                          "сметка с „Запиши“, „Добави текст“ и „ЗАПИШИ“.");
+}
+
+} // namespace HistoryMessages
