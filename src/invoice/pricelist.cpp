@@ -12,6 +12,19 @@ namespace Invoice {
 namespace {
 
 constexpr char rowSeparator = ';';
+const QByteArrayView byteOrderMark("\xEF\xBB\xBF");
+constexpr char16_t zeroWidthNoBreakSpace = 0xFEFF; // a byte-order mark inside the text
+
+// The line without blanks around it, a stray byte-order mark counting as one.
+QStringView content(QStringView line)
+{
+    const auto blank = [](QChar c) { return c.isSpace() || c == zeroWidthNoBreakSpace; };
+    while (!line.isEmpty() && blank(line.front()))
+        line = line.sliced(1);
+    while (!line.isEmpty() && blank(line.back()))
+        line.chop(1);
+    return line;
+}
 
 bool byDate(const PriceRow &a, const PriceRow &b)
 {
@@ -65,7 +78,7 @@ std::optional<PriceRow> readRow(QStringView line)
         third = line.size();
 
     PriceRow row;
-    row.from = readDate(line.first(first).trimmed());
+    row.from = readDate(content(line.first(first)));
     const std::optional<Decimal> day = Decimal::parse(line.sliced(first + 1, second - first - 1));
     const std::optional<Decimal> night = Decimal::parse(line.sliced(second + 1, third - second - 1));
     if (!inRowRange(row.from) || !day || !night || day->isNegative() || night->isNegative())
@@ -150,9 +163,7 @@ QList<KeptLine> PriceList::unrecognised() const
 PriceList parsePriceList(QByteArrayView bytes)
 {
     PriceList list;
-    // Every mark at the start goes, so that no stored list begins with one left in its text.
-    const QByteArrayView byteOrderMark("\xEF\xBB\xBF");
-    while (bytes.startsWith(byteOrderMark))
+    if (bytes.startsWith(byteOrderMark))
         bytes = bytes.sliced(byteOrderMark.size());
     QStringDecoder utf8(QStringConverter::Utf8,
                         QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
@@ -176,10 +187,10 @@ PriceList parsePriceList(QByteArrayView bytes)
         while (stop < all.size() && all[stop] != u'\r' && all[stop] != u'\n')
             ++stop;
         const QStringView line = all.sliced(start, stop - start);
-        const QStringView content = line.trimmed();
-        if (content.startsWith(u'#')) {
+        const QStringView text = content(line);
+        if (text.startsWith(u'#')) {
             list.kept.append({number, line.toString(), true});
-        } else if (!content.isEmpty()) {
+        } else if (!text.isEmpty()) {
             if (std::optional<PriceRow> row = readRow(line)) {
                 row->line = number;
                 qsizetype &latest = rowOfDay[row->from.toJulianDay()];
@@ -226,6 +237,10 @@ QByteArray serialisePriceList(const PriceList &list)
         text += line.text + lineEnd;
     for (const PriceRow &row : rows)
         text += rowText(row) + lineEnd;
+    // A mark that begins the first line is part of it: the one written before it is read as
+    // the file's own mark and leaves it in place.
+    if (text.startsWith(zeroWidthNoBreakSpace))
+        return byteOrderMark.toByteArray() + text.toUtf8();
     return text.toUtf8();
 }
 

@@ -68,14 +68,16 @@ struct PriceList
 };
 
 // Reads the file's bytes: UTF-8, with or without a byte-order mark, or Windows-1251 where
-// they are not valid UTF-8; line ends CR LF, LF or CR. Blanks around the fields and a point
-// or a comma in the prices are taken; a price has at most 6 decimals. A line that is not a
-// row of a date in range with prices of 0 or more is kept as not understood, and so is the
-// earlier of two rows of one date. Blank lines are dropped.
+// they are not valid UTF-8; line ends CR LF, LF or CR. Blanks around the fields (a stray
+// byte-order mark among them) and a point or a comma in the prices are taken; a price has at
+// most 6 decimals. A line that is not a row of a date in range with prices of 0 or more is
+// kept as not understood, and so is the earlier of two rows of one date. Blank lines are
+// dropped.
 PriceList parsePriceList(QByteArrayView bytes);
 
-// UTF-8 without a byte-order mark, CR LF line ends: the comments and the lines not understood
-// first, in their order, then the rows oldest first with decimal commas.
+// UTF-8 without a byte-order mark (unless the first kept line begins with one), CR LF line
+// ends: the comments and the lines not understood first, in their order, then the rows oldest
+// first with decimal commas.
 QByteArray serialisePriceList(const PriceList &list);
 
 // A new row dated `from` with the prices of `row`, converted where the currency differs.

@@ -366,6 +366,8 @@ void PriceListTest::roundTrip_data()
         << QByteArray("2026-01-01;1;1\nxx\n2026-01-01;2;2\n#c\n2026-01-01;3;3;n\n\n2030-1-1;0,1;0,2\n");
     QTest::newRow("Windows-1251") << Cp1251::encode(QStringLiteral("# Цени\r\n2025-07-01;0,27;0,16;Ц-25\r\nдруго"));
     QTest::newRow("byte-order marks") << byteOrderMark + byteOrderMark + QByteArray("# x\r\n2026-01-01;0,14;0,08");
+    QTest::newRow("byte-order marks before text") << byteOrderMark + byteOrderMark + QByteArray("x\r\n");
+    QTest::newRow("byte-order mark on a line of its own") << QByteArray("\n") + byteOrderMark + QByteArray("\n\n");
     QTest::newRow("blanks and points") << QByteArray("  2026-01-01 ;0.140000 ; 0.08 ;  note ;  \r\n");
 }
 
