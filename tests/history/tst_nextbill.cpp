@@ -51,6 +51,7 @@ void NextBillTest::fills_data()
     QTest::addColumn<History::Bill>("last");
     QTest::addColumn<bool>("chargesOnBefore");
     QTest::addColumn<QString>("expected");
+    QTest::addColumn<QList<History::Value>>("missing");
 
     const History::Bill plain = lastBill({{"D1", QStringLiteral("1020")}, {"D2", QStringLiteral("950")},
                                           {"N1", QStringLiteral("610")}, {"N2", QStringLiteral("560")},
@@ -58,19 +59,31 @@ void NextBillTest::fills_data()
                                           {"Res_kv", QStringLiteral("120")}, {"Text1", QStringLiteral("20")}});
     QTest::newRow("readings and prices, no charges")
         << plain << false
-        << QStringLiteral("D1= D2=1020 D3= N1= N2=610 N3= CD1=0,25 CN1=0,1 CD2= CN2= bonus=7 CB1=9 CB2=0 "
-                          "bonusN=7 CBN1=9 CBN2=0 Res_kv= Res_dds= Res= DDS= Text1= Text2= CheckB=0 CheckBN=0");
+        << QStringLiteral("D1= D2=1020 D3= N1= N2=610 N3= CD1=0,25 CN1=0,1 CD2= CN2= bonus=7 CB1= CB2=0 "
+                          "bonusN=7 CBN1= CBN2=0 Res_kv= Res_dds= Res= DDS= Text1= Text2= CheckB=0 CheckBN=0")
+        << QList<History::Value>{};
     QTest::newRow("charges switched off where the last bill had none")
         << plain << true
-        << QStringLiteral("D1= D2=1020 D3= N1= N2=610 N3= CD1=0,25 CN1=0,1 CD2= CN2= bonus=7 CB1=9 CB2=0 "
-                          "bonusN=7 CBN1=9 CBN2=0 Res_kv= Res_dds= Res= DDS= Text1= Text2= CheckB=0 CheckBN=0");
+        << QStringLiteral("D1= D2=1020 D3= N1= N2=610 N3= CD1=0,25 CN1=0,1 CD2= CN2= bonus=7 CB1= CB2=0 "
+                          "bonusN=7 CBN1= CBN2=0 Res_kv= Res_dds= Res= DDS= Text1= Text2= CheckB=0 CheckBN=0")
+        << QList<History::Value>{};
     QTest::newRow("day charge on, night charge priced but of nought kWh")
         << lastBill({{"D1", QStringLiteral("1020")}, {"N1", QStringLiteral("610")}, {"bonus", QStringLiteral("30")},
                      {"CB1", QStringLiteral("0,15")}, {"bonusN", QStringLiteral("0")},
                      {"CBN1", QStringLiteral("0,05")}})
         << false
-        << QStringLiteral("D1= D2=1020 D3= N1= N2=610 N3= CD1=5 CN1=5 CD2= CN2= bonus=30 CB1=0,15 CB2= "
-                          "bonusN=7 CBN1=0,05 CBN2=0 Res_kv= Res_dds= Res= DDS= Text1= Text2= CheckB=1 CheckBN=0");
+        << QStringLiteral("D1= D2=1020 D3= N1= N2=610 N3= CD1= CN1= CD2= CN2= bonus=30 CB1=0,15 CB2= "
+                          "bonusN=7 CBN1=0,05 CBN2=0 Res_kv= Res_dds= Res= DDS= Text1= Text2= CheckB=1 CheckBN=0")
+        << QList<History::Value>{History::Value::DayPrice, History::Value::NightPrice};
+    // The form's older readings never stand in for ones the bill lacks; a negative charge is
+    // no charge, and a negative price no price.
+    QTest::newRow("no readings, a negative charge and price")
+        << lastBill({{"CD1", QStringLiteral("0,25")}, {"CN1", QStringLiteral("-0,1")}, {"bonus", QStringLiteral("-5")},
+                     {"CB1", QStringLiteral("0,15")}})
+        << false
+        << QStringLiteral("D1= D2= D3= N1= N2= N3= CD1=0,25 CN1= CD2= CN2= bonus=7 CB1=0,15 CB2=0 "
+                          "bonusN=7 CBN1= CBN2=0 Res_kv= Res_dds= Res= DDS= Text1= Text2= CheckB=0 CheckBN=0")
+        << QList<History::Value>{History::Value::DayNew, History::Value::NightNew, History::Value::NightPrice};
 }
 
 void NextBillTest::fills()
@@ -78,6 +91,7 @@ void NextBillTest::fills()
     QFETCH(History::Bill, last);
     QFETCH(bool, chargesOnBefore);
     QFETCH(QString, expected);
+    QFETCH(QList<History::Value>, missing);
 
     BillModel model;
     model.load();
@@ -94,7 +108,7 @@ void NextBillTest::fills()
         model.CBN2.setText(QStringLiteral("0"));
     }
 
-    History::startNextBill(model, last);
+    QCOMPARE(History::startNextBill(model, last), missing);
     QCOMPARE(state(model), expected);
 }
 

@@ -24,7 +24,7 @@ ArchiveDocument::StoreResult failed(Step step, Cause cause, int error = 0, const
 {
     ArchiveDocument::StoreResult result;
     result.failedStep = step;
-    result.problem = {cause, path, error};
+    result.problem = {cause, path, error, ArchiveDocument::maximumFileSize};
     return result;
 }
 
@@ -97,7 +97,8 @@ void ArchiveMessagesTest::everyCauseInBulgarian()
     const QString message = ArchiveMessages::storeFailed(archive, failed(Step::Writing, cause, error));
     QVERIFY2(message.contains(shown(words)), qPrintable(message));
     QVERIFY2(!hasEnglish(message), qPrintable(message));
-    QVERIFY2(!hasEnglish(ArchiveMessages::loadFailed(archive, {cause, archive, error})), qPrintable(message));
+    QVERIFY2(!hasEnglish(ArchiveMessages::loadFailed(archive, {cause, archive, error, ArchiveDocument::maximumFileSize})),
+             qPrintable(message));
 }
 
 void ArchiveMessagesTest::messageOfEachStep_data()

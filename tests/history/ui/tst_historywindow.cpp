@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTableView>
@@ -107,6 +108,13 @@ private slots:
 private:
     void writeArchive(const QString &text);
     HistoryWindow *openHistory();
+    // The archive is read on a worker thread: waits until the window shows what it read.
+    void waitForLoad()
+    {
+        if (!QTest::qWaitFor([this] { return !m_history->isLoading(); }, 10000))
+            qFatal("the archive was not read");
+        QCoreApplication::processEvents();
+    }
     template <typename Widget = QWidget>
     Widget *control(QWidget *window, const char *name)
     {
@@ -158,6 +166,7 @@ HistoryWindow *HistoryWindowTest::openHistory()
     m_history = Windows::show<HistoryWindow>();
     if (!QTest::qWaitForWindowExposed(m_history))
         qFatal("the history window did not show");
+    waitForLoad();
     return m_history;
 }
 
@@ -172,7 +181,7 @@ void HistoryWindowTest::opensFromTheMenuOnce()
     QVERIFY(!m_history->isModal());
     main->findChild<QAction *>(QStringLiteral("mnuIstoria"))->trigger();
     QCOMPARE(Windows::find<HistoryWindow>(), m_history);
-    QCOMPARE(table()->model()->rowCount(), 3);
+    QTRY_COMPARE(table()->model()->rowCount(), 3);
 }
 
 void HistoryWindowTest::windowFrameAndNames()
@@ -389,7 +398,7 @@ void HistoryWindowTest::refreshReadsTheFileAgain()
     writeArchive(archiveOf(threeBills));
     // The click reads at once, before any notice of the change could arrive.
     QTest::mouseClick(control<QPushButton>(m_history, "cmdObnovi"), Qt::LeftButton);
-    QCOMPARE(table()->model()->rowCount(), 3);
+    QTRY_COMPARE(table()->model()->rowCount(), 3);
 }
 
 void HistoryWindowTest::followsChangesOfTheFile()
@@ -414,11 +423,11 @@ void HistoryWindowTest::unrecognisedLinesShownOnRequest()
     QVERIFY(show->isEnabled());
     QString details;
     QTimer::singleShot(0, [&details] {
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        if (!box)
+        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        if (!dialog || dialog->objectName() != QLatin1String("Nerazpoznati"))
             return;
-        details = box->detailedText();
-        box->accept();
+        details = dialog->findChild<QPlainTextEdit *>(QStringLiteral("txtNerazpoznati"))->toPlainText();
+        dialog->accept();
     });
     QTest::mouseClick(show, Qt::LeftButton);
     QCOMPARE(details, QStringLiteral("ред 8: сменен електромер"));
@@ -503,9 +512,10 @@ void HistoryWindowTest::newBillFromTheLastEntry()
     });
     guard.start(500);
     main->findChild<QAction *>(QStringLiteral("mnuNova"))->trigger();
+    // The archive is read on a worker thread; the window answers meanwhile.
+    QTRY_COMPARE(bill.D2.text(), QStringLiteral("1300"));
     guard.stop();
     QVERIFY2(unexpected.isEmpty(), qPrintable(unexpected));
-    QCOMPARE(bill.D2.text(), QStringLiteral("1300"));
     QCOMPARE(bill.N2.text(), QStringLiteral("650"));
     QCOMPARE(bill.CD1.text(), QStringLiteral("0,25"));
     QCOMPARE(bill.CN1.text(), QStringLiteral("0,1"));
@@ -524,7 +534,7 @@ void HistoryWindowTest::newBillWithoutAnyEntryChangesNothing()
     ModalAnswer answer;
     answer.arm();
     main->findChild<QAction *>(QStringLiteral("mnuNova"))->trigger();
-    QVERIFY(answer.seen);
+    QTRY_VERIFY(answer.seen);
     QCOMPARE(answer.title, QStringLiteral("Нова сметка"));
     QVERIFY(answer.text.startsWith(QStringLiteral("В архива няма записана сметка")));
     QCOMPARE(main->bill().D2.text(), QStringLiteral("77"));
