@@ -58,7 +58,10 @@ public:
     QString toString(QChar separator) const;
 
     constexpr bool operator==(const Decimal &) const = default;
-    constexpr auto operator<=>(const Decimal &) const = default;
+    constexpr std::strong_ordering operator<=>(const Decimal &other) const
+    {
+        return m_millionths <=> other.m_millionths;
+    }
 
 private:
     qint64 m_millionths = 0;
