@@ -1,0 +1,73 @@
+// The invoice check recalculated as on a keystroke, and a price list of 1,000 rows read
+// from its bytes, headless.
+#include "invoice/invoicecheck.h"
+#include "invoice/pricelist.h"
+
+#include "benchmain.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QDate>
+
+namespace {
+
+// One row a month from January 2000 on, the first 312 in leva, prices that vary and a note.
+QByteArray priceListOf(int rows)
+{
+    QByteArray bytes = "# Цени на тока\r\n";
+    for (int i = 0; i < rows; ++i) {
+        const QDate from = QDate(2000, 1, 1).addMonths(i);
+        bytes += QStringLiteral("%1;0,%2;0,%3;Решение Ц-%4\r\n")
+                     .arg(from.toString(Qt::ISODate))
+                     .arg(1300 + i % 200)
+                     .arg(700 + i % 90)
+                     .arg(i)
+                     .toUtf8();
+    }
+    return bytes;
+}
+
+void BM_ParsePriceList(benchmark::State &state)
+{
+    const QByteArray bytes = priceListOf(int(state.range(0)));
+    for (auto _ : state) {
+        const Invoice::PriceList list = Invoice::parsePriceList(bytes);
+        if (list.rows.size() != state.range(0))
+            state.SkipWithError("the list was not read whole");
+        benchmark::DoNotOptimize(list.rows.size());
+    }
+    state.counters["KB"] = double(bytes.size()) / 1e3;
+}
+
+// The period of the third worked example on the list of 1,000 rows: three parts, one in leva,
+// with a self-reading and the supplier's total.
+void BM_RecalculateCheck(benchmark::State &state)
+{
+    QByteArray bytes = priceListOf(1000);
+    bytes += "2025-07-01;0,27;0,16\r\n2026-01-01;0,14;0,08\r\n2026-01-11;0,15;0,085\r\n";
+    const Invoice::PriceList list = Invoice::parsePriceList(bytes);
+    Invoice::CheckInput input;
+    input.from = QDate(2025, 12, 21);
+    input.to = QDate(2026, 1, 21);
+    input.day = {2000, 2100};
+    input.night = {1000, 1050};
+    input.selfReadings = {{QDate(2026, 1, 11), 2064, std::nullopt}};
+    input.invoiceTotal = Invoice::Decimal::parse(u"18,41");
+    for (auto _ : state) {
+        const Invoice::CheckResult result = Invoice::checkInvoice(list, input);
+        if (!result.ok || result.check.lines.size() != 6)
+            state.SkipWithError("the check was refused");
+        benchmark::DoNotOptimize(result.check.priceWithVat);
+    }
+}
+
+} // namespace
+
+BENCHMARK(BM_ParsePriceList)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RecalculateCheck)->Unit(benchmark::kMicrosecond);
+
+int main(int argc, char **argv)
+{
+    return runBenchmarks<QCoreApplication>(argc, argv);
+}
