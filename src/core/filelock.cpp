@@ -83,8 +83,10 @@ FileLock::State FileLock::attempt()
 {
     NativeFile::Handle created(NativeFile::createExclusive(m_path));
     if (created.valid()) {
-        const QByteArray owner = QByteArray::number(QCoreApplication::applicationPid()) + '\n'
-                                 + QCoreApplication::applicationName().toUtf8() + '\n' + thisHost().toUtf8() + '\n';
+        // The program's file name on the second line, as QLockFile checks it against the process.
+        const QString program = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+        const QByteArray owner = QByteArray::number(QCoreApplication::applicationPid()) + '\n' + program.toUtf8()
+                                 + '\n' + thisHost().toUtf8() + '\n';
         const int error = NativeFile::writeAll(created.get(), owner);
         if (error != 0 || created.close() != 0) {
             NativeFile::remove(m_path);

@@ -9,8 +9,8 @@
 struct FileLockSeen;
 
 // A lock file beside a file the program rewrites, so that only one copy of the program
-// stores it at a time. The lock file holds the owner's process number, the program's name and
-// the computer's name, one to a line, as QLockFile writes them, so copies of the program that
+// stores it at a time. The lock file holds the owner's process number, the program's file name
+// and the computer's name, one to a line, as QLockFile writes them, so copies of the program that
 // lock with QLockFile and copies that lock with this class respect each other's locks.
 //
 // A lock is taken over only when it is certainly stale: its owner, on this computer, no longer
