@@ -2,10 +2,15 @@
 #include "archive/billsummary.h"
 #include "bill/billmodel.h"
 #include "history/billhistory.h"
+#include "testfiles.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
 
 using History::Value;
 
@@ -75,6 +80,9 @@ private slots:
     void readsTheArchiveFile();
     void missingFileIsAnEmptyArchive();
     void generatedArchiveOf25000Entries();
+    void unrecognisedLinesAreBounded();
+    void archiveSavedAsUtf8IsReadAsSuch();
+    void linkLoopAndFolderWithoutAccessAreErrors();
 };
 
 void BillHistoryTest::parses_data()
@@ -143,6 +151,23 @@ void BillHistoryTest::parses_data()
                  Texts{QStringLiteral("12 345,5"), QStringLiteral("12\u00a0000"), {}, {}, {}, {}, {}, {}, {}, {}, {},
                        {}, {}, QStringLiteral("1.234,56"), {}, {}})
         << 1 << 0 << QDate(2024, 3, 5) << QStringLiteral("12345.5|12000||||||||||||1234.56||");
+    // Beyond what the program shows exactly, a value makes the entry nonsense, not a bill.
+    const auto paying = [](const QString &paid) {
+        return entry(QStringLiteral("05"), QStringLiteral("3"), QStringLiteral("2024"),
+                     Texts{QStringLiteral("950"), {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, paid});
+    };
+    QTest::newRow("a value of 1e308") << paying(QStringLiteral("1e308")) << 0 << 1 << QDate() << QString();
+    QTest::newRow("a value of 10^15") << paying(QStringLiteral("1000000000000000")) << 0 << 1 << QDate() << QString();
+    QTest::newRow("a value of minus 10^15") << paying(QStringLiteral("-1000000000000000")) << 0 << 1 << QDate()
+                                            << QString();
+    QTest::newRow("a large value below 10^15")
+        << paying(QStringLiteral("2500000000000")) << 1 << 0 << QDate(2024, 3, 5)
+        << QStringLiteral("950|||||||||||||||2.5e+12");
+    QTest::newRow("a dated note without a value")
+        << (asWritten + crlf + crlf + QStringLiteral("20 03 2025 | смених електромера")) << 2 << 1 << QDate(2024, 4, 12)
+        << aprilValues;
+    QTest::newRow("a note after the closing quote is no part of the record")
+        << (u'"' + asWritten + QStringLiteral("\"\r\nПлатено: 99\r\n")) << 2 << 1 << QDate(2024, 4, 12) << aprilValues;
 }
 
 void BillHistoryTest::parses()
@@ -432,6 +457,69 @@ void BillHistoryTest::generatedArchiveOf25000Entries()
             QFAIL(qPrintable(QStringLiteral("entry %1 read wrong: %2").arg(i).arg(valuesOf(bill))));
     }
     QCOMPARE(archive.unrecognised.last().text, QStringLiteral("бележка 24999"));
+}
+
+void BillHistoryTest::unrecognisedLinesAreBounded()
+{
+    QByteArray many;
+    for (int i = 0; i < 10005; ++i)
+        many += "x\r\n";
+    const History::Archive lines = History::parseCp1251(many);
+    QCOMPARE(lines.unrecognised.size(), History::unrecognisedKept);
+    QCOMPARE(lines.unrecognisedCount, 10005);
+    QCOMPARE(lines.unrecognised.last().line, 10000);
+
+    // One long line of NUL bytes: its beginning, shown with visible characters, and its length.
+    const History::Archive nul = History::parseCp1251(QByteArray(1 << 20, '\0'));
+    QCOMPARE(nul.unrecognisedCount, 1);
+    QCOMPARE(nul.unrecognised.first().text, QString(History::unrecognisedLongest, QChar::ReplacementCharacter));
+    QCOMPARE(nul.unrecognised.first().omitted, (1 << 20) - History::unrecognisedLongest);
+}
+
+void BillHistoryTest::archiveSavedAsUtf8IsReadAsSuch()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Archiv.txt"));
+    const QString text = QStringLiteral("\r\n\r\n") + entry(QStringLiteral("05"), QStringLiteral("3"), QStringLiteral("2024"), march);
+    for (const bool marked : {false, true}) {
+        writeAll(path, (marked ? QByteArray("\xEF\xBB\xBF") : QByteArray()) + '"' + text.toUtf8() + "\"\r\n");
+        const History::ReadResult read = History::readFile(path);
+        QVERIFY(read.archive.utf8);
+        QCOMPARE(read.archive.bills.size(), 1);
+        QCOMPARE(valuesOf(read.archive.bills[0]), marchValues);
+        QCOMPARE(read.archive.unrecognisedCount, 0);
+    }
+    // The archive as the program writes it is no UTF-8.
+    writeAll(path, ArchiveFile::serialise(text));
+    const History::ReadResult read = History::readFile(path);
+    QVERIFY(!read.archive.utf8);
+    QCOMPARE(valuesOf(read.archive.bills[0]), marchValues);
+}
+
+void BillHistoryTest::linkLoopAndFolderWithoutAccessAreErrors()
+{
+#ifndef Q_OS_UNIX
+    QSKIP("needs symbolic links and POSIX permissions; left to the Linux run");
+#else
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Archiv.txt"));
+    QVERIFY(QFile::link(path, path));
+    const History::ReadResult loop = History::readFile(path);
+    QVERIFY(loop.exists);
+    QCOMPARE(loop.problem.cause, FileCause::LinkLoop);
+
+    if (::geteuid() == 0)
+        QSKIP("the superuser passes every permission check");
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("closed")));
+    const QString closed = dir.filePath(QStringLiteral("closed"));
+    writeAll(closed + QStringLiteral("/Archiv.txt"), ArchiveFile::serialise(QStringLiteral("x")));
+    QVERIFY(QFile::setPermissions(closed, QFileDevice::Permissions()));
+    const History::ReadResult denied = History::readFile(closed + QStringLiteral("/Archiv.txt"));
+    QFile::setPermissions(closed, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QVERIFY(denied.exists);
+    QCOMPARE(denied.problem.cause, FileCause::NoAccess);
+    QCOMPARE(denied.problem.path, closed);
+#endif
 }
 
 QTEST_GUILESS_MAIN(BillHistoryTest)
