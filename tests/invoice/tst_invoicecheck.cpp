@@ -436,7 +436,7 @@ void InvoiceCheckTest::refuses_data()
     QTest::addColumn<CheckInput>("input");
     QTest::addColumn<QString>("problem");
 
-    const auto changed = [](std::function<void(CheckInput &)> change) {
+    const auto changed = [](const std::function<void(CheckInput &)> &change) {
         CheckInput input = juneToJuly();
         change(input);
         return input;
