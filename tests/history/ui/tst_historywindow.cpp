@@ -7,6 +7,7 @@
 #include "history/ui/billchart.h"
 #include "history/ui/historywindow.h"
 #include "modalanswer.h"
+#include "testfiles.h"
 #include "widgets/windowlifetime.h"
 
 #include <QClipboard>
@@ -102,6 +103,9 @@ private slots:
     void totalsOfTheLastTwelveMonths();
     void exportGoesThroughTheSaveDialog();
     void failedExportSaysWhy();
+    void exportNeverReplacesTheArchive();
+    void unrelatedFilesInTheFolderReadNothing();
+    void archiveInUtf8IsSaidUnderTheTable();
     void newBillFromTheLastEntry();
     void newBillWithoutAnyEntryChangesNothing();
 
@@ -487,6 +491,49 @@ void HistoryWindowTest::failedExportSaysWhy()
     QCOMPARE(answer.icon, QMessageBox::Critical);
     QVERIFY2(answer.text.startsWith(QStringLiteral("Файлът „")) && answer.text.contains(QStringLiteral("не е записан: ")),
              qPrintable(answer.text));
+}
+
+void HistoryWindowTest::exportNeverReplacesTheArchive()
+{
+    writeArchive(archiveOf(threeBills));
+    const QString archive = m_dir->filePath(QStringLiteral("Archiv.txt"));
+    const QByteArray before = readAll(archive);
+    openHistory();
+    // Chosen by its own name, or through another spelling of it.
+    for (const QString &target : {archive, m_dir->filePath(QStringLiteral("Documents/../Archiv.txt"))}) {
+        ModalAnswer answer;
+        answer.arm();
+        QVERIFY(!m_history->exportTo(target));
+        QVERIFY(answer.seen);
+        QVERIFY2(answer.text.contains(QStringLiteral("файл, който програмата пази")), qPrintable(answer.text));
+        QCOMPARE(readAll(archive), before);
+    }
+    QTRY_COMPARE(table()->model()->rowCount(), 3);
+}
+
+void HistoryWindowTest::unrelatedFilesInTheFolderReadNothing()
+{
+    writeArchive(archiveOf(threeBills));
+    openHistory();
+    int reads = 0;
+    connect(m_history, &HistoryWindow::loaded, this, [&reads] { ++reads; });
+    writeAll(m_dir->filePath(QStringLiteral("other.txt")), "x");
+    QVERIFY(QFile::remove(m_dir->filePath(QStringLiteral("other.txt"))));
+    QTest::qWait(400);
+    QCOMPARE(reads, 0);
+    // A change of the archive itself is still read, once for a burst of notices.
+    writeArchive(archiveOf({threeBills.begin()[0]}));
+    QTRY_COMPARE(table()->model()->rowCount(), 1);
+    QTest::qWait(300);
+    QCOMPARE(reads, 1);
+}
+
+void HistoryWindowTest::archiveInUtf8IsSaidUnderTheTable()
+{
+    writeAll(m_dir->filePath(QStringLiteral("Archiv.txt")), '"' + archiveOf(threeBills).toUtf8() + "\"\r\n");
+    openHistory();
+    QCOMPARE(table()->model()->rowCount(), 3);
+    QVERIFY(control<QLabel>(m_history, "lblSastoyanie")->text().contains(QStringLiteral("UTF-8")));
 }
 
 void HistoryWindowTest::newBillFromTheLastEntry()
