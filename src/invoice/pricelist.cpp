@@ -187,10 +187,10 @@ PriceList parsePriceList(QByteArrayView bytes)
         while (stop < all.size() && all[stop] != u'\r' && all[stop] != u'\n')
             ++stop;
         const QStringView line = all.sliced(start, stop - start);
-        const QStringView text = content(line);
-        if (text.startsWith(u'#')) {
+        const QStringView inside = content(line);
+        if (inside.startsWith(u'#')) {
             list.kept.append({number, line.toString(), true});
-        } else if (!text.isEmpty()) {
+        } else if (!inside.isEmpty()) {
             if (std::optional<PriceRow> row = readRow(line)) {
                 row->line = number;
                 qsizetype &latest = rowOfDay[row->from.toJulianDay()];
