@@ -1,6 +1,6 @@
 // The history window on a 10 MB archive (about 25,000 bills), on the offscreen platform:
-// reading the archive alone, opening the window up to its first painted table and chart,
-// and one paint of the chart.
+// reading the archive alone, reading the worst shapes of 10 MB, opening the window up to its
+// first painted table and chart, and one paint of the chart.
 #include "archive/archivefile.h"
 #include "core/appfolder.h"
 #include "history/billhistory.h"
@@ -89,6 +89,52 @@ void BM_ReadHistory(benchmark::State &state)
     describe(state, archive);
 }
 
+// The worst shapes a hostile or damaged file can take, 10 MB each: an entry followed by lines
+// that all join it, one line without a blank, NUL bytes, and the shortest entries the reader
+// takes. Each is read in time linear in its size.
+QByteArray worstShape(int shape)
+{
+    constexpr qsizetype size = 10 * 1000 * 1000;
+    QByteArray bytes;
+    bytes.reserve(size + 64);
+    switch (shape) {
+    case 0:
+        bytes = "05 3  2024 | \xE4\xED\xE5\xE2\xED\xE0-\xED. 950";
+        while (bytes.size() < size)
+            bytes += "\r\n12345 67890 x";
+        break;
+    case 1:
+        bytes.fill('7', size);
+        break;
+    case 2:
+        bytes.fill('\0', size);
+        break;
+    default:
+        while (bytes.size() < size)
+            bytes += "1 1 1|x1x1\n";
+        break;
+    }
+    return bytes;
+}
+
+void BM_ReadHistoryWorstShape(benchmark::State &state)
+{
+    const QByteArray bytes = worstShape(int(state.range(0)));
+    for (auto _ : state) {
+        const History::Archive archive = History::parseFileBytes(bytes);
+        benchmark::DoNotOptimize(archive.bills.size());
+    }
+    state.counters["MB"] = double(bytes.size()) / 1e6;
+}
+
+// Runs the event loop until the window shows what it read on its worker thread.
+void waitForLoad(const HistoryWindow &window)
+{
+    while (window.isLoading())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    QCoreApplication::processEvents();
+}
+
 void BM_HistoryFirstPaint(benchmark::State &state)
 {
     const Archive &archive = tenMegabytes();
@@ -96,6 +142,7 @@ void BM_HistoryFirstPaint(benchmark::State &state)
     for (auto _ : state) {
         auto window = std::make_unique<HistoryWindow>();
         window->show();
+        waitForLoad(*window);
         // Rendering the window paints the table's visible rows and the chart, as its first
         // show on screen does.
         const QPixmap painted = window->grab();
@@ -117,7 +164,7 @@ void BM_ChartPaint(benchmark::State &state)
     HistoryWindow window;
     window.resize(1280, 800);
     window.show();
-    QCoreApplication::processEvents();
+    waitForLoad(window);
     auto *chart = window.findChild<BillChart *>(QStringLiteral("grafika"));
     QPixmap canvas(chart->size());
     for (auto _ : state) {
@@ -132,6 +179,7 @@ void BM_ChartPaint(benchmark::State &state)
 } // namespace
 
 BENCHMARK(BM_ReadHistory)->Arg(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadHistoryWorstShape)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HistoryFirstPaint)->Arg(10)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ChartPaint)->Unit(benchmark::kMillisecond);
 

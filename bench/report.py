@@ -116,8 +116,13 @@ def main():
         counter_row(f"Help's longest event-loop pause, {what}", name, "longest_pause_ms", 1e-3, 0.1)
 
     time_row("History reading, 10 MB (headless)", ["BM_ReadHistory/10"])
+    for shape, what in ((0, "an entry joined by 10 MB of lines"), (1, "one line of 10 MB"),
+                        (2, "10 MB of NUL bytes"), (3, "10 MB of the shortest entries")):
+        time_row(f"History reading, {what}", [f"BM_ReadHistoryWorstShape/{shape}"], 1.0)
     time_row("History window to first paint, 10 MB", ["BM_HistoryFirstPaint/10"], 0.150)
     time_row("One paint of the history chart", ["BM_ChartPaint"], 0.008)
+    time_row("Invoice check recalculated (headless)", ["BM_RecalculateCheck"], 1e-3)
+    time_row("Price list of 1,000 rows read (headless)", ["BM_ParsePriceList/1000"], 0.050)
 
     ours, unrtf = times.get("BM_ReadCyrillicRtf"), times.get("BM_UnrtfHtml")
     if ours is None or unrtf is None:

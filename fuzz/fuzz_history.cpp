@@ -4,6 +4,7 @@
 
 #include <QByteArrayView>
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -12,22 +13,38 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QByteArrayView bytes(reinterpret_cast<const char *>(data), qsizetype(size));
     const History::Archive archive = History::parseCp1251(bytes);
-    if (archive.derived.size() != archive.bills.size())
-        std::abort();
     for (qsizetype i = 0; i < archive.bills.size(); ++i) {
-        if (!archive.bills[i].date.isValid() || (i > 0 && archive.bills[i].date < archive.bills[i - 1].date))
+        const History::Bill bill = archive.bills[i];
+        if (!bill.date.isValid() || (i > 0 && bill.date < archive.bills.dateAt(i - 1)))
             std::abort();
-        const std::optional<int> days = archive.derived[i].days;
+        const std::optional<int> days = archive.derivedAt(i).days;
         if (i > 0 && (!days || *days < 0))
             std::abort();
+        // Every bill holds a value, none of them beyond what the program shows.
+        bool any = false;
+        for (const double value : bill.values) {
+            if (std::isnan(value))
+                continue;
+            any = true;
+            if (!(std::abs(value) < History::largestValue))
+                std::abort();
+        }
+        if (!any)
+            std::abort();
     }
+    if (archive.unrecognised.size() > History::unrecognisedKept || archive.unrecognisedCount < archive.unrecognised.size())
+        std::abort();
     for (qsizetype i = 1; i < archive.unrecognised.size(); ++i) {
         if (archive.unrecognised[i].line <= archive.unrecognised[i - 1].line)
             std::abort();
     }
     // The decoded text reads the same: every byte has a character that encodes back.
     const History::Archive again = History::parse(Cp1251::decode(bytes));
-    if (again.bills.size() != archive.bills.size() || again.unrecognised.size() != archive.unrecognised.size())
+    if (again.bills.size() != archive.bills.size() || again.unrecognisedCount != archive.unrecognisedCount)
+        std::abort();
+    // Read as a file, UTF-8 or not, it holds together as well.
+    const History::Archive file = History::parseFileBytes(bytes.toByteArray());
+    if (file.unrecognised.size() > History::unrecognisedKept)
         std::abort();
     (void)archive.lastTwelveMonths();
     (void)archive.twelveMonthsBefore();
