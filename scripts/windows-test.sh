@@ -1,6 +1,7 @@
 #!/bin/sh
 # The unit and widget suite of build-win/ under Wine on the offscreen platform, then the
-# smoke run of the portable zip on a virtual display (its screenshot in build-win/).
+# smoke run of the portable zip and the installer's test on a virtual display (their
+# screenshots in build-win/).
 #   scripts/windows-test.sh [build folder]
 set -eu
 cd "$(dirname "$0")/.."
@@ -53,3 +54,5 @@ wineserver -k 2>/dev/null || true
 
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 sh scripts/windows-smoke.sh "$build/Smetka-$version-win64.zip" "$build/smoke-wine.png"
+wineserver -k 2>/dev/null || true
+sh scripts/windows-installer-test.sh "$build"

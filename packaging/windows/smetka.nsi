@@ -56,6 +56,7 @@ VIAddVersionKey /LANG=1026 "OriginalFilename" "Smetka-${VERSION}-setup.exe"
 !define MUI_ABORTWARNING
 !define MUI_COMPONENTSPAGE_NODESC
 
+!define MUI_WELCOMEPAGE_TEXT "$(WelcomeText)"
 !insertmacro MUI_PAGE_WELCOME
 !insertmacro MUI_PAGE_LICENSE "${GENERATED}/LICENSE.txt"
 !insertmacro MUI_PAGE_COMPONENTS
@@ -72,12 +73,13 @@ VIAddVersionKey /LANG=1026 "OriginalFilename" "Smetka-${VERSION}-setup.exe"
 
 !insertmacro MUI_LANGUAGE "Bulgarian"
 
+LangString WelcomeText ${LANG_BULGARIAN} "Съветникът ще инсталира Сметка ${VERSION} за вас, без права на администратор: програмата в $LOCALAPPDATA\Programs\Smetka, пряк път в менюто $\"Старт$\" и запис в списъка с инсталирани програми.$\r$\n$\r$\nАко Сметка работи, затворете я.$\r$\n$\r$\nНатиснете $\"Напред$\", за да продължите."
 LangString ProgramSectionName ${LANG_BULGARIAN} "Сметка (програмата)"
 LangString DesktopSectionName ${LANG_BULGARIAN} "Пряк път на работния плот"
 LangString ShortcutComment ${LANG_BULGARIAN} "Сметката за тока по дневна и нощна тарифа"
-LangString ProgramRunning ${LANG_BULGARIAN} "Сметка работи. Затворете програмата и натиснете $\"Повторен опит$\"; $\"Отказ$\" прекъсва."
+LangString ProgramRunning ${LANG_BULGARIAN} "Сметка работи. Затворете програмата и опитайте отново."
 LangString StillRunning ${LANG_BULGARIAN} "Сметка все още работи в $INSTDIR."
-LangString InstalledText ${LANG_BULGARIAN} "Сметка е инсталирана в $INSTDIR.$\r$\n$\r$\nАрхивът със сметките (Archiv.txt) се пази в $APPDATA\Smetka.$\r$\n$\r$\nНатиснете $\"Край$\", за да затворите съветника."
+LangString InstalledText ${LANG_BULGARIAN} "Сметка е инсталирана в $INSTDIR.$\r$\n$\r$\nАрхивът със сметките (Archiv.txt) се пази в $APPDATA\Smetka."
 LangString UninstalledText ${LANG_BULGARIAN} "Сметка е премахната от компютъра.$\r$\n$\r$\nАрхивът със сметките остава в $APPDATA\Smetka\Archiv.txt: премахването не го изтрива и Сметка ще го намери отново, ако я инсталирате пак. Ако не ви трябва, изтрийте тази папка сами.$\r$\n$\r$\nНатиснете $\"Край$\", за да затворите съветника."
 
 ; Windows refuses to open a running program's file for writing: while that fails, Smetka in
