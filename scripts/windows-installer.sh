@@ -1,9 +1,10 @@
 #!/bin/sh
 # Builds the per-user installer from the portable folder with NSIS:
 #   scripts/windows-installer.sh <portable folder> <version> <setup.exe>
-# The licence page gets the licence with Windows line ends, and the uninstaller the list of
-# the folder's files and subfolders, made here from the folder itself, so that it removes
-# exactly what the installer put there.
+# The licence page gets the licence with Windows line ends, the first and last pages the
+# splash's meter on its dark ground, and the uninstaller the list of the folder's files and
+# subfolders, made here from the folder itself, so that it removes exactly what the
+# installer put there.
 set -eu
 cd "$(dirname "$0")/.."
 stage=$(realpath "$1")
@@ -15,6 +16,12 @@ start=$(date +%s)
 rm -rf "$generated" "$setup"
 mkdir -p "$generated"
 sed 's/$/\r/' LICENSE >"$generated/LICENSE.txt"
+# 164 by 314 pixels, as the wizard's side picture is: the meter without the splash's
+# "click" line, the ground continued below it in the splash's own colours.
+meter=src/resources/meter.ppm
+convert -size 164x314 "gradient:$(convert "$meter" -format '%[pixel:p{3,249}]' info:)-$(convert "$meter" -format '%[pixel:p{3,287}]' info:)" \
+    \( "$meter" -crop 352x250+0+0 +repage -resize 164x \) -gravity north -composite \
+    -type truecolor "BMP3:$generated/side.bmp"
 {
     (cd "$stage" && find . -type f | sort) | sed 's|^\./||; s|/|\\|g' |
         while IFS= read -r file; do printf 'Delete "$INSTDIR\\%s"\n' "$file"; done

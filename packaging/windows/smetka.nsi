@@ -8,7 +8,8 @@
 ;   makensis -INPUTCHARSET UTF8 -DVERSION=<x.y.z> -DSTAGE=<portable folder>
 ;            -DSOURCE=<repository> -DGENERATED=<folder> -DOUTFILE=<setup.exe> smetka.nsi
 ; where VERSION is the one of project() in CMakeLists.txt and GENERATED holds the licence
-; with Windows line ends and uninstall-files.nsh, the list of the folder's files to remove.
+; with Windows line ends, the side picture of the first and last pages and
+; uninstall-files.nsh, the list of the folder's files to remove.
 
 Unicode true
 Target amd64-unicode
@@ -53,6 +54,8 @@ VIAddVersionKey /LANG=1026 "OriginalFilename" "Smetka-${VERSION}-setup.exe"
 
 !define MUI_ICON "${SOURCE}/src/resources/windows/smetka.ico"
 !define MUI_UNICON "${SOURCE}/src/resources/windows/smetka.ico"
+!define MUI_WELCOMEFINISHPAGE_BITMAP "${GENERATED}/side.bmp"
+!define MUI_UNWELCOMEFINISHPAGE_BITMAP "${GENERATED}/side.bmp"
 !define MUI_ABORTWARNING
 !define MUI_COMPONENTSPAGE_NODESC
 
