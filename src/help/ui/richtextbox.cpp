@@ -1,11 +1,11 @@
 #include "help/ui/richtextbox.h"
 
+#include "core/boundedread.h"
 #include "help/rtfreader.h"
 #include "help/ui/layoutlimits.h"
+#include "widgets/filemessages.h"
 
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QPointer>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -31,32 +31,18 @@ void RichTextBox::setFileName(const QString &fileName)
 {
     m_fileName = fileName;
     const QString shown = QDir::toNativeSeparators(fileName);
-    QFile file(fileName);
-    const QFileInfo info(fileName);
-    if (!info.exists()) {
+    // The program's guarded read: only a regular file, opened without blocking on a pipe.
+    const FileRead read = readRegularFile(fileName, largestDocument);
+    if (!read.exists) {
         showProblem(QStringLiteral("Файлът с помощта „%1“ не е намерен.").arg(shown));
         return;
     }
-    // Only a regular file is opened: a pipe would block the window, a device never end.
-    QString reason;
-    if (info.isDir())
-        reason = QStringLiteral("това е папка");
-    else if (!info.isFile())
-        reason = QStringLiteral("това не е обикновен файл");
-    else if (info.size() > largestDocument)
-        reason = QStringLiteral("файлът е твърде голям");
-    else if (!file.open(QIODevice::ReadOnly))
-        reason = file.errorString();
-    if (!reason.isEmpty()) {
-        showProblem(QStringLiteral("Файлът с помощта „%1“ не може да бъде прочетен: %2.").arg(shown, reason));
-        return;
-    }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
+    if (read.problem.failed()) {
         showProblem(QStringLiteral("Файлът с помощта „%1“ не може да бъде прочетен: %2.")
-                        .arg(shown, file.errorString()));
+                        .arg(shown, FileMessages::reason(read.problem)));
         return;
     }
+    const QByteArray &bytes = read.bytes;
     // Read into a document of its own and cut to what can be laid out in time, then shown:
     // a document handed over whole is laid out a step at a time between the window's events,
     // while one filled in place would be laid out all at once, the window frozen meanwhile.

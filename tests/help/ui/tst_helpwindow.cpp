@@ -167,7 +167,7 @@ void HelpWindowTest::saysWhatIsWrongWithTheDocument_data()
     QTest::newRow("missing") << QByteArray() << "none" << QStringLiteral("не е намерен");
     QTest::newRow("unreadable") << QByteArray() << "folder" << QStringLiteral("не може да бъде прочетен");
     // Opening a pipe without a writer for reading would block the window for ever.
-    QTest::newRow("named pipe") << QByteArray() << "pipe" << QStringLiteral("не може да бъде прочетен: това не е обикновен файл");
+    QTest::newRow("named pipe") << QByteArray() << "pipe" << QStringLiteral("не може да бъде прочетен: това не е обикновен файл, а канал");
     QTest::newRow("not RTF") << QByteArray("plain text, not rich text") << "file"
                              << QStringLiteral("не е документ във формат RTF");
     QTest::newRow("text before the header") << QByteArray("junk{\\rtf1 text}") << "file"
