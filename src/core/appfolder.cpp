@@ -11,6 +11,7 @@ namespace {
 
 const QString archiveName = QStringLiteral("Archiv.txt");
 const QString helpName = QStringLiteral("Ruvek.RTF");
+const QString priceListName = QStringLiteral("Ceni.txt");
 const QString installedMarker = QStringLiteral("installed.txt");
 
 QString &overridden()
@@ -87,6 +88,11 @@ QString archiveFile()
 QString helpDocument()
 {
     return current().helpDocument;
+}
+
+QString priceListFile()
+{
+    return QDir::cleanPath(QFileInfo(archiveFile()).dir().filePath(priceListName));
 }
 
 void setPathForTesting(const QString &folder)

@@ -36,6 +36,8 @@ bool isInstalled();
 // Only looks: the installed copy's data folder is created by the first store of the archive.
 QString archiveFile();
 QString helpDocument();
+// The price list, Ceni.txt, beside the archive wherever the archive is kept.
+QString priceListFile();
 
 // Tests keep both files in a folder of their own, as a portable copy does.
 void setPathForTesting(const QString &folder);

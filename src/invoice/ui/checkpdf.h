@@ -1,0 +1,29 @@
+#pragma once
+
+#include "invoice/invoicecheck.h"
+
+#include <QByteArray>
+#include <QDate>
+#include <QString>
+
+// The invoice check as an A4 PDF to keep or hand in with a complaint: the period and readings,
+// the lines, the totals, the supplier's total and the difference, the rules in one paragraph,
+// the day it was made, and that it is the household's own check, not the supplier's document.
+// Real text in an embedded TrueType font, so the Cyrillic can be searched and copied.
+namespace CheckPdf {
+
+struct Facts
+{
+    Invoice::CheckInput input;
+    Invoice::Check check;
+    QString agreement; // as the window words it; empty without the supplier's total
+    QDate made;
+    QChar decimalPoint = u',';
+};
+
+// The rules of the check in one paragraph, as the help document states them.
+QString rulesText();
+
+QByteArray render(const Facts &facts);
+
+} // namespace CheckPdf

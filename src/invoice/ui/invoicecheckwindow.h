@@ -1,0 +1,102 @@
+#pragma once
+
+// The invoice check window "Проверка на фактура": the period, the readings, a self-reading
+// for each day on which the period is divided, a meter change, and the supplier's total in;
+// the lines of each sub-period and zone, the totals and the difference out, worked out again
+// on every keystroke. It reads the price list when it opens (and again when the price list
+// window stores it) and the archive only for the date of its newest entry; it writes nothing
+// but the PDF the user asks for.
+
+#include "invoice/invoicecheck.h"
+#include "invoice/pricelist.h"
+
+#include <QMap>
+#include <QWidget>
+
+class ArchiveLoader;
+class QCheckBox;
+class QGridLayout;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QStackedWidget;
+class QTableWidget;
+
+namespace History {
+struct ReadResult;
+}
+
+class InvoiceCheckWindow : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit InvoiceCheckWindow(QWidget *parent = nullptr);
+
+    // The main window's readings, each where it holds a whole number of 0 or more.
+    void setReadings(const QString &dayOld, const QString &dayNew, const QString &nightOld, const QString &nightNew);
+    // Reads Ceni.txt again and works the check out afresh.
+    void reloadPrices();
+    bool isLoadingArchive() const;
+
+    const Invoice::CheckResult &result() const { return m_result; }
+    // Writes the check as a PDF; says why when it cannot. Returns whether it was written.
+    bool writePdf(const QString &path);
+
+private:
+    void build();
+    void archiveRead(const History::ReadResult &read);
+    void rebuildSelfReadings();
+    void recalculate();
+    void showResult();
+    void showRefusal(const QString &text);
+    void chooseAndWritePdf();
+    void chainTabOrder();
+    std::optional<Invoice::CheckProblem> readInput(Invoice::CheckInput &input) const;
+
+    QLineEdit *field(const char *name, const QString &accessibleName);
+
+    Invoice::PriceList m_prices;
+    QString m_pricesProblem; // why Ceni.txt could not be read
+    Invoice::CheckResult m_result;
+    ArchiveLoader *m_archive = nullptr;
+    bool m_fromTyped = false;
+
+    QLineEdit *m_from = nullptr;
+    QLineEdit *m_to = nullptr;
+    QLineEdit *m_dayOld = nullptr;
+    QLineEdit *m_dayNew = nullptr;
+    QLineEdit *m_nightOld = nullptr;
+    QLineEdit *m_nightNew = nullptr;
+    QGroupBox *m_selfGroup = nullptr;
+    QGridLayout *m_selfGrid = nullptr;
+    QLabel *m_selfNone = nullptr;
+    struct SelfRow
+    {
+        QDate date;
+        QLabel *label = nullptr;
+        QLineEdit *day = nullptr;
+        QLineEdit *night = nullptr;
+    };
+    QList<SelfRow> m_selfRows;
+    QMap<QDate, std::pair<QString, QString>> m_selfTexts; // kept while the dates are changed
+    QCheckBox *m_meterChanged = nullptr;
+    QWidget *m_meterFields = nullptr;
+    QLineEdit *m_meterDate = nullptr;
+    QLineEdit *m_dayFinal = nullptr;
+    QLineEdit *m_dayFirst = nullptr;
+    QLineEdit *m_nightFinal = nullptr;
+    QLineEdit *m_nightFirst = nullptr;
+    QLineEdit *m_invoice = nullptr;
+    QLabel *m_period = nullptr;
+    QStackedWidget *m_resultStack = nullptr;
+    QTableWidget *m_table = nullptr;
+    QLabel *m_refusal = nullptr;
+    QLineEdit *m_totalKwh = nullptr;
+    QLineEdit *m_priceWithVat = nullptr;
+    QLineEdit *m_taxable = nullptr;
+    QLineEdit *m_vat = nullptr;
+    QLineEdit *m_difference = nullptr;
+    QPushButton *m_pdf = nullptr;
+};

@@ -1,0 +1,170 @@
+#include "invoice/ui/invoicemessages.h"
+
+#include "widgets/filemessages.h"
+
+namespace InvoiceMessages {
+
+using Invoice::CheckCause;
+using Invoice::Reading;
+using Invoice::Zone;
+
+QString dateText(QDate date)
+{
+    return date.toString(QStringLiteral("dd.MM.yyyy"));
+}
+
+QString currencySign(Invoice::Currency currency)
+{
+    return currency == Invoice::Currency::Lev ? QStringLiteral("лв.") : QStringLiteral("€");
+}
+
+QString zoneName(Zone zone)
+{
+    return zone == Zone::Day ? QStringLiteral("дневна") : QStringLiteral("нощна");
+}
+
+QString priceListUnreadable(const QString &path, const FileProblem &problem)
+{
+    return QStringLiteral("Цените в %1 не могат да бъдат прочетени: %2. Файлът остава непроменен и "
+                          "цените не могат да бъдат записани, докато това не се поправи.")
+        .arg(FileMessages::quoted(path), FileMessages::reason(problem));
+}
+
+QString priceListNotStored(const QString &path, const Invoice::PriceListDocument::StoreResult &result)
+{
+    if (result.unreadableAtLoading)
+        return QStringLiteral("Цените не са записани: файлът %1 не можа да бъде прочетен при отварянето (%2), "
+                              "затова не се презаписва.")
+            .arg(FileMessages::quoted(path), FileMessages::reason(result.problem));
+    return QStringLiteral("Цените не са записани във файла %1: %2. Файлът е такъв, какъвто беше.")
+        .arg(FileMessages::quoted(path), FileMessages::reason(result.problem));
+}
+
+QString priceListBackedUp(const QString &backupPath)
+{
+    return QStringLiteral("Файлът с цените е бил променен, след като беше прочетен. Предишното му "
+                          "съдържание е запазено във файла %1.")
+        .arg(FileMessages::quoted(backupPath));
+}
+
+QString rowProblem(const Invoice::RowProblem &problem)
+{
+    const QString row = QStringLiteral("Ред %1: ").arg(problem.row + 1);
+    const QString price = problem.zone == Zone::Day ? QStringLiteral("дневната цена")
+                                                    : QStringLiteral("нощната цена");
+    switch (problem.cause) {
+    case Invoice::RowCause::SameDate:
+        return row + QStringLiteral("датата е същата като на ред %1; всяка дата може да има само един ред.")
+                         .arg(problem.otherRow + 1);
+    case Invoice::RowCause::DateOutOfRange:
+        return row + QStringLiteral("датата липсва или не е между 01.01.2000 и 31.12.2099 (пишете ДД.ММ.ГГГГ).");
+    case Invoice::RowCause::PriceNotANumber:
+        return row + price + QStringLiteral(" не е число (до 6 знака след десетичната запетая).");
+    case Invoice::RowCause::PriceBelowZero:
+        return row + price + QStringLiteral(" е под нула.");
+    }
+    return row;
+}
+
+namespace {
+
+QString capitalised(QString text)
+{
+    if (!text.isEmpty())
+        text[0] = text[0].toUpper();
+    return text;
+}
+
+QString readingName(Zone zone, Reading reading)
+{
+    const QString meter = zone == Zone::Day ? QStringLiteral("дневно") : QStringLiteral("нощно");
+    switch (reading) {
+    case Reading::Old:
+        return QStringLiteral("старото %1 показание").arg(meter);
+    case Reading::New:
+        return QStringLiteral("новото %1 показание").arg(meter);
+    case Reading::Self:
+        return QStringLiteral("%1 показание от самоотчета").arg(meter);
+    case Reading::MeterFinal:
+        return QStringLiteral("последното %1 показание на стария електромер").arg(meter);
+    case Reading::MeterFirst:
+        return QStringLiteral("първото %1 показание на новия електромер").arg(meter);
+    }
+    return {};
+}
+
+} // namespace
+
+QString checkProblem(const Invoice::CheckProblem &problem)
+{
+    switch (problem.cause) {
+    case CheckCause::None:
+        return {};
+    case CheckCause::MissingDate:
+        return QStringLiteral("Попълнете датите „От“ и „До“ във вида ДД.ММ.ГГГГ.");
+    case CheckCause::PeriodNotForward:
+        return QStringLiteral("Датата „До“ трябва да е след датата „От“.");
+    case CheckCause::MissingReading:
+        return QStringLiteral("Липсва %1.").arg(readingName(problem.zone, problem.reading));
+    case CheckCause::ReadingBelowZero:
+        return QStringLiteral("%1 трябва да е цяло число, 0 или повече.")
+            .arg(capitalised(readingName(problem.zone, problem.reading)));
+    case CheckCause::NewBelowOld:
+        return QStringLiteral("Новото %1 показание е по-малко от старото. Ако електромерът е сменен през периода, "
+                              "отбележете „Сменен електромер“ и попълнете показанията на двата електромера.")
+            .arg(problem.zone == Zone::Day ? QStringLiteral("дневно") : QStringLiteral("нощно"));
+    case CheckCause::MeterChangeOutsidePeriod:
+        return QStringLiteral("Датата на смяната на електромера (%1) трябва да е между „От“ и „До“.")
+            .arg(dateText(problem.date));
+    case CheckCause::MeterReadingsOutOfOrder:
+        return problem.reading == Reading::MeterFinal
+                   ? QStringLiteral("При смяната на електромера: последното %1 показание на стария електромер е по-малко "
+                                    "от старото показание.")
+                         .arg(problem.zone == Zone::Day ? QStringLiteral("дневно") : QStringLiteral("нощно"))
+                   : QStringLiteral("При смяната на електромера: новото %1 показание е по-малко от първото показание "
+                                    "на новия електромер.")
+                         .arg(problem.zone == Zone::Day ? QStringLiteral("дневно") : QStringLiteral("нощно"));
+    case CheckCause::SelfReadingWithMeterChange:
+        return QStringLiteral("Самоотчет не се взема заедно със смяна на електромер.");
+    case CheckCause::SelfReadingNotAtChange:
+        return QStringLiteral("На %1 периодът не се разделя; самоотчет се взема само към дата на смяна на цената.")
+            .arg(dateText(problem.date));
+    case CheckCause::SelfReadingOutOfRange:
+        return QStringLiteral("Самоотчетът към %1: %2 показание трябва да е между старото и новото показание "
+                              "(и между самоотчетите преди и след него).")
+            .arg(dateText(problem.date),
+                 problem.zone == Zone::Day ? QStringLiteral("дневното") : QStringLiteral("нощното"));
+    case CheckCause::NoPriceOnFirstDay:
+        return QStringLiteral("Няма цена в сила на %1, първия ден от периода. Добавете я в „Цени на тока...“.")
+            .arg(dateText(problem.date));
+    case CheckCause::TooLarge:
+        return QStringLiteral("Числата са твърде големи, за да бъдат изчислени точно.");
+    }
+    return {};
+}
+
+QString agreement(const Invoice::Check &check, QChar decimalPoint)
+{
+    const Invoice::Decimal gap = check.difference.value_or(Invoice::Decimal()).abs();
+    const QString amount = gap.toString(decimalPoint, 2) + QStringLiteral(" €");
+    switch (check.agreement) {
+    case Invoice::Agreement::NoInvoiceTotal:
+        return {};
+    case Invoice::Agreement::Same:
+        return QStringLiteral("съвпада с изчисленото");
+    case Invoice::Agreement::Rounding:
+        return QStringLiteral("съвпада с изчисленото (разлика от закръгляне %1)").arg(amount);
+    case Invoice::Agreement::InvoiceMore:
+        return QStringLiteral("фактурата е с %1 повече").arg(amount);
+    case Invoice::Agreement::InvoiceLess:
+        return QStringLiteral("фактурата е с %1 по-малко").arg(amount);
+    }
+    return {};
+}
+
+QString pdfNotWritten(const QString &path, const FileProblem &problem)
+{
+    return QStringLiteral("Файлът %1 не е записан: %2.").arg(FileMessages::quoted(path), FileMessages::reason(problem));
+}
+
+} // namespace InvoiceMessages

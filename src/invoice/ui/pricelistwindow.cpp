@@ -1,0 +1,348 @@
+#include "invoice/ui/pricelistwindow.h"
+
+#include "core/appfolder.h"
+#include "core/numerictext.h"
+#include "invoice/ui/invoicecheckwindow.h"
+#include "invoice/ui/invoicemessages.h"
+#include "widgets/form.h"
+#include "widgets/windowlifetime.h"
+
+#include <QCloseEvent>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+using namespace Invoice;
+
+namespace {
+
+const QString caption = QStringLiteral("Цени на тока");
+
+QDate typedDate(const QString &text)
+{
+    return QDate::fromString(text.trimmed(), QStringLiteral("d.M.yyyy"));
+}
+
+} // namespace
+
+PriceListWindow::PriceListWindow(QWidget *parent)
+    : QWidget(parent)
+    , m_document(AppFolder::priceListFile())
+{
+    Form::setUpWindow(this, QStringLiteral("Ceni"), caption, true);
+    setWindowFlag(Qt::WindowMaximizeButtonHint);
+    build();
+    m_document.load();
+    showList();
+    resize(720, 460);
+    m_table->setFocus();
+}
+
+void PriceListWindow::build()
+{
+    m_table = new QTableWidget(0, ColumnCount, this);
+    m_table->setObjectName(QStringLiteral("tblCeni"));
+    m_table->setAccessibleName(QStringLiteral("Таблица на цените"));
+    m_table->setHorizontalHeaderLabels({QStringLiteral("В сила от"), QStringLiteral("Дневна"), QStringLiteral("Нощна"),
+                                        QStringLiteral("Валута"), QStringLiteral("Бележка")});
+    m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_table->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_table->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked
+                             | QAbstractItemView::EditKeyPressed);
+    m_table->setTabKeyNavigation(false);
+    m_table->setAlternatingRowColors(true);
+    m_table->setWordWrap(false);
+    m_table->verticalHeader()->hide();
+    m_table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_table->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 8);
+    const QFontMetrics metrics(font());
+    QHeaderView *header = m_table->horizontalHeader();
+    for (const auto &[column, widest] : {std::pair{int(From), QStringLiteral("00.00.00000")},
+                                         std::pair{int(Day), QStringLiteral("0,000000")},
+                                         std::pair{int(Night), QStringLiteral("0,000000")},
+                                         std::pair{int(Currency), QStringLiteral("Валута")}}) {
+        header->resizeSection(column, std::max(metrics.horizontalAdvance(widest),
+                                               metrics.horizontalAdvance(m_table->horizontalHeaderItem(column)->text()))
+                                          + 28);
+    }
+    header->setStretchLastSection(true);
+    connect(m_table, &QTableWidget::itemChanged, this, &PriceListWindow::itemChanged);
+
+    m_status = new QLabel(this);
+    m_status->setObjectName(QStringLiteral("lblSastoyanie"));
+    m_status->setWordWrap(true);
+    m_status->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_status->setAccessibleName(QStringLiteral("Състояние на файла с цените"));
+
+    const auto button = [this](const QString &text, const char *name, const QString &accessible) {
+        auto *b = new QPushButton(text, this);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setAccessibleName(accessible);
+        b->setAutoDefault(false);
+        return b;
+    };
+    QPushButton *add = button(QStringLiteral("Добави"), "cmdDobavi", QStringLiteral("Добави ред с днешна дата"));
+    QPushButton *remove = button(QStringLiteral("Изтрий"), "cmdIztrii", QStringLiteral("Изтрий избраните редове"));
+    QPushButton *save = button(QStringLiteral("Запиши"), "cmdZapishi", QStringLiteral("Запиши цените"));
+    m_unrecognised = button(QStringLiteral("Неразпознати редове..."), "cmdNerazpoznati",
+                            QStringLiteral("Неразпознати редове"));
+    connect(add, &QPushButton::clicked, this, &PriceListWindow::addRow);
+    connect(remove, &QPushButton::clicked, this, &PriceListWindow::removeSelectedRows);
+    connect(save, &QPushButton::clicked, this, &PriceListWindow::store);
+    connect(m_unrecognised, &QPushButton::clicked, this, &PriceListWindow::showUnrecognised);
+
+    auto *note = new QLabel(QStringLiteral("Цените са за 1 кВтч с ДДС, в лева за ред от преди 01.01.2026 и в евро от "
+                                           "тази дата нататък. Датата е във вида ДД.ММ.ГГГГ."),
+                            this);
+    note->setObjectName(QStringLiteral("lblPoyasnenie"));
+    note->setWordWrap(true);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(add);
+    buttons->addWidget(remove);
+    buttons->addStretch(1);
+    buttons->addWidget(m_unrecognised);
+    buttons->addWidget(save);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(note);
+    layout->addWidget(m_table, 1);
+    layout->addWidget(m_status);
+    layout->addLayout(buttons);
+
+    setTabOrder(m_table, add);
+    setTabOrder(add, remove);
+    setTabOrder(remove, m_unrecognised);
+    setTabOrder(m_unrecognised, save);
+}
+
+QString PriceListWindow::priceText(Decimal price) const
+{
+    return price.toString(NumericText::userLocale().decimalPoint().at(0));
+}
+
+void PriceListWindow::showList()
+{
+    m_filling = true;
+    const QList<PriceRow> &rows = m_document.list().rows;
+    m_table->setRowCount(0);
+    m_table->setRowCount(int(rows.size()));
+    // Newest first; the file keeps them oldest first.
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        const PriceRow &row = rows[rows.size() - 1 - i];
+        m_filling = true;
+        insertRow(int(i), row.from, priceText(row.day), priceText(row.night), row.note);
+    }
+    m_filling = false;
+    m_modified = false;
+    if (m_table->rowCount() > 0)
+        m_table->setCurrentCell(0, Day);
+    showStatus();
+}
+
+void PriceListWindow::insertRow(int at, QDate from, const QString &day, const QString &night, const QString &note)
+{
+    const bool filling = m_filling;
+    m_filling = true;
+    if (at >= m_table->rowCount())
+        m_table->insertRow(at);
+    const auto item = [](const QString &text, bool editable) {
+        auto *cell = new QTableWidgetItem(text);
+        if (!editable)
+            cell->setFlags(cell->flags() & ~Qt::ItemIsEditable);
+        return cell;
+    };
+    m_table->setItem(at, From, item(InvoiceMessages::dateText(from), true));
+    m_table->setItem(at, Day, item(day, true));
+    m_table->setItem(at, Night, item(night, true));
+    m_table->setItem(at, Currency, item(from.isValid() ? InvoiceMessages::currencySign(currencyFrom(from)) : QString(),
+                                        false));
+    m_table->setItem(at, Note, item(note, true));
+    for (const int column : {int(Day), int(Night)})
+        m_table->item(at, column)->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_filling = filling;
+}
+
+void PriceListWindow::itemChanged(QTableWidgetItem *item)
+{
+    if (m_filling)
+        return;
+    m_modified = true;
+    if (item->column() != From)
+        return;
+    // The currency follows the date as typed.
+    const QDate from = typedDate(item->text());
+    QTableWidgetItem *currency = m_table->item(item->row(), Currency);
+    if (!currency)
+        return;
+    m_filling = true;
+    currency->setText(from.isValid() ? InvoiceMessages::currencySign(currencyFrom(from)) : QString());
+    m_filling = false;
+}
+
+QList<TypedRow> PriceListWindow::typedRows() const
+{
+    QList<TypedRow> typed;
+    typed.reserve(m_table->rowCount());
+    const auto text = [this](int row, int column) {
+        const QTableWidgetItem *cell = m_table->item(row, column);
+        return cell ? cell->text() : QString();
+    };
+    for (int row = 0; row < m_table->rowCount(); ++row)
+        typed.append({typedDate(text(row, From)), text(row, Day), text(row, Night), text(row, Note)});
+    return typed;
+}
+
+void PriceListWindow::addRow()
+{
+    const QDate today = QDate::currentDate();
+    // The newest row of the table as it stands, as far as its prices can be read.
+    const QList<TypedRow> typed = typedRows();
+    const TypedRow *newest = nullptr;
+    for (const TypedRow &row : typed) {
+        if (row.from.isValid() && (!newest || row.from > newest->from))
+            newest = &row;
+    }
+    QString day;
+    QString night;
+    if (newest) {
+        const std::optional<Decimal> dayPrice = Decimal::parse(newest->day);
+        const std::optional<Decimal> nightPrice = Decimal::parse(newest->night);
+        if (dayPrice && nightPrice) {
+            if (const std::optional<PriceRow> carried
+                = carriedForward(PriceRow{newest->from, *dayPrice, *nightPrice, {}, 0}, today)) {
+                day = priceText(carried->day);
+                night = priceText(carried->night);
+            }
+        }
+    }
+    m_table->insertRow(0);
+    insertRow(0, today, day, night, QString());
+    m_modified = true;
+    m_table->clearSelection();
+    m_table->setCurrentCell(0, Day);
+    m_table->setFocus();
+    showStatus();
+}
+
+void PriceListWindow::removeSelectedRows()
+{
+    QList<int> rows;
+    const QModelIndexList selected = m_table->selectionModel()->selectedRows();
+    for (const QModelIndex &index : selected)
+        rows << index.row();
+    if (rows.isEmpty())
+        return;
+    const QString question = rows.size() == 1 ? QStringLiteral("Да бъде ли изтрит избраният ред?")
+                                              : QStringLiteral("Да бъдат ли изтрити избраните %1 реда?").arg(rows.size());
+    if (!Form::askYesNo(this, caption, question))
+        return;
+    std::sort(rows.begin(), rows.end(), std::greater<>());
+    for (const int row : rows)
+        m_table->removeRow(row);
+    m_modified = true;
+    showStatus();
+}
+
+bool PriceListWindow::store()
+{
+    const TypedRows read = readTypedRows(typedRows());
+    if (!read.problems.isEmpty()) {
+        QStringList lines;
+        for (const RowProblem &problem : read.problems.mid(0, 10))
+            lines << InvoiceMessages::rowProblem(problem);
+        if (read.problems.size() > 10)
+            lines << QStringLiteral("… и още %1.").arg(read.problems.size() - 10);
+        Form::showMessage(this, caption, QStringLiteral("Цените не са записани.\n") + lines.join(u'\n'),
+                          Form::Icon::Error);
+        const RowProblem &first = read.problems.constFirst();
+        const int column = first.cause == RowCause::PriceNotANumber || first.cause == RowCause::PriceBelowZero
+                               ? (first.zone == Zone::Day ? Day : Night)
+                               : From;
+        m_table->setCurrentCell(int(first.row), column);
+        m_table->setFocus();
+        return false;
+    }
+    const PriceListDocument::StoreResult result = m_document.store(read.rows);
+    if (!result.ok) {
+        Form::showMessage(this, caption, InvoiceMessages::priceListNotStored(m_document.filePath(), result),
+                          Form::Icon::Error);
+        return false;
+    }
+    if (result.backedUp)
+        Form::showMessage(this, caption, InvoiceMessages::priceListBackedUp(result.backupPath),
+                          Form::Icon::Information);
+    showList();
+    if (InvoiceCheckWindow *check = Windows::find<InvoiceCheckWindow>())
+        check->reloadPrices();
+    return true;
+}
+
+void PriceListWindow::showStatus()
+{
+    if (m_document.unreadable().failed()) {
+        m_status->setText(InvoiceMessages::priceListUnreadable(m_document.filePath(), m_document.unreadable()));
+        m_unrecognised->setEnabled(false);
+        return;
+    }
+    const qsizetype unrecognised = m_document.list().unrecognised().size();
+    QString status = QStringLiteral("Редове: %1.").arg(m_table->rowCount());
+    if (unrecognised > 0)
+        status += QStringLiteral(" Неразпознати редове във файла: %1 (остават във файла при записване).").arg(unrecognised);
+    if (m_document.list().readAsCp1251)
+        status += QStringLiteral(" Файлът е прочетен в кодировка Windows-1251 и ще бъде записан в UTF-8.");
+    if (m_modified)
+        status += QStringLiteral(" Има незаписани промени.");
+    m_status->setText(status);
+    m_unrecognised->setEnabled(unrecognised > 0);
+}
+
+void PriceListWindow::showUnrecognised()
+{
+    QString lines;
+    for (const KeptLine &line : m_document.list().unrecognised())
+        lines += QStringLiteral("ред %1: %2\n").arg(line.line).arg(line.text);
+    lines.chop(1);
+
+    QDialog dialog(this);
+    dialog.setObjectName(QStringLiteral("Nerazpoznati"));
+    dialog.setWindowTitle(QStringLiteral("Неразпознати редове"));
+    auto *text = new QLabel(QStringLiteral("Тези редове на файла с цените не са разпознати като цени и не се "
+                                           "използват. При записване остават във файла, преди цените."),
+                            &dialog);
+    text->setWordWrap(true);
+    auto *list = new QPlainTextEdit(&dialog);
+    list->setObjectName(QStringLiteral("txtNerazpoznati"));
+    list->setAccessibleName(QStringLiteral("Неразпознати редове"));
+    list->setReadOnly(true);
+    list->setPlainText(lines);
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok, &dialog);
+    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("OK"));
+    connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    auto *layout = new QVBoxLayout(&dialog);
+    layout->addWidget(text);
+    layout->addWidget(list, 1);
+    layout->addWidget(buttons);
+    dialog.resize(600, 360);
+    buttons->button(QDialogButtonBox::Ok)->setFocus();
+    dialog.exec();
+}
+
+void PriceListWindow::closeEvent(QCloseEvent *event)
+{
+    if (m_modified
+        && !Form::askYesNo(this, caption,
+                           QStringLiteral("Промените в цените не са записани. Да се затвори ли прозорецът без тях?"))) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+// The price list window "Цени на тока": the rows of Ceni.txt in a table, newest first, edited
+// in place and stored on "Запиши". The file is read when the window opens and written only on
+// "Запиши"; lines of it that are no row are counted under the table and kept in the file.
+
+#include "invoice/pricelistdocument.h"
+
+#include <QWidget>
+
+class QLabel;
+class QPushButton;
+class QTableWidget;
+class QTableWidgetItem;
+
+class PriceListWindow : public QWidget
+{
+    Q_OBJECT
+
+public:
+    enum Column { From, Day, Night, Currency, Note, ColumnCount };
+
+    explicit PriceListWindow(QWidget *parent = nullptr);
+
+    bool isModified() const { return m_modified; }
+    // Stores the rows as typed; says why not when it cannot. Returns whether they were stored.
+    bool store();
+    // Adds a row dated today with the newest row's prices, converted where the currency changed.
+    void addRow();
+    // Asks, then removes the selected rows.
+    void removeSelectedRows();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void build();
+    void showList();
+    void showStatus();
+    void insertRow(int at, QDate from, const QString &day, const QString &night, const QString &note);
+    void itemChanged(QTableWidgetItem *item);
+    void showUnrecognised();
+    QList<Invoice::TypedRow> typedRows() const;
+    QString priceText(Invoice::Decimal price) const;
+
+    Invoice::PriceListDocument m_document;
+    QTableWidget *m_table = nullptr;
+    QLabel *m_status = nullptr;
+    QPushButton *m_unrecognised = nullptr;
+    bool m_modified = false;
+    bool m_filling = false; // the table is being filled, not edited
+};
