@@ -21,6 +21,12 @@ QString fixed(std::optional<double> value, int decimals, const QLocale &locale)
     return plain.toString(*value, 'f', decimals);
 }
 
+// A bill's kWh, or the mark of a meter change in their place.
+QString kwh(const Bill &bill, std::optional<double> value, const QLocale &locale)
+{
+    return bill.meterChanged() ? meterChangeMark() : number(value, locale);
+}
+
 } // namespace
 
 QString csvField(const QString &text)
@@ -85,9 +91,9 @@ QByteArray toCsv(const Archive &archive, const QLocale &locale)
             number(bill.value(Value::DayOld), locale),
             number(bill.value(Value::NightNew), locale),
             number(bill.value(Value::NightOld), locale),
-            number(bill.dayKwh(), locale),
-            number(bill.nightKwh(), locale),
-            number(bill.totalKwh(), locale),
+            kwh(bill, bill.dayKwh(), locale),
+            kwh(bill, bill.nightKwh(), locale),
+            kwh(bill, bill.totalKwh(), locale),
             number(bill.value(Value::DayPrice), locale),
             number(bill.value(Value::NightPrice), locale),
             number(bill.value(Value::DayChargeKwh), locale),

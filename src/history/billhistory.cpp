@@ -4,7 +4,6 @@
 #include "core/boundedread.h"
 #include "core/cp1251.h"
 
-#include <QUtf8StringView>
 
 #include <algorithm>
 #include <charconv>
@@ -505,8 +504,25 @@ std::optional<double> Bill::euro(Value amount) const
     return levaToEuro(*own);
 }
 
+QString meterChangeMark()
+{
+    return QStringLiteral("смяна на електромер");
+}
+
+bool Bill::meterChanged() const
+{
+    const auto below = [this](Value now, Value before) {
+        const std::optional<double> newReading = value(now);
+        const std::optional<double> oldReading = value(before);
+        return newReading && oldReading && *newReading < *oldReading;
+    };
+    return below(Value::DayNew, Value::DayOld) || below(Value::NightNew, Value::NightOld);
+}
+
 std::optional<double> Bill::dayKwh() const
 {
+    if (meterChanged())
+        return std::nullopt;
     const std::optional<double> now = value(Value::DayNew);
     const std::optional<double> before = value(Value::DayOld);
     if (now && before)
@@ -516,6 +532,8 @@ std::optional<double> Bill::dayKwh() const
 
 std::optional<double> Bill::nightKwh() const
 {
+    if (meterChanged())
+        return std::nullopt;
     const std::optional<double> now = value(Value::NightNew);
     const std::optional<double> before = value(Value::NightOld);
     if (now && before)
@@ -525,6 +543,8 @@ std::optional<double> Bill::nightKwh() const
 
 std::optional<double> Bill::totalKwh() const
 {
+    if (meterChanged())
+        return std::nullopt;
     if (const std::optional<double> total = value(Value::TotalKwh))
         return total;
     const std::optional<double> day = dayKwh();
@@ -553,7 +573,9 @@ Totals Archive::totalsBetween(QDate after, QDate upTo) const
     Totals totals;
     // The averages are per month of the time the bills cover inside the span: a bill covers
     // the days since the bill before it, the first bill of the archive one month.
+    // A bill of a meter change has no kWh: its days count for the euro alone.
     double days = 0;
+    double kwhDays = 0;
     for (qsizetype i = 0; i < bills.size(); ++i) {
         const Bill &bill = bills[i];
         if (bill.date <= after || bill.date > upTo)
@@ -561,15 +583,16 @@ Totals Archive::totalsBetween(QDate after, QDate upTo) const
         ++totals.bills;
         totals.kwh += bill.totalKwh().value_or(0);
         totals.euro += bill.euro(Value::PriceWithVat).value_or(0);
-        if (i == 0)
-            days += std::min(daysPerMonth, double(after.daysTo(bill.date)));
-        else
-            days += after.daysTo(bill.date) - std::max<qint64>(0, after.daysTo(bills[i - 1].date));
+        const double span = i == 0 ? std::min(daysPerMonth, double(after.daysTo(bill.date)))
+                                   : double(after.daysTo(bill.date) - std::max<qint64>(0, after.daysTo(bills[i - 1].date)));
+        days += span;
+        if (!bill.meterChanged())
+            kwhDays += span;
     }
-    if (days > 0) {
-        totals.kwhPerMonth = totals.kwh / days * daysPerMonth;
+    if (kwhDays > 0)
+        totals.kwhPerMonth = totals.kwh / kwhDays * daysPerMonth;
+    if (days > 0)
         totals.euroPerMonth = totals.euro / days * daysPerMonth;
-    }
     return totals;
 }
 
@@ -626,25 +649,13 @@ Archive parseCp1251(QByteArrayView bytes)
 
 Archive parseFileBytes(QByteArray bytes)
 {
-    static const QByteArrayView byteOrderMark("\xEF\xBB\xBF");
-    const bool marked = bytes.startsWith(byteOrderMark);
-    const bool beyondAscii = std::any_of(bytes.cbegin(), bytes.cend(),
-                                         [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
-    if (beyondAscii && QUtf8StringView(bytes).isValidUtf8()) {
-        QString text = QString::fromUtf8(QByteArrayView(bytes).sliced(marked ? byteOrderMark.size() : 0));
-        const bool cyrillic = std::any_of(text.cbegin(), text.cend(), [](QChar c) {
-            return c.unicode() >= 0x0400 && c.unicode() <= 0x04FF;
-        });
-        if (cyrillic || marked) {
-            bytes = QByteArray(); // the text is all that is needed from here on
-            const QByteArray encoded = Cp1251::encode(text);
-            text = QString();
-            Archive archive = parseCp1251(encoded);
-            archive.utf8 = true;
-            return archive;
-        }
-    }
-    return parseCp1251(bytes);
+    if (!ArchiveFile::isUtf8(bytes))
+        return parseCp1251(bytes);
+    const QByteArray encoded = ArchiveFile::fromUtf8(bytes);
+    bytes = QByteArray(); // the text in the code page is all that is needed from here on
+    Archive archive = parseCp1251(encoded);
+    archive.utf8 = true;
+    return archive;
 }
 
 ReadResult readFile(const QString &path)

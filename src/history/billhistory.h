@@ -63,8 +63,12 @@ struct Bill
     // The amount as an amount in euro, converted for bills in leva.
     std::optional<double> euro(Value amount) const;
 
+    // A meter was changed in the bill's period: a new reading stands below its old one. Such
+    // a bill's kWh say nothing of the household's use, so it has none below (its price counts).
+    bool meterChanged() const;
     // kWh of each rate: the counters' difference where both readings are there, otherwise
-    // the consumption the summary gives; the total the summary's, otherwise their sum.
+    // the consumption the summary gives; the total the summary's, otherwise their sum. None
+    // for a bill whose meter was changed.
     std::optional<double> dayKwh() const;
     std::optional<double> nightKwh() const;
     std::optional<double> totalKwh() const;
@@ -72,6 +76,9 @@ struct Bill
     bool hasDayCharge() const;
     bool hasNightCharge() const;
 };
+
+// What the table and the export show in the kWh of a bill whose meter was changed.
+QString meterChangeMark();
 
 // Figures that compare a bill with others of the archive.
 struct Derived

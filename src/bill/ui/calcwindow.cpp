@@ -5,6 +5,8 @@
 #include "archive/ui/savewindow.h"
 #include "core/appfolder.h"
 #include "help/ui/helpwindow.h"
+#include "invoice/ui/invoicecheckwindow.h"
+#include "invoice/ui/pricelistwindow.h"
 #include "history/ui/historywindow.h"
 #include "history/ui/nextbillcommand.h"
 #include "widgets/defaultbutton.h"
@@ -219,6 +221,10 @@ void CalcWindow::buildMenu()
     history->setObjectName(QStringLiteral("mnuIstoria"));
     QAction *next = menu->addAction(QStringLiteral("Нова сметка от последния запис"));
     next->setObjectName(QStringLiteral("mnuNova"));
+    QAction *prices = menu->addAction(QStringLiteral("Цени на тока..."));
+    prices->setObjectName(QStringLiteral("mnuCeni"));
+    QAction *check = menu->addAction(QStringLiteral("Проверка на фактура..."));
+    check->setObjectName(QStringLiteral("mnuProverka"));
     menu->addSeparator()->setObjectName(QStringLiteral("mnu0"));
     QAction *about = menu->addAction(QStringLiteral("За Автора"));
     about->setObjectName(QStringLiteral("mnuAbout"));
@@ -231,6 +237,14 @@ void CalcWindow::buildMenu()
     connect(save, &QAction::triggered, this, &CalcWindow::saveBill);
     connect(history, &QAction::triggered, this, [] { Windows::show<HistoryWindow>(); });
     connect(next, &QAction::triggered, this, &CalcWindow::startNextBill);
+    connect(prices, &QAction::triggered, this, [] { Windows::show<PriceListWindow>(); });
+    connect(check, &QAction::triggered, this, [this] {
+        // A check opened afresh starts from the readings on this form; one already open keeps its own.
+        const bool fresh = !Windows::find<InvoiceCheckWindow>();
+        InvoiceCheckWindow *window = Windows::show<InvoiceCheckWindow>();
+        if (fresh)
+            window->setReadings(m_bill.D2.text(), m_bill.D1.text(), m_bill.N2.text(), m_bill.N1.text());
+    });
     connect(about, &QAction::triggered, this, &CalcWindow::showAbout);
     connect(close, &QAction::triggered, this, &CalcWindow::closeWithConfirmation);
     connect(appliance, &QAction::triggered, this, &CalcWindow::showApplianceCalculator);

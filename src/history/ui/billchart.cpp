@@ -157,9 +157,13 @@ QString BillChart::describe(int bill) const
         if (!text.isEmpty())
             parts << label + text + unit;
     };
-    add(QStringLiteral("дневна "), cell(BillTableModel::DayKwh), QStringLiteral(" кВтч"));
-    add(QStringLiteral("нощна "), cell(BillTableModel::NightKwh), QStringLiteral(" кВтч"));
-    add(QStringLiteral("общо "), cell(BillTableModel::TotalKwh), QStringLiteral(" кВтч"));
+    if (b.meterChanged()) {
+        add(QString(), History::meterChangeMark());
+    } else {
+        add(QStringLiteral("дневна "), cell(BillTableModel::DayKwh), QStringLiteral(" кВтч"));
+        add(QStringLiteral("нощна "), cell(BillTableModel::NightKwh), QStringLiteral(" кВтч"));
+        add(QStringLiteral("общо "), cell(BillTableModel::TotalKwh), QStringLiteral(" кВтч"));
+    }
     add(QStringLiteral("на ден "), cell(BillTableModel::KwhPerDay), QStringLiteral(" кВтч"));
     QString price = cell(BillTableModel::PriceInEuro);
     if (!price.isEmpty() && b.currency == History::Currency::Lev)

@@ -69,11 +69,11 @@ QString BillTableModel::text(int row, int column) const
     case Date:
         return bill.date.toString(QStringLiteral("dd.MM.yyyy"));
     case DayKwh:
-        return kwh(bill.dayKwh());
     case NightKwh:
-        return kwh(bill.nightKwh());
     case TotalKwh:
-        return kwh(bill.totalKwh());
+        if (bill.meterChanged())
+            return History::meterChangeMark();
+        return kwh(column == DayKwh ? bill.dayKwh() : column == NightKwh ? bill.nightKwh() : bill.totalKwh());
     case KwhPerDay:
         return amount(derived().totalPerDay);
     case Price:

@@ -328,7 +328,8 @@ void HistoryWindow::chooseExport()
 bool HistoryWindow::exportTo(const QString &path)
 {
     // The archive and the files kept beside it are never the target, whatever name leads there.
-    const FileProblem problem = History::saveCsv(path, m_bills.archive(), NumericText::userLocale(), {m_path});
+    const FileProblem problem = History::saveCsv(path, m_bills.archive(), NumericText::userLocale(),
+                                                 {m_path, AppFolder::priceListFile()});
     if (!problem.failed())
         return true;
     Form::showMessage(this, QStringLiteral("Грешка"), HistoryMessages::exportFailed(path, problem), Form::Icon::Error);

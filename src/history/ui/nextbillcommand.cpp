@@ -1,13 +1,43 @@
 #include "history/ui/nextbillcommand.h"
 
+#include "bill/billmodel.h"
+#include "core/appfolder.h"
+#include "core/numerictext.h"
 #include "history/nextbill.h"
 #include "history/ui/archiveloader.h"
 #include "history/ui/historymessages.h"
+#include "invoice/pricelistdocument.h"
 #include "widgets/form.h"
 
 #include <QWidget>
 
 namespace History {
+
+namespace {
+
+// The unit prices of the price list's row in force today, in euro, where there is one; they
+// stand before the last bill's. Returns the prices it filled.
+QList<Value> fillPricesInForce(BillModel &bill)
+{
+    Invoice::PriceListDocument document(AppFolder::priceListFile());
+    document.load();
+    const Invoice::PriceRow *row = document.list().inForce(QDate::currentDate());
+    if (!row)
+        return {};
+    const QChar point = NumericText::userLocale().decimalPoint().at(0);
+    QList<Value> filled;
+    const std::pair<Field *, Invoice::Zone> prices[] = {{&bill.CD1, Invoice::Zone::Day},
+                                                        {&bill.CN1, Invoice::Zone::Night}};
+    for (const auto &[field, zone] : prices) {
+        if (const std::optional<Invoice::Decimal> euro = row->euroPrice(zone)) {
+            field->setText(euro->toString(point));
+            filled << (zone == Invoice::Zone::Day ? Value::DayPrice : Value::NightPrice);
+        }
+    }
+    return filled;
+}
+
+} // namespace
 
 void startNextBillFromArchive(QWidget *window, BillModel &bill, const QString &archivePath,
                               std::function<void()> filled)
@@ -27,7 +57,9 @@ void startNextBillFromArchive(QWidget *window, BillModel &bill, const QString &a
             Form::showMessage(window, title, HistoryMessages::noBillToStartFrom(), Form::Icon::Information);
             return;
         }
-        const QList<Value> missing = startNextBill(bill, read.archive.bills.last());
+        QList<Value> missing = startNextBill(bill, read.archive.bills.last());
+        for (const Value price : fillPricesInForce(bill))
+            missing.removeAll(price);
         if (filled)
             filled();
         if (!missing.isEmpty())

@@ -10,7 +10,8 @@ class QWidget;
 namespace History {
 
 // "Нова сметка от последния запис": reads the archive on a worker thread and starts the next
-// bill from its newest entry, then calls filled. With no bill in the archive (or an archive
+// bill from its newest entry, the unit prices of the day and night taken from the price list's
+// row in force today where there is one, then calls filled. With no bill in the archive (or an archive
 // that cannot be read) it says so over the window and changes nothing; a newest bill that
 // lacks a reading or a price fills the rest and names what it lacked. Nothing happens when
 // the window is gone before the archive is read.
