@@ -67,6 +67,7 @@ private slots:
     void quotesFields_data();
     void quotesFields();
     void largeExportReadsBack();
+    void meterChangeIsMarkedInTheKwhFields();
 };
 
 void BillCsvTest::exactBytesOfASmallExport()
@@ -163,6 +164,31 @@ void BillCsvTest::largeExportReadsBack()
             || bulgarian.toDouble(record[18]) != (leva ? History::levaToEuro(price) : price))
             QFAIL(qPrintable(QStringLiteral("row %1 reads back as %2").arg(i).arg(record.join(u'|'))));
     }
+}
+
+void BillCsvTest::meterChangeIsMarkedInTheKwhFields()
+{
+    const QString text = entry(QStringLiteral("05"), QStringLiteral("1"), QStringLiteral("2026"),
+                               {{"D1", QStringLiteral("950")}, {"D2", QStringLiteral("750")},
+                                {"N1", QStringLiteral("560")}, {"N2", QStringLiteral("460")},
+                                {"Res_kv", QStringLiteral("300")}, {"Res_dds", QStringLiteral("50")}})
+                         + QStringLiteral("\r\n\r\n")
+                         + entry(QStringLiteral("04"), QStringLiteral("2"), QStringLiteral("2026"),
+                                 {{"D1", QStringLiteral("40")}, {"D2", QStringLiteral("950")},
+                                  {"N1", QStringLiteral("600")}, {"N2", QStringLiteral("560")},
+                                  {"Res_kv", QStringLiteral("-870")}, {"Res_dds", QStringLiteral("30")}});
+    const QList<QStringList> rows = readCsv(
+        QString::fromUtf8(History::toCsv(History::parse(text), QLocale(QLocale::Bulgarian, QLocale::Bulgaria)).sliced(3)));
+    QCOMPARE(rows.size(), 3);
+    const QString mark = QStringLiteral("смяна на електромер");
+    // Readings and prices as they were; the kWh, the per-day figure and the comparisons are left out.
+    QCOMPARE(rows[2].mid(0, 8), (QStringList{QStringLiteral("2026-02-04"), QStringLiteral("40"), QStringLiteral("950"),
+                                             QStringLiteral("600"), QStringLiteral("560"), mark, mark, mark}));
+    QCOMPARE(rows[2][15], QStringLiteral("30"));
+    QCOMPARE(rows[2][18], QStringLiteral("30,00"));
+    QCOMPARE(rows[2][21], QStringLiteral("30"));
+    QCOMPARE(rows[2].mid(22), (QStringList{QString(), QString(), QString(), QString()}));
+    QCOMPARE(rows[1][7], QStringLiteral("300"));
 }
 
 QTEST_GUILESS_MAIN(BillCsvTest)

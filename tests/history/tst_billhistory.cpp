@@ -76,6 +76,9 @@ private slots:
     void derivedFigures();
     void comparesWithTheBillNearestAYearBefore();
     void totalsOfTwelveMonths();
+    void meterChangeIsANewReadingBelowTheOld_data();
+    void meterChangeIsANewReadingBelowTheOld();
+    void meterChangeStaysOutOfTheKwhFigures();
     void initialChargesAreKnown();
     void readsTheArchiveFile();
     void missingFileIsAnEmptyArchive();
@@ -365,6 +368,91 @@ void BillHistoryTest::totalsOfTwelveMonths()
                              + entry(QStringLiteral("05"), QStringLiteral("3"), QStringLiteral("2024"), march));
     QCOMPARE(archive.lastTwelveMonths().kwhPerMonth, 900 / ((30.4375 + 31 + 29) / 30.4375));
     QCOMPARE(archive.twelveMonthsBefore().bills, 0);
+}
+
+void BillHistoryTest::meterChangeIsANewReadingBelowTheOld_data()
+{
+    QTest::addColumn<QString>("dayNew");
+    QTest::addColumn<QString>("dayOld");
+    QTest::addColumn<QString>("nightNew");
+    QTest::addColumn<QString>("nightOld");
+    QTest::addColumn<bool>("changed");
+    QTest::newRow("both forward") << "1020" << "950" << "610" << "560" << false;
+    QTest::newRow("day below") << "20" << "950" << "610" << "560" << true;
+    QTest::newRow("night below") << "1020" << "950" << "15" << "560" << true;
+    QTest::newRow("one below by a fraction") << "949,5" << "950" << "610" << "560" << true;
+    QTest::newRow("no use at all") << "950" << "950" << "560" << "560" << false;
+    QTest::newRow("old reading missing") << "20" << "" << "610" << "560" << false;
+    QTest::newRow("new reading missing") << "" << "950" << "610" << "560" << false;
+}
+
+void BillHistoryTest::meterChangeIsANewReadingBelowTheOld()
+{
+    QFETCH(QString, dayNew);
+    QFETCH(QString, dayOld);
+    QFETCH(QString, nightNew);
+    QFETCH(QString, nightOld);
+    QFETCH(bool, changed);
+    Texts texts = april;
+    texts.D1 = dayNew;
+    texts.D2 = dayOld;
+    texts.N1 = nightNew;
+    texts.N2 = nightOld;
+    const History::Archive archive
+        = History::parse(entry(QStringLiteral("04"), QStringLiteral("4"), QStringLiteral("2024"), texts));
+    QCOMPARE(archive.bills.size(), 1);
+    const History::Bill bill = archive.bills[0];
+    QCOMPARE(bill.meterChanged(), changed);
+    // The summary's total (120) is no use either once a meter was changed.
+    QCOMPARE(bill.totalKwh().has_value(), !changed);
+    QCOMPARE(bill.dayKwh().has_value(), !changed);
+    QCOMPARE(bill.nightKwh().has_value(), !changed);
+    QCOMPARE(*bill.euro(Value::PriceWithVat), History::levaToEuro(19));
+}
+
+void BillHistoryTest::meterChangeStaysOutOfTheKwhFigures()
+{
+    // Monthly bills of 300 kWh and 50 leva; the one of 5 March 2024 came with a new meter
+    // (day 20 after 950), the one of 5 April 2024 is 70 + 50 kWh after it.
+    Texts swapped = march;
+    swapped.D1 = QStringLiteral("20");
+    swapped.D2 = QStringLiteral("950");
+    swapped.Res_dds = QStringLiteral("40");
+    Texts after = april;
+    after.D2 = QStringLiteral("20");
+    after.D1 = QStringLiteral("90");
+    QString text = entry(QStringLiteral("05"), QStringLiteral("2"), QStringLiteral("2024"), march)
+                   + QStringLiteral("\r\n\r\n") + entry(QStringLiteral("05"), QStringLiteral("3"), QStringLiteral("2024"), swapped)
+                   + QStringLiteral("\r\n\r\n") + entry(QStringLiteral("05"), QStringLiteral("4"), QStringLiteral("2024"), after)
+                   // A year after the change: the bill nearest a year earlier is the change's.
+                   + QStringLiteral("\r\n\r\n") + entry(QStringLiteral("05"), QStringLiteral("3"), QStringLiteral("2025"), march);
+    const History::Archive archive = History::parse(text);
+    QCOMPARE(archive.bills.size(), 4);
+    QVERIFY(archive.bills[1].meterChanged());
+
+    const History::Derived change = archive.derivedAt(1);
+    QCOMPARE(*change.days, 29);
+    QVERIFY(!change.totalPerDay);
+    QVERIFY(!change.dayPerDay);
+    QVERIFY(!change.nightShare);
+    QVERIFY(!change.changeFromPrevious);
+
+    const History::Derived next = archive.derivedAt(2);
+    QCOMPARE(*next.days, 31);
+    QCOMPARE(*next.totalPerDay, 120.0 / 31); // its own kWh over its own days
+    QVERIFY(!next.changeFromPrevious);        // nothing to compare with
+
+    QVERIFY(!archive.derivedAt(3).changeFromYearBefore);
+
+    // The first three bills: the change's price counts, its kWh and its days for kWh do not.
+    const History::Totals totals = archive.totalsBetween(QDate(2024, 1, 1), QDate(2024, 4, 30));
+    QCOMPARE(totals.bills, 3);
+    QCOMPARE(totals.kwh, 300.0 + 120.0);
+    QCOMPARE(totals.euro, History::levaToEuro(50) + History::levaToEuro(40) + History::levaToEuro(19));
+    // The first bill of the archive stands for one month; the change's 29 days count only for the euro.
+    const double month = 30.4375;
+    QCOMPARE(totals.kwhPerMonth, 420.0 / (month + 31) * month);
+    QCOMPARE(totals.euroPerMonth, totals.euro / (month + 29 + 31) * month);
 }
 
 void BillHistoryTest::initialChargesAreKnown()

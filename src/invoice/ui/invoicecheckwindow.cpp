@@ -316,6 +316,10 @@ void InvoiceCheckWindow::rebuildSelfReadings()
         connect(row.day, &QLineEdit::textChanged, this, &InvoiceCheckWindow::recalculate);
         connect(row.night, &QLineEdit::textChanged, this, &InvoiceCheckWindow::recalculate);
         row.label->setBuddy(row.day);
+        // Shown at once, not on the next turn of the event loop, so the tab order holds them now.
+        for (QWidget *widget : {static_cast<QWidget *>(row.label), static_cast<QWidget *>(row.day),
+                                static_cast<QWidget *>(row.night)})
+            widget->setVisible(true);
         m_selfRows.append(row);
     }
     chainTabOrder();

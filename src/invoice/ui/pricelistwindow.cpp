@@ -46,6 +46,11 @@ PriceListWindow::PriceListWindow(QWidget *parent)
     m_table->setFocus();
 }
 
+PriceListWindow::~PriceListWindow()
+{
+    disconnect(m_table, nullptr, this, nullptr);
+}
+
 void PriceListWindow::build()
 {
     m_table = new QTableWidget(0, ColumnCount, this);

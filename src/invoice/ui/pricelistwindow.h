@@ -21,6 +21,8 @@ public:
     enum Column { From, Day, Night, Currency, Note, ColumnCount };
 
     explicit PriceListWindow(QWidget *parent = nullptr);
+    // An editor still open commits while the table goes: not into this half-gone window.
+    ~PriceListWindow() override;
 
     bool isModified() const { return m_modified; }
     // Stores the rows as typed; says why not when it cannot. Returns whether they were stored.

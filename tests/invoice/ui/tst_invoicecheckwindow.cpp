@@ -1,0 +1,550 @@
+#include "archive/archivefile.h"
+#include "archive/billsummary.h"
+#include "bill/billmodel.h"
+#include "bill/ui/calcwindow.h"
+#include "controls.h"
+#include "core/appfolder.h"
+#include "invoice/ui/invoicecheckwindow.h"
+#include "modalanswer.h"
+#include "testfiles.h"
+#include "widgets/windowlifetime.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+// From 1 January 2026 day 0,14 and night 0,08 €; from 1 July 2026 0,15 and 0,085 €.
+const QByteArray prices2026("2026-01-01;0,14;0,08\r\n2026-07-01;0,15;0,085\r\n");
+// A leva row, then the two euro rows of January 2026.
+const QByteArray threeParts("2025-07-01;0,27;0,16\r\n2026-01-01;0,14;0,08\r\n2026-01-11;0,15;0,085\r\n");
+
+using Typing = QList<std::pair<QString, QString>>; // control, text
+
+// The first worked example: 10.06.2026 to 10.07.2026, day 1000 → 1300, night 500 → 650.
+const Typing juneToJuly{{QStringLiteral("OtData"), QStringLiteral("10.06.2026")},
+                        {QStringLiteral("DoData"), QStringLiteral("10.07.2026")},
+                        {QStringLiteral("DStaro"), QStringLiteral("1000")},
+                        {QStringLiteral("DNovo"), QStringLiteral("1300")},
+                        {QStringLiteral("NStaro"), QStringLiteral("500")},
+                        {QStringLiteral("NNovo"), QStringLiteral("650")}};
+
+Typing operator+(Typing typing, const Typing &more)
+{
+    typing.append(more);
+    return typing;
+}
+
+using Cells = std::initializer_list<const char *>;
+
+QStringList cells(Cells texts)
+{
+    QStringList list;
+    for (const char *text : texts)
+        list << QString::fromUtf8(text);
+    return list;
+}
+
+QList<QStringList> tableOf(std::initializer_list<Cells> rows)
+{
+    QList<QStringList> table;
+    for (const Cells &row : rows)
+        table << cells(row);
+    return table;
+}
+
+// An archive entry of a day, as the archive window writes it.
+QString archiveEntry(const QString &day, const QString &month, const QString &year)
+{
+    BillModel bill;
+    bill.D1.setText(QStringLiteral("1000"));
+    bill.D2.setText(QStringLiteral("900"));
+    bill.Res_dds.setText(QStringLiteral("20"));
+    return QStringLiteral("\r\n\r\n") + Archive::archiveEntry(day, month, year, Archive::billSummary(bill));
+}
+
+// Types text key by key; QTest::keyClicks takes only Latin-1, and the user types Cyrillic too.
+void typeKeys(QWidget *widget, const QString &text)
+{
+    for (const QChar c : text) {
+        if (c.unicode() < 128)
+            QTest::keyClick(widget, char(c.unicode()));
+        else
+            QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+}
+
+} // namespace
+
+class InvoiceCheckWindowTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs); }
+    void init();
+    void cleanup();
+
+    void opensFromTheMenuWithTheReadingsOfTheForm();
+    void everyControlIsNamedAndTabRunsTopToBottom();
+    void workedExamples_data();
+    void workedExamples();
+    void meterChangeAddsBothMetersConsumption();
+    void refusalsTakeThePlaceOfTheTable_data();
+    void refusalsTakeThePlaceOfTheTable();
+    void pricesStoredInThePriceListWindowCount();
+    void pdfHoldsTheCheckAsText();
+    void pdfProposedInTheDocumentsFolder();
+    void pdfNeverReplacesTheArchiveOrThePriceList_data();
+    void pdfNeverReplacesTheArchiveOrThePriceList();
+
+private:
+    InvoiceCheckWindow *open();
+    void type(const Typing &typing);
+    QTableWidget *table() { return control<QTableWidget>(m_window, "tblProverka"); }
+    QString text(const char *name) { return control<QLineEdit>(m_window, name)->text(); }
+    QStringList row(int at);
+    QString refusal() { return control<QLabel>(m_window, "lblOtkaz")->text(); }
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    InvoiceCheckWindow *m_window = nullptr;
+    QByteArray m_home;
+};
+
+void InvoiceCheckWindowTest::init()
+{
+    QLocale::setDefault(QLocale(QLocale::Bulgarian, QLocale::Bulgaria));
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    AppFolder::setPathForTesting(m_dir->path());
+    m_home = qgetenv("HOME");
+    qputenv("HOME", m_dir->path().toUtf8());
+    QVERIFY(QDir(m_dir->path()).mkpath(QStringLiteral("Documents")));
+}
+
+void InvoiceCheckWindowTest::cleanup()
+{
+    delete Windows::find<InvoiceCheckWindow>();
+    delete Windows::find<CalcWindow>();
+    m_window = nullptr;
+    AppFolder::setPathForTesting(QString());
+    qputenv("HOME", m_home);
+    m_dir.reset();
+}
+
+InvoiceCheckWindow *InvoiceCheckWindowTest::open()
+{
+    m_window = Windows::show<InvoiceCheckWindow>();
+    if (!QTest::qWaitForWindowExposed(m_window))
+        qFatal("the check window did not show");
+    QApplication::setActiveWindow(m_window);
+    if (!QTest::qWaitForWindowActive(m_window))
+        qFatal("the check window did not become active");
+    // The archive's newest date arrives from a worker thread; the tests type over it.
+    if (!QTest::qWaitFor([this] { return !m_window->isLoadingArchive(); }, 10000))
+        qFatal("the archive was not read");
+    QCoreApplication::processEvents();
+    return m_window;
+}
+
+void InvoiceCheckWindowTest::type(const Typing &typing)
+{
+    for (const auto &[name, text] : typing) {
+        auto *edit = m_window->findChild<QLineEdit *>(name);
+        QVERIFY2(edit, qPrintable(name));
+        edit->setFocus();
+        edit->selectAll();
+        if (text.isEmpty())
+            QTest::keyClick(edit, Qt::Key_Delete);
+        else
+            typeKeys(edit, text);
+    }
+}
+
+QStringList InvoiceCheckWindowTest::row(int at)
+{
+    QStringList cells;
+    for (int column = 0; column < table()->columnCount(); ++column)
+        cells << table()->item(at, column)->text();
+    return cells;
+}
+
+void InvoiceCheckWindowTest::opensFromTheMenuWithTheReadingsOfTheForm()
+{
+    writeAll(AppFolder::archiveFile(),
+             ArchiveFile::serialise(archiveEntry(QStringLiteral("10"), QStringLiteral("5"), QStringLiteral("2026"))
+                                    + archiveEntry(QStringLiteral("10"), QStringLiteral("6"), QStringLiteral("2026"))));
+    CalcWindow *main = Windows::show<CalcWindow>();
+    main->bill().D2.setText(QStringLiteral("1000"));
+    main->bill().D1.setText(QStringLiteral("1 300"));
+    main->bill().N2.setText(QStringLiteral("500"));
+    main->bill().N1.setText(QStringLiteral("шестстотин"));
+    auto *item = main->findChild<QAction *>(QStringLiteral("mnuProverka"));
+    QCOMPARE(item->text(), QStringLiteral("Проверка на фактура..."));
+    item->trigger();
+    m_window = Windows::find<InvoiceCheckWindow>();
+    QVERIFY(m_window);
+    QCOMPARE(m_window->objectName(), QStringLiteral("Proverka"));
+    QCOMPARE(m_window->windowTitle(), QStringLiteral("Проверка на фактура"));
+    QTRY_COMPARE(text("OtData"), QStringLiteral("10.06.2026"));
+    QCOMPARE(text("DoData"), QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")));
+    QCOMPARE(text("DStaro"), QStringLiteral("1000"));
+    QCOMPARE(text("DNovo"), QStringLiteral("1300"));
+    QCOMPARE(text("NStaro"), QStringLiteral("500"));
+    QCOMPARE(text("NNovo"), QString()); // no number there
+
+    // Opened again, it keeps what was typed in it.
+    control<QLineEdit>(m_window, "NNovo")->setText(QStringLiteral("650"));
+    main->bill().N1.setText(QStringLiteral("700"));
+    item->trigger();
+    QCOMPARE(Windows::find<InvoiceCheckWindow>(), m_window);
+    QCOMPARE(text("NNovo"), QStringLiteral("650"));
+    // The check wrote nothing and changed nothing on the form.
+    QCOMPARE(main->bill().N1.text(), QStringLiteral("700"));
+    QVERIFY(!QFile::exists(AppFolder::priceListFile()));
+}
+
+void InvoiceCheckWindowTest::everyControlIsNamedAndTabRunsTopToBottom()
+{
+    writeAll(AppFolder::priceListFile(), prices2026);
+    open();
+    type(juneToJuly);
+    const QStringList expected{
+        QStringLiteral("OtData"),       QStringLiteral("DoData"),  QStringLiteral("DStaro"),  QStringLiteral("DNovo"),
+        QStringLiteral("NStaro"),       QStringLiteral("NNovo"),   QStringLiteral("SamootchetD1"),
+        QStringLiteral("SamootchetN1"), QStringLiteral("chkSmyana"), QStringLiteral("Faktura"),
+        QStringLiteral("tblProverka"),  QStringLiteral("SumaKvt"), QStringLiteral("SumaDDS"), QStringLiteral("Danachna"),
+        QStringLiteral("DDS"),          QStringLiteral("Razlika"), QStringLiteral("cmdPdf")};
+    control(m_window, "OtData")->setFocus();
+    QStringList reached{QApplication::focusWidget()->objectName()};
+    int lastTop = -1;
+    for (int i = 1; i < expected.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QWidget *focus = QApplication::focusWidget();
+        reached << focus->objectName();
+        const int top = focus->mapTo(m_window, QPoint(0, 0)).y();
+        QVERIFY2(top >= lastTop, qPrintable(reached.join(u' ')));
+        lastTop = top;
+    }
+    QCOMPARE(reached, expected);
+
+    // With a meter change its fields follow the box, and no self-reading is offered.
+    QTest::keyClick(control<QCheckBox>(m_window, "chkSmyana"), Qt::Key_Space);
+    QVERIFY(!m_window->findChild<QLineEdit *>(QStringLiteral("SamootchetD1")));
+    control(m_window, "chkSmyana")->setFocus();
+    QStringList meter;
+    for (int i = 0; i < 6; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        meter << QApplication::focusWidget()->objectName();
+    }
+    QCOMPARE(meter, (QStringList{QStringLiteral("SmyanaData"), QStringLiteral("SmyanaDStar"), QStringLiteral("SmyanaDNov"),
+                                 QStringLiteral("SmyanaNStar"), QStringLiteral("SmyanaNNov"), QStringLiteral("Faktura")}));
+
+    const QList<QWidget *> widgets = m_window->findChildren<QWidget *>();
+    for (QWidget *widget : widgets) {
+        // Qt's own parts (the table's corner button, its scroll bars) have no names of ours.
+        const bool ours = !widget->objectName().isEmpty() && !widget->objectName().startsWith(u"qt_");
+        if (ours && (qobject_cast<QLineEdit *>(widget) || qobject_cast<QAbstractButton *>(widget)
+                     || qobject_cast<QTableWidget *>(widget)))
+            QVERIFY2(!widget->accessibleName().isEmpty(), qPrintable(widget->objectName()));
+    }
+    for (const char *name : {"SumaKvt", "SumaDDS", "Danachna", "DDS", "Razlika"})
+        QVERIFY2(control<QLineEdit>(m_window, name)->isReadOnly(), name);
+}
+
+void InvoiceCheckWindowTest::workedExamples_data()
+{
+    QTest::addColumn<QByteArray>("prices");
+    QTest::addColumn<Typing>("typing");
+    QTest::addColumn<QList<QStringList>>("rows");
+    QTest::addColumn<QStringList>("totals"); // SumaKvt, SumaDDS, Danachna, DDS, Razlika
+
+    QTest::newRow("one change inside the period")
+        << prices2026 << juneToJuly + Typing{{QStringLiteral("Faktura"), QStringLiteral("55,30")}}
+        << tableOf({
+               {"дневна", "11.06.2026", "30.06.2026", "20", "200", "0,14 €", "28,00 €", ""},
+               {"дневна", "01.07.2026", "10.07.2026", "10", "100", "0,15 €", "15,00 €", ""},
+               {"нощна", "11.06.2026", "30.06.2026", "20", "100", "0,08 €", "8,00 €", ""},
+               {"нощна", "01.07.2026", "10.07.2026", "10", "50", "0,085 €", "4,25 €", ""}})
+        << cells({"450", "55,25", "46,04", "9,21", "фактурата е с 0,05 € повече"});
+    QTest::newRow("a self-reading on the day of the change")
+        << prices2026
+        << juneToJuly + Typing{{QStringLiteral("SamootchetD1"), QStringLiteral("1210")},
+                               {QStringLiteral("SamootchetN1"), QStringLiteral("590")},
+                               {QStringLiteral("Faktura"), QStringLiteral("55.22")}}
+        << tableOf({
+               {"дневна", "11.06.2026", "30.06.2026", "20", "210", "0,14 €", "29,40 €", ""},
+               {"дневна", "01.07.2026", "10.07.2026", "10", "90", "0,15 €", "13,50 €", ""},
+               {"нощна", "11.06.2026", "30.06.2026", "20", "90", "0,08 €", "7,20 €", ""},
+               {"нощна", "01.07.2026", "10.07.2026", "10", "60", "0,085 €", "5,10 €", ""}})
+        << cells({"450", "55,20", "46,00", "9,20", "съвпада с изчисленото (разлика от закръгляне 0,02 €)"});
+    QTest::newRow("three parts and a leva row")
+        << threeParts
+        << Typing{{QStringLiteral("OtData"), QStringLiteral("21.12.2025")},
+                  {QStringLiteral("DoData"), QStringLiteral("21.01.2026")},
+                  {QStringLiteral("DStaro"), QStringLiteral("2000")},
+                  {QStringLiteral("DNovo"), QStringLiteral("2100")},
+                  {QStringLiteral("NStaro"), QStringLiteral("1000")},
+                  {QStringLiteral("NNovo"), QStringLiteral("1050")},
+                  {QStringLiteral("Faktura"), QStringLiteral("18,30")}}
+        << tableOf({
+               {"дневна", "22.12.2025", "31.12.2025", "10", "32", "0,27 лв.", "8,64 лв.", "4,42 €"},
+               {"дневна", "01.01.2026", "10.01.2026", "10", "33", "0,14 €", "4,62 €", ""},
+               {"дневна", "11.01.2026", "21.01.2026", "11", "35", "0,15 €", "5,25 €", ""},
+               {"нощна", "22.12.2025", "31.12.2025", "10", "16", "0,16 лв.", "2,56 лв.", "1,31 €"},
+               {"нощна", "01.01.2026", "10.01.2026", "10", "16", "0,08 €", "1,28 €", ""},
+               {"нощна", "11.01.2026", "21.01.2026", "11", "18", "0,085 €", "1,53 €", ""}})
+        << cells({"150", "18,41", "15,34", "3,07", "фактурата е с 0,11 € по-малко"});
+    QTest::newRow("no change in the period, the total exact")
+        << prices2026
+        << Typing{{QStringLiteral("OtData"), QStringLiteral("10.02.2026")},
+                  {QStringLiteral("DoData"), QStringLiteral("10.03.2026")},
+                  {QStringLiteral("DStaro"), QStringLiteral("0")},
+                  {QStringLiteral("DNovo"), QStringLiteral("100")},
+                  {QStringLiteral("NStaro"), QStringLiteral("0")},
+                  {QStringLiteral("NNovo"), QStringLiteral("0")},
+                  {QStringLiteral("Faktura"), QStringLiteral("14")}}
+        << tableOf({{"дневна", "11.02.2026", "10.03.2026", "28", "100", "0,14 €", "14,00 €", ""},
+                              {"нощна", "11.02.2026", "10.03.2026", "28", "0", "0,08 €", "0,00 €", ""}})
+        << cells({"100", "14,00", "11,67", "2,33", "съвпада с изчисленото"});
+}
+
+void InvoiceCheckWindowTest::workedExamples()
+{
+    QFETCH(QByteArray, prices);
+    QFETCH(Typing, typing);
+    QFETCH(QList<QStringList>, rows);
+    QFETCH(QStringList, totals);
+    writeAll(AppFolder::priceListFile(), prices);
+    open();
+    type(typing);
+    QVERIFY2(table()->isVisible(), qPrintable(refusal()));
+    QCOMPARE(table()->rowCount(), rows.size());
+    for (int i = 0; i < rows.size(); ++i)
+        QCOMPARE(row(i), rows[i]);
+    QCOMPARE((QStringList{text("SumaKvt"), text("SumaDDS"), text("Danachna"), text("DDS"), text("Razlika")}), totals);
+    QVERIFY(control<QPushButton>(m_window, "cmdPdf")->isEnabled());
+    QVERIFY(m_window->result().ok);
+}
+
+void InvoiceCheckWindowTest::meterChangeAddsBothMetersConsumption()
+{
+    writeAll(AppFolder::priceListFile(), prices2026);
+    open();
+    type(juneToJuly);
+    QVERIFY(m_window->findChild<QLineEdit *>(QStringLiteral("SamootchetD1")));
+    QVERIFY(!control(m_window, "SmyanaData")->isEnabled());
+    QTest::keyClick(control<QCheckBox>(m_window, "chkSmyana"), Qt::Key_Space);
+    QVERIFY(control(m_window, "SmyanaData")->isEnabled());
+    // The new meters start at nought on 20 June: day 100 + 50, night 60 + 90.
+    type({{QStringLiteral("DNovo"), QStringLiteral("50")},
+          {QStringLiteral("NNovo"), QStringLiteral("90")},
+          {QStringLiteral("SmyanaData"), QStringLiteral("20.06.2026")},
+          {QStringLiteral("SmyanaDStar"), QStringLiteral("1100")},
+          {QStringLiteral("SmyanaDNov"), QStringLiteral("0")},
+          {QStringLiteral("SmyanaNStar"), QStringLiteral("560")},
+          {QStringLiteral("SmyanaNNov"), QStringLiteral("0")}});
+    QVERIFY2(table()->isVisible(), qPrintable(refusal()));
+    QCOMPARE(table()->rowCount(), 4);
+    QCOMPARE(row(0).mid(3, 4), cells({"20", "100", "0,14 €", "14,00 €"}));
+    QCOMPARE(row(1).mid(3, 4), cells({"10", "50", "0,15 €", "7,50 €"}));
+    QCOMPARE(row(2).mid(3, 4), cells({"20", "100", "0,08 €", "8,00 €"}));
+    QCOMPARE(row(3).mid(3, 4), cells({"10", "50", "0,085 €", "4,25 €"}));
+    QCOMPARE(text("SumaDDS"), QStringLiteral("33,75"));
+    QCOMPARE(text("Danachna"), QStringLiteral("28,13"));
+    QCOMPARE(text("DDS"), QStringLiteral("5,62"));
+    QVERIFY(control<QLabel>(m_window, "lblPeriod")->text().contains(QStringLiteral("Сменен електромер на 20.06.2026")));
+
+    // Unticked, the readings are a new reading below the old one again.
+    QTest::keyClick(control<QCheckBox>(m_window, "chkSmyana"), Qt::Key_Space);
+    QVERIFY(!table()->isVisible());
+    QVERIFY(refusal().contains(QStringLiteral("„Сменен електромер“")));
+}
+
+void InvoiceCheckWindowTest::refusalsTakeThePlaceOfTheTable_data()
+{
+    QTest::addColumn<QByteArray>("prices");
+    QTest::addColumn<Typing>("typing");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("new day reading below the old")
+        << prices2026 << juneToJuly + Typing{{QStringLiteral("DNovo"), QStringLiteral("900")}}
+        << QStringLiteral("Новото дневно показание е по-малко от старото. Ако електромерът е сменен през периода, "
+                          "отбележете „Сменен електромер“");
+    QTest::newRow("new night reading below the old")
+        << prices2026 << juneToJuly + Typing{{QStringLiteral("NNovo"), QStringLiteral("499")}}
+        << QStringLiteral("Новото нощно показание е по-малко от старото.");
+    QTest::newRow("to on the day of from")
+        << prices2026 << juneToJuly + Typing{{QStringLiteral("DoData"), QStringLiteral("10.06.2026")}}
+        << QStringLiteral("Датата „До“ трябва да е след датата „От“.");
+    QTest::newRow("to before from")
+        << prices2026 << juneToJuly + Typing{{QStringLiteral("DoData"), QStringLiteral("01.06.2026")}}
+        << QStringLiteral("Датата „До“ трябва да е след датата „От“.");
+    QTest::newRow("no date") << prices2026 << juneToJuly + Typing{{QStringLiteral("OtData"), QStringLiteral("32.06.2026")}}
+                             << QStringLiteral("Попълнете датите „От“ и „До“");
+    QTest::newRow("no price on the first day")
+        << prices2026 << juneToJuly + Typing{{QStringLiteral("OtData"), QStringLiteral("10.12.2025")}}
+        << QStringLiteral("Няма цена в сила на 11.12.2025, първия ден от периода.");
+    QTest::newRow("no price list at all") << QByteArray() << juneToJuly
+                                          << QStringLiteral("Няма цена в сила на 11.06.2026");
+    QTest::newRow("missing reading") << prices2026 << juneToJuly + Typing{{QStringLiteral("NNovo"), QString()}}
+                                     << QStringLiteral("Липсва новото нощно показание.");
+    QTest::newRow("reading no number")
+        << prices2026 << juneToJuly + Typing{{QStringLiteral("DStaro"), QStringLiteral("хиляда")}}
+        << QStringLiteral("Старото дневно показание трябва да е цяло число, 0 или повече.");
+    QTest::newRow("self-reading above the new reading")
+        << prices2026 << juneToJuly + Typing{{QStringLiteral("SamootchetD1"), QStringLiteral("1301")}}
+        << QStringLiteral("Самоотчетът към 01.07.2026: дневното показание трябва да е между старото и новото");
+    QTest::newRow("self-reading below the old reading")
+        << prices2026 << juneToJuly + Typing{{QStringLiteral("SamootchetN1"), QStringLiteral("499")}}
+        << QStringLiteral("Самоотчетът към 01.07.2026: нощното показание");
+}
+
+void InvoiceCheckWindowTest::refusalsTakeThePlaceOfTheTable()
+{
+    QFETCH(QByteArray, prices);
+    QFETCH(Typing, typing);
+    QFETCH(QString, said);
+    if (!prices.isEmpty())
+        writeAll(AppFolder::priceListFile(), prices);
+    open();
+    type(typing);
+    QVERIFY(!table()->isVisible());
+    QVERIFY(control<QLabel>(m_window, "lblOtkaz")->isVisible());
+    QVERIFY2(refusal().startsWith(said), qPrintable(refusal()));
+    for (const char *name : {"SumaKvt", "SumaDDS", "Danachna", "DDS", "Razlika"})
+        QVERIFY2(text(name).isEmpty(), name);
+    QVERIFY(!control<QPushButton>(m_window, "cmdPdf")->isEnabled());
+    QVERIFY(!m_window->result().ok);
+    QVERIFY(!m_window->writePdf(m_dir->filePath(QStringLiteral("refused.pdf"))));
+    QVERIFY(!QFile::exists(m_dir->filePath(QStringLiteral("refused.pdf"))));
+}
+
+void InvoiceCheckWindowTest::pricesStoredInThePriceListWindowCount()
+{
+    writeAll(AppFolder::priceListFile(), "2026-07-01;0,15;0,085\r\n");
+    open();
+    type(juneToJuly);
+    QVERIFY(refusal().startsWith(QStringLiteral("Няма цена в сила на 11.06.2026")));
+    writeAll(AppFolder::priceListFile(), prices2026);
+    m_window->reloadPrices();
+    QVERIFY2(table()->isVisible(), qPrintable(refusal()));
+    QCOMPARE(text("SumaDDS"), QStringLiteral("55,25"));
+}
+
+namespace {
+
+// The text of a PDF as poppler reads it.
+QString pdfText(const QString &path)
+{
+    QProcess process;
+    process.start(QStringLiteral("pdftotext"), {QStringLiteral("-enc"), QStringLiteral("UTF-8"), path, QStringLiteral("-")});
+    if (!process.waitForFinished(30000) || process.exitCode() != 0)
+        return QStringLiteral("<pdftotext failed: %1>").arg(QString::fromLocal8Bit(process.readAllStandardError()));
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+int pageCount(const QByteArray &pdf)
+{
+    static const QRegularExpression page(QStringLiteral("/Type\\s*/Page(?![s\\w])"));
+    return int(QString::fromLatin1(pdf).count(page));
+}
+
+} // namespace
+
+void InvoiceCheckWindowTest::pdfHoldsTheCheckAsText()
+{
+    writeAll(AppFolder::priceListFile(), prices2026);
+    open();
+    type(juneToJuly + Typing{{QStringLiteral("Faktura"), QStringLiteral("55,30")}});
+    const QString path = m_dir->filePath(QStringLiteral("проверка.pdf"));
+    QVERIFY(m_window->writePdf(path));
+    const QByteArray bytes = readAll(path);
+    QVERIFY(bytes.startsWith("%PDF-"));
+    QCOMPARE(pageCount(bytes), 1);
+#ifdef Q_OS_WIN
+    QSKIP("poppler's pdftotext is read on the Linux run");
+#else
+    QVERIFY2(!QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty(),
+             "pdftotext is missing: scripts/debian-packages.txt installs poppler-utils");
+    // The embedded font carries the Cyrillic: the text reads back as typed.
+    const QString text = pdfText(path).simplified();
+    for (const QString &expected :
+         {QStringLiteral("Проверка на фактура"), QStringLiteral("от 11.06.2026 до 10.07.2026"),
+          QStringLiteral("30 дни"), QStringLiteral("дневна 1000 → 1300, нощна 500 → 650"),
+          QStringLiteral("28,00 €"), QStringLiteral("15,00 €"), QStringLiteral("8,00 €"), QStringLiteral("4,25 €"),
+          QStringLiteral("Цена с ДДС: 55,25 €"), QStringLiteral("Данъчна основа: 46,04 €"),
+          QStringLiteral("ДДС: 9,21 €"), QStringLiteral("Сума по фактура: 55,30 €"),
+          QStringLiteral("фактурата е с 0,05 € повече"), QStringLiteral("закръглени кумулативно до цели кВтч"),
+          QStringLiteral("Това не е документ на доставчика"),
+          QStringLiteral("Изготвено на ") + QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy"))})
+        QVERIFY2(text.contains(expected), qPrintable(expected + QStringLiteral(" not in: ") + text));
+#endif
+}
+
+void InvoiceCheckWindowTest::pdfProposedInTheDocumentsFolder()
+{
+    writeAll(AppFolder::priceListFile(), prices2026);
+    open();
+    type(juneToJuly);
+    const QString target = m_dir->filePath(QStringLiteral("check.pdf"));
+    QString offered;
+    QTimer::singleShot(0, [&] {
+        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        offered = dialog->selectedFiles().value(0);
+        dialog->selectFile(target);
+        QMetaObject::invokeMethod(dialog, "accept");
+    });
+    QTest::mouseClick(control<QPushButton>(m_window, "cmdPdf"), Qt::LeftButton);
+#ifdef Q_OS_WIN
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    QCOMPARE(offered, QDir(documents).filePath(QStringLiteral("proverka-2026-07-10.pdf")));
+#else
+    QCOMPARE(offered, m_dir->filePath(QStringLiteral("Documents/proverka-2026-07-10.pdf")));
+#endif
+    QVERIFY(readAll(target).startsWith("%PDF-"));
+}
+
+void InvoiceCheckWindowTest::pdfNeverReplacesTheArchiveOrThePriceList_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("the archive") << QStringLiteral("Archiv.txt");
+    QTest::newRow("the price list") << QStringLiteral("Ceni.txt");
+    QTest::newRow("the price list's backup") << QStringLiteral("Ceni.bak");
+}
+
+void InvoiceCheckWindowTest::pdfNeverReplacesTheArchiveOrThePriceList()
+{
+    QFETCH(QString, name);
+    writeAll(AppFolder::priceListFile(), prices2026);
+    const QByteArray archive = ArchiveFile::serialise(
+        archiveEntry(QStringLiteral("10"), QStringLiteral("6"), QStringLiteral("2026")));
+    writeAll(AppFolder::archiveFile(), archive);
+    open();
+    type(juneToJuly);
+    const QString target = m_dir->filePath(name);
+    const QByteArray before = QFile::exists(target) ? readAll(target) : QByteArray();
+    ModalAnswer answer;
+    answer.arm();
+    QVERIFY(!m_window->writePdf(target));
+    QVERIFY(answer.seen);
+    QVERIFY2(answer.text.contains(QStringLiteral("не е записан")), qPrintable(answer.text));
+    QCOMPARE(readAll(AppFolder::archiveFile()), archive);
+    QCOMPARE(readAll(AppFolder::priceListFile()), prices2026);
+    if (before.isEmpty())
+        QVERIFY(!QFile::exists(target));
+}
+
+QTEST_MAIN(InvoiceCheckWindowTest)
+#include "tst_invoicecheckwindow.moc"

@@ -1,0 +1,459 @@
+#include "bill/ui/calcwindow.h"
+#include "controls.h"
+#include "core/appfolder.h"
+#include "core/storedfile.h"
+#include "invoice/pricelist.h"
+#include "invoice/ui/pricelistwindow.h"
+#include "modalanswer.h"
+#include "testfiles.h"
+#include "widgets/windowlifetime.h"
+
+#include <QAbstractButton>
+#include <QDialog>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
+
+namespace {
+
+QByteArray utf8(const QString &text)
+{
+    return text.toUtf8();
+}
+
+// The three rows of the worked example with three parts, a comment and a line not understood.
+const QByteArray threeRows = utf8(QStringLiteral("# Цени от решенията на регулатора\r\n"
+                                                 "2025-07-01;0,27;0,16;Ц-25\r\n"
+                                                 "2026-01-01;0,14;0,08\r\n"
+                                                 "цени от 11 януари\r\n"
+                                                 "2026-01-11;0,15;0,085;Ц-2\r\n"));
+
+QString today()
+{
+    return QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy"));
+}
+
+// Types text key by key; QTest::keyClicks takes only Latin-1, and the user types Cyrillic too.
+void typeKeys(QWidget *widget, const QString &text)
+{
+    for (const QChar c : text) {
+        if (c.unicode() < 128)
+            QTest::keyClick(widget, char(c.unicode()));
+        else
+            QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+}
+
+} // namespace
+
+class PriceListWindowTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void opensFromTheMenuOnce();
+    void showsRowsNewestFirst();
+    void everyControlIsNamedForScreenReaders();
+    void currencyFollowsTheTypedDate();
+    void addCarriesTheNewestPricesForward_data();
+    void addCarriesTheNewestPricesForward();
+    void storesWhatWasTyped();
+    void refusesARowAndNamesIt_data();
+    void refusesARowAndNamesIt();
+    void removesSelectedRowsAfterAsking();
+    void closingAsksOnlyWithChangesNotStored();
+    void unrecognisedLinesCountedAndListed();
+    void unreadableFileSaysWhyAndStaysUntouched_data();
+    void unreadableFileSaysWhyAndStaysUntouched();
+
+private:
+    void writePrices(const QByteArray &bytes) { writeAll(pricesPath(), bytes); }
+    QString pricesPath() const { return m_dir->filePath(QStringLiteral("Ceni.txt")); }
+    PriceListWindow *open();
+    QTableWidget *table() { return control<QTableWidget>(m_window, "tblCeni"); }
+    QString cell(int row, int column) { return table()->item(row, column)->text(); }
+    QStringList rowTexts(int row);
+    // Types into a cell as a user does: F2, the text over what was there, Enter.
+    void typeInto(int row, int column, const QString &text);
+    QLabel *status() { return control<QLabel>(m_window, "lblSastoyanie"); }
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    PriceListWindow *m_window = nullptr;
+};
+
+void PriceListWindowTest::init()
+{
+    QLocale::setDefault(QLocale(QLocale::Bulgarian, QLocale::Bulgaria));
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    AppFolder::setPathForTesting(m_dir->path());
+}
+
+void PriceListWindowTest::cleanup()
+{
+    delete Windows::find<PriceListWindow>();
+    delete Windows::find<CalcWindow>();
+    m_window = nullptr;
+    AppFolder::setPathForTesting(QString());
+    m_dir.reset();
+}
+
+PriceListWindow *PriceListWindowTest::open()
+{
+    m_window = Windows::show<PriceListWindow>();
+    if (!QTest::qWaitForWindowExposed(m_window))
+        qFatal("the price list window did not show");
+    QApplication::setActiveWindow(m_window);
+    if (!QTest::qWaitForWindowActive(m_window))
+        qFatal("the price list window did not become active");
+    return m_window;
+}
+
+QStringList PriceListWindowTest::rowTexts(int row)
+{
+    QStringList texts;
+    for (int column = 0; column < PriceListWindow::ColumnCount; ++column)
+        texts << cell(row, column);
+    return texts;
+}
+
+void PriceListWindowTest::typeInto(int row, int column, const QString &text)
+{
+    table()->setCurrentCell(row, column);
+    table()->setFocus();
+    QTest::keyClick(table(), Qt::Key_F2);
+    auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    QVERIFY2(editor, "no editor opened in the cell");
+    editor->selectAll();
+    if (text.isEmpty())
+        QTest::keyClick(editor, Qt::Key_Delete);
+    typeKeys(editor, text);
+    QTest::keyClick(editor, Qt::Key_Return);
+    // The delegate commits what was typed on its next event.
+    QTRY_VERIFY(!editor->isVisible() || QApplication::focusWidget() != editor);
+    QCoreApplication::processEvents();
+}
+
+void PriceListWindowTest::opensFromTheMenuOnce()
+{
+    CalcWindow *main = Windows::show<CalcWindow>();
+    auto *menu = main->findChild<QMenu *>(QStringLiteral("mnuMenu"));
+    QStringList names;
+    const QList<QAction *> actions = menu->actions();
+    for (const QAction *action : actions)
+        names << action->objectName();
+    const qsizetype next = names.indexOf(QStringLiteral("mnuNova"));
+    QVERIFY(next >= 0);
+    QCOMPARE(names.mid(next, 3),
+             (QStringList{QStringLiteral("mnuNova"), QStringLiteral("mnuCeni"), QStringLiteral("mnuProverka")}));
+    auto *item = main->findChild<QAction *>(QStringLiteral("mnuCeni"));
+    QCOMPARE(item->text(), QStringLiteral("Цени на тока..."));
+
+    QVERIFY(!Windows::find<PriceListWindow>());
+    item->trigger();
+    m_window = Windows::find<PriceListWindow>();
+    QVERIFY(m_window);
+    QCOMPARE(m_window->objectName(), QStringLiteral("Ceni"));
+    QCOMPARE(m_window->windowTitle(), QStringLiteral("Цени на тока"));
+    item->trigger();
+    QCOMPARE(Windows::find<PriceListWindow>(), m_window);
+    // Nothing was written by opening it.
+    QVERIFY(!QFile::exists(pricesPath()));
+}
+
+void PriceListWindowTest::showsRowsNewestFirst()
+{
+    writePrices(threeRows);
+    open();
+    QCOMPARE(table()->rowCount(), 3);
+    const QStringList headers{QStringLiteral("В сила от"), QStringLiteral("Дневна"), QStringLiteral("Нощна"),
+                              QStringLiteral("Валута"), QStringLiteral("Бележка")};
+    for (int column = 0; column < headers.size(); ++column)
+        QCOMPARE(table()->horizontalHeaderItem(column)->text(), headers[column]);
+    QCOMPARE(rowTexts(0), (QStringList{QStringLiteral("11.01.2026"), QStringLiteral("0,15"), QStringLiteral("0,085"),
+                                       QStringLiteral("€"), QStringLiteral("Ц-2")}));
+    QCOMPARE(rowTexts(1), (QStringList{QStringLiteral("01.01.2026"), QStringLiteral("0,14"), QStringLiteral("0,08"),
+                                       QStringLiteral("€"), QString()}));
+    QCOMPARE(rowTexts(2), (QStringList{QStringLiteral("01.07.2025"), QStringLiteral("0,27"), QStringLiteral("0,16"),
+                                       QStringLiteral("лв."), QStringLiteral("Ц-25")}));
+    // The currency is never typed.
+    QVERIFY(!(table()->item(0, PriceListWindow::Currency)->flags() & Qt::ItemIsEditable));
+    QVERIFY(table()->item(0, PriceListWindow::Day)->flags() & Qt::ItemIsEditable);
+    QVERIFY(!m_window->isModified());
+}
+
+void PriceListWindowTest::everyControlIsNamedForScreenReaders()
+{
+    writePrices(threeRows);
+    open();
+    for (const char *name : {"tblCeni", "cmdDobavi", "cmdIztrii", "cmdZapishi", "cmdNerazpoznati", "lblSastoyanie"})
+        QVERIFY2(!control(m_window, name)->accessibleName().isEmpty(), name);
+    QCOMPARE(control<QPushButton>(m_window, "cmdDobavi")->text(), QStringLiteral("Добави"));
+    QCOMPARE(control<QPushButton>(m_window, "cmdIztrii")->text(), QStringLiteral("Изтрий"));
+    QCOMPARE(control<QPushButton>(m_window, "cmdZapishi")->text(), QStringLiteral("Запиши"));
+    // Tab leaves the table for the buttons, in their order.
+    table()->setFocus();
+    QStringList reached;
+    for (int i = 0; i < 4; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        reached << QApplication::focusWidget()->objectName();
+    }
+    QCOMPARE(reached, (QStringList{QStringLiteral("cmdDobavi"), QStringLiteral("cmdIztrii"),
+                                   QStringLiteral("cmdNerazpoznati"), QStringLiteral("cmdZapishi")}));
+}
+
+void PriceListWindowTest::currencyFollowsTheTypedDate()
+{
+    writePrices("2026-01-01;0,14;0,08\r\n");
+    open();
+    typeInto(0, PriceListWindow::From, QStringLiteral("31.12.2025"));
+    QCOMPARE(cell(0, PriceListWindow::Currency), QStringLiteral("лв."));
+    typeInto(0, PriceListWindow::From, QStringLiteral("1.1.2026"));
+    QCOMPARE(cell(0, PriceListWindow::Currency), QStringLiteral("€"));
+    typeInto(0, PriceListWindow::From, QStringLiteral("не е дата"));
+    QCOMPARE(cell(0, PriceListWindow::Currency), QString());
+    QVERIFY(m_window->isModified());
+}
+
+void PriceListWindowTest::addCarriesTheNewestPricesForward_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("day");
+    QTest::addColumn<QString>("night");
+    const bool euroToday = Invoice::currencyFrom(QDate::currentDate()) == Invoice::Currency::Euro;
+    // 0,27 лв. is 0,13805 €, 0,16 лв. 0,08181 €.
+    QTest::newRow("newest in leva") << QByteArray("2024-07-01;0,2;0,1\r\n2025-07-01;0,27;0,16\r\n")
+                                    << (euroToday ? QStringLiteral("0,13805") : QStringLiteral("0,27"))
+                                    << (euroToday ? QStringLiteral("0,08181") : QStringLiteral("0,16"));
+    QTest::newRow("newest in euro") << QByteArray("2026-01-01;0,14;0,08\r\n2025-07-01;0,27;0,16\r\n")
+                                    << (euroToday ? QStringLiteral("0,14") : QStringLiteral("0,27382"))
+                                    << (euroToday ? QStringLiteral("0,08") : QStringLiteral("0,15647"));
+    QTest::newRow("no rows") << QByteArray() << QString() << QString();
+}
+
+void PriceListWindowTest::addCarriesTheNewestPricesForward()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QString, day);
+    QFETCH(QString, night);
+    writePrices(file);
+    open();
+    const int before = table()->rowCount();
+    QTest::mouseClick(control<QPushButton>(m_window, "cmdDobavi"), Qt::LeftButton);
+    QCOMPARE(table()->rowCount(), before + 1);
+    QCOMPARE(cell(0, PriceListWindow::From), today());
+    QCOMPARE(cell(0, PriceListWindow::Day), day);
+    QCOMPARE(cell(0, PriceListWindow::Night), night);
+    QCOMPARE(cell(0, PriceListWindow::Currency),
+             Invoice::currencyFrom(QDate::currentDate()) == Invoice::Currency::Euro ? QStringLiteral("€")
+                                                                                     : QStringLiteral("лв."));
+    QVERIFY(m_window->isModified());
+    // The cursor is in the new row's day price, ready for the new figure.
+    QCOMPARE(table()->currentRow(), 0);
+    QCOMPARE(table()->currentColumn(), int(PriceListWindow::Day));
+}
+
+void PriceListWindowTest::storesWhatWasTyped()
+{
+    writePrices(threeRows);
+    open();
+    QTest::mouseClick(control<QPushButton>(m_window, "cmdDobavi"), Qt::LeftButton);
+    typeInto(0, PriceListWindow::From, QStringLiteral("01.07.2026"));
+    typeInto(0, PriceListWindow::Day, QStringLiteral("0.15"));
+    typeInto(0, PriceListWindow::Night, QStringLiteral(" 0,085 "));
+    typeInto(0, PriceListWindow::Note, QStringLiteral("Решение Ц-26"));
+    typeInto(3, PriceListWindow::Day, QStringLiteral("0,275"));
+    QTest::mouseClick(control<QPushButton>(m_window, "cmdZapishi"), Qt::LeftButton);
+
+    QVERIFY(!m_window->isModified());
+    QCOMPARE(readAll(pricesPath()), utf8(QStringLiteral("# Цени от решенията на регулатора\r\n"
+                                                        "цени от 11 януари\r\n"
+                                                        "2025-07-01;0,275;0,16;Ц-25\r\n"
+                                                        "2026-01-01;0,14;0,08\r\n"
+                                                        "2026-01-11;0,15;0,085;Ц-2\r\n"
+                                                        "2026-07-01;0,15;0,085;Решение Ц-26\r\n")));
+    // Shown again as stored, newest first.
+    QCOMPARE(cell(0, PriceListWindow::From), QStringLiteral("01.07.2026"));
+    QCOMPARE(cell(3, PriceListWindow::Day), QStringLiteral("0,275"));
+}
+
+void PriceListWindowTest::refusesARowAndNamesIt_data()
+{
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("same date as another row") << int(PriceListWindow::From) << QStringLiteral("11.01.2026")
+                                              << QStringLiteral("Ред 2: датата е същата като на ред 1");
+    QTest::newRow("before 2000") << int(PriceListWindow::From) << QStringLiteral("31.12.1999")
+                                 << QStringLiteral("Ред 2: датата липсва или не е между 01.01.2000 и 31.12.2099");
+    QTest::newRow("after 2099") << int(PriceListWindow::From) << QStringLiteral("01.01.2100")
+                                << QStringLiteral("Ред 2: датата липсва или не е между 01.01.2000 и 31.12.2099");
+    QTest::newRow("no date") << int(PriceListWindow::From) << QString()
+                             << QStringLiteral("Ред 2: датата липсва");
+    QTest::newRow("price in words") << int(PriceListWindow::Day) << QStringLiteral("петнайсет")
+                                    << QStringLiteral("Ред 2: дневната цена не е число");
+    QTest::newRow("price with an exponent") << int(PriceListWindow::Night) << QStringLiteral("1e-1")
+                                            << QStringLiteral("Ред 2: нощната цена не е число");
+    QTest::newRow("price below nought") << int(PriceListWindow::Night) << QStringLiteral("-0,08")
+                                        << QStringLiteral("Ред 2: нощната цена е под нула");
+}
+
+void PriceListWindowTest::refusesARowAndNamesIt()
+{
+    QFETCH(int, column);
+    QFETCH(QString, typed);
+    QFETCH(QString, said);
+    writePrices(threeRows);
+    open();
+    typeInto(1, column, typed);
+    ModalAnswer answer;
+    answer.arm();
+    QTest::mouseClick(control<QPushButton>(m_window, "cmdZapishi"), Qt::LeftButton);
+    QVERIFY(answer.seen);
+    QVERIFY2(answer.text.contains(said), qPrintable(answer.text));
+    QCOMPARE(answer.icon, QMessageBox::Critical);
+    QCOMPARE(readAll(pricesPath()), threeRows);
+    QVERIFY(m_window->isModified());
+    // The cursor goes to the refused cell.
+    QCOMPARE(table()->currentRow(), 1);
+    QCOMPARE(table()->currentColumn(), column);
+}
+
+void PriceListWindowTest::removesSelectedRowsAfterAsking()
+{
+    writePrices(threeRows);
+    open();
+    table()->selectRow(1);
+    ModalAnswer keep;
+    keep.arm(QStringLiteral("Не"));
+    QTest::mouseClick(control<QPushButton>(m_window, "cmdIztrii"), Qt::LeftButton);
+    QVERIFY(keep.seen);
+    QCOMPARE(keep.buttons, (QStringList{QStringLiteral("Да"), QStringLiteral("Не")}));
+    QCOMPARE(table()->rowCount(), 3);
+    QVERIFY(!m_window->isModified());
+
+    ModalAnswer remove;
+    remove.arm(QStringLiteral("Да"));
+    QTest::mouseClick(control<QPushButton>(m_window, "cmdIztrii"), Qt::LeftButton);
+    QVERIFY(remove.seen);
+    QCOMPARE(table()->rowCount(), 2);
+    QCOMPARE(cell(0, PriceListWindow::From), QStringLiteral("11.01.2026"));
+    QCOMPARE(cell(1, PriceListWindow::From), QStringLiteral("01.07.2025"));
+    QVERIFY(m_window->isModified());
+    QCOMPARE(readAll(pricesPath()), threeRows); // until stored
+}
+
+void PriceListWindowTest::closingAsksOnlyWithChangesNotStored()
+{
+    writePrices(threeRows);
+    open();
+    ModalAnswer none;
+    none.arm();
+    m_window->close();
+    QCoreApplication::processEvents();
+    QVERIFY(!none.seen);
+    QVERIFY(!Windows::find<PriceListWindow>());
+
+    open();
+    typeInto(0, PriceListWindow::Note, QStringLiteral("друга бележка"));
+    ModalAnswer stay;
+    stay.arm(QStringLiteral("Не"));
+    m_window->close();
+    QVERIFY(stay.seen);
+    QVERIFY(Windows::find<PriceListWindow>());
+    ModalAnswer leave;
+    leave.arm(QStringLiteral("Да"));
+    m_window->close();
+    QVERIFY(leave.seen);
+    QVERIFY(!Windows::find<PriceListWindow>());
+    QCOMPARE(readAll(pricesPath()), threeRows);
+}
+
+void PriceListWindowTest::unrecognisedLinesCountedAndListed()
+{
+    writePrices(threeRows + "2026-02-30;0,14;0,08\r\n");
+    open();
+    QVERIFY2(status()->text().contains(QStringLiteral("Неразпознати редове във файла: 2")), qPrintable(status()->text()));
+    auto *button = control<QPushButton>(m_window, "cmdNerazpoznati");
+    QVERIFY(button->isEnabled());
+    QString listed;
+    QTimer::singleShot(0, [&listed] {
+        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        listed = dialog->findChild<QPlainTextEdit *>(QStringLiteral("txtNerazpoznati"))->toPlainText();
+        dialog->accept();
+    });
+    QTest::mouseClick(button, Qt::LeftButton);
+    QCOMPARE(listed, QStringLiteral("ред 4: цени от 11 януари\nред 6: 2026-02-30;0,14;0,08"));
+
+    // A list without such lines has nothing to list.
+    delete m_window;
+    writePrices("2026-01-01;0,14;0,08\r\n");
+    open();
+    QVERIFY(!control<QPushButton>(m_window, "cmdNerazpoznati")->isEnabled());
+    QVERIFY(!status()->text().contains(QStringLiteral("Неразпознати")));
+}
+
+enum class Unreadable { Folder, Huge, Fifo };
+Q_DECLARE_METATYPE(Unreadable)
+
+void PriceListWindowTest::unreadableFileSaysWhyAndStaysUntouched_data()
+{
+    QTest::addColumn<Unreadable>("kind");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("a folder") << Unreadable::Folder << QStringLiteral("на мястото на файла има папка");
+    QTest::newRow("over 1 MB") << Unreadable::Huge << QStringLiteral("файлът е твърде голям (допустимият размер е до 1 MB)");
+    QTest::newRow("a named pipe") << Unreadable::Fifo << QStringLiteral("това не е обикновен файл");
+}
+
+void PriceListWindowTest::unreadableFileSaysWhyAndStaysUntouched()
+{
+    QFETCH(Unreadable, kind);
+    QFETCH(QString, reason);
+    const QByteArray huge = QByteArray(2 * 1024 * 1024, ';');
+    if (kind == Unreadable::Folder) {
+        QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("Ceni.txt")));
+    } else if (kind == Unreadable::Huge) {
+        writePrices(huge);
+    } else {
+#ifdef Q_OS_UNIX
+        QCOMPARE(::mkfifo(QFile::encodeName(pricesPath()).constData(), 0600), 0);
+#else
+        QSKIP("Windows has no named pipes among a folder's files");
+#endif
+    }
+    open();
+    QVERIFY2(status()->text().contains(reason), qPrintable(status()->text()));
+    QCOMPARE(table()->rowCount(), 0);
+
+    QTest::mouseClick(control<QPushButton>(m_window, "cmdDobavi"), Qt::LeftButton);
+    typeInto(0, PriceListWindow::Day, QStringLiteral("0,15"));
+    typeInto(0, PriceListWindow::Night, QStringLiteral("0,085"));
+    ModalAnswer answer;
+    answer.arm();
+    QVERIFY(!m_window->store());
+    QVERIFY(answer.seen);
+    QVERIFY2(answer.text.contains(reason), qPrintable(answer.text));
+    if (kind == Unreadable::Huge)
+        QCOMPARE(readAll(pricesPath()), huge);
+    else
+        QVERIFY(!QFileInfo(pricesPath()).isFile());
+    QVERIFY(!QFile::exists(StoredFile::lockPath(pricesPath())));
+}
+
+QTEST_MAIN(PriceListWindowTest)
+#include "tst_pricelistwindow.moc"
