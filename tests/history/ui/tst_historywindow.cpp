@@ -6,6 +6,7 @@
 #include "core/appfolder.h"
 #include "history/ui/billchart.h"
 #include "history/ui/historywindow.h"
+#include "invoice/pricelist.h"
 #include "modalanswer.h"
 #include "testfiles.h"
 #include "widgets/windowlifetime.h"
@@ -108,6 +109,9 @@ private slots:
     void archiveInUtf8IsSaidUnderTheTable();
     void newBillFromTheLastEntry();
     void newBillWithoutAnyEntryChangesNothing();
+    void newBillTakesThePricesInForceToday_data();
+    void newBillTakesThePricesInForceToday();
+    void meterChangeIsMarkedAndDrawsNoBar();
 
 private:
     void writeArchive(const QString &text);
@@ -585,6 +589,71 @@ void HistoryWindowTest::newBillWithoutAnyEntryChangesNothing()
     QCOMPARE(answer.title, QStringLiteral("Нова сметка"));
     QVERIFY(answer.text.startsWith(QStringLiteral("В архива няма записана сметка")));
     QCOMPARE(main->bill().D2.text(), QStringLiteral("77"));
+}
+
+void HistoryWindowTest::newBillTakesThePricesInForceToday_data()
+{
+    QTest::addColumn<QByteArray>("prices");
+    QTest::addColumn<QString>("day");
+    QTest::addColumn<QString>("night");
+    const QDate today = QDate::currentDate();
+    const QByteArray yesterday = today.addDays(-1).toString(Qt::ISODate).toLatin1();
+    const QByteArray tomorrow = today.addDays(1).toString(Qt::ISODate).toLatin1();
+    QTest::newRow("no price list") << QByteArray() << QStringLiteral("0,25") << QStringLiteral("0,1");
+    QTest::newRow("euro row in force") << QByteArray("2026-01-01;0,14;0,08\r\n" + yesterday + ";0,15;0,085\r\n")
+                                       << QStringLiteral("0,15") << QStringLiteral("0,085");
+    QTest::newRow("only a row still to come") << QByteArray(tomorrow + ";0,15;0,085\r\n") << QStringLiteral("0,25")
+                                              << QStringLiteral("0,1");
+    // A leva row still in force is converted: 0,27 лв. is 0,13805 €, 0,16 лв. 0,08181 €.
+    const bool euroToday = Invoice::currencyFrom(today) == Invoice::Currency::Euro;
+    QTest::newRow("leva row in force") << QByteArray("2025-07-01;0,27;0,16\r\n")
+                                       << (euroToday ? QStringLiteral("0,13805") : QStringLiteral("0,27"))
+                                       << (euroToday ? QStringLiteral("0,08181") : QStringLiteral("0,16"));
+}
+
+void HistoryWindowTest::newBillTakesThePricesInForceToday()
+{
+    QFETCH(QByteArray, prices);
+    QFETCH(QString, day);
+    QFETCH(QString, night);
+    writeArchive(archiveOf(threeBills));
+    if (!prices.isEmpty())
+        writeAll(AppFolder::priceListFile(), prices);
+    CalcWindow *main = Windows::show<CalcWindow>();
+    BillModel &bill = main->bill();
+    MessageLog messages;
+    main->findChild<QAction *>(QStringLiteral("mnuNova"))->trigger();
+    QTRY_COMPARE(bill.D2.text(), QStringLiteral("1300"));
+    QCOMPARE(bill.CD1.text(), day);
+    QCOMPARE(bill.CN1.text(), night);
+    QVERIFY(messages.messages.isEmpty());
+}
+
+void HistoryWindowTest::meterChangeIsMarkedAndDrawsNoBar()
+{
+    // The bill of 6 March 2025 came with a new meter: its day reading 1300 after 1200 is typed
+    // as 40 after 1200.
+    QString text = archiveOf(threeBills);
+    text.replace(QStringLiteral("1300"), QStringLiteral("40"));
+    writeArchive(text);
+    openHistory();
+    QCOMPARE(table()->model()->rowCount(), 3);
+    const QString mark = QStringLiteral("смяна на електромер");
+    // Newest first: the change, then the bills before it.
+    QCOMPARE(cell(0, BillTableModel::Date), QStringLiteral("06.03.2025"));
+    QCOMPARE(cell(0, BillTableModel::DayKwh), mark);
+    QCOMPARE(cell(0, BillTableModel::NightKwh), mark);
+    QCOMPARE(cell(0, BillTableModel::TotalKwh), mark);
+    QCOMPARE(cell(0, BillTableModel::KwhPerDay), QString());
+    QCOMPARE(cell(0, BillTableModel::ChangeFromPrevious), QString());
+    QCOMPARE(cell(0, BillTableModel::PriceInEuro), QStringLiteral("20,96 €"));
+    QCOMPARE(cell(1, BillTableModel::TotalKwh), QStringLiteral("150"));
+    QVERIFY(chart()->describe(2).contains(mark));
+    QVERIFY(!chart()->describe(2).contains(QStringLiteral("кВтч")));
+    // The totals count its price but not its kWh.
+    const History::Totals totals = m_history->archive().lastTwelveMonths();
+    QCOMPARE(totals.kwh, 300.0);
+    QCOMPARE(totals.euro, History::levaToEuro(40) + History::levaToEuro(38.5) + History::levaToEuro(41));
 }
 
 QTEST_MAIN(HistoryWindowTest)
