@@ -123,6 +123,8 @@ def main():
     time_row("One paint of the history chart", ["BM_ChartPaint"], 0.008)
     time_row("Invoice check recalculated (headless)", ["BM_RecalculateCheck"], 1e-3)
     time_row("Price list of 1,000 rows read (headless)", ["BM_ParsePriceList/1000"], 0.050)
+    time_row("Price list window opened on 1,000 rows, first paint", ["BM_OpenPriceListWindow/1000"], 0.050)
+    time_row("Invoice check written as PDF", ["BM_WriteCheckPdf"], 0.300)
 
     ours, unrtf = times.get("BM_ReadCyrillicRtf"), times.get("BM_UnrtfHtml")
     if ours is None or unrtf is None:

@@ -1,0 +1,1 @@
+smetka_add_benchmark(bench_invoice_windows SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/bench_invoice_windows.cpp LIBS smetka_ui)
