@@ -39,6 +39,7 @@ ArchiveDocument::LoadResult ArchiveDocument::load()
     m_text.clear();
     m_seen = Seen();
     m_unreadable = Problem();
+    m_utf8 = false;
 
     const FileRead read = readRegularFile(m_filePath, maximumFileSize);
     if (!read.exists)
@@ -47,8 +48,10 @@ ArchiveDocument::LoadResult ArchiveDocument::load()
         m_unreadable = read.problem;
         return {false, read.problem};
     }
-    ArchiveFile::Record record = ArchiveFile::parse(read.bytes);
+    ArchiveFile::Record record
+        = ArchiveFile::isUtf8(read.bytes) ? ArchiveFile::parseUtf8(read.bytes) : ArchiveFile::parse(read.bytes);
     m_text = std::move(record.text);
+    m_utf8 = record.utf8;
     m_seen = {true, read.bytes.size(), hashOf(read.bytes), record.whole};
     return {};
 }
@@ -132,6 +135,7 @@ ArchiveDocument::StoreResult ArchiveDocument::storeLocked(const QString &target)
         result.backedUp = true;
         result.backupPath = backup.path;
         result.changedMeanwhile = changed;
+        result.convertedFromUtf8 = !changed && m_utf8;
         // What was unseen is safe in the backup now, so a retry does not keep it once more.
         m_seen = {true, onDisk.bytes.size(), hashOf(onDisk.bytes), true};
     }
@@ -142,6 +146,7 @@ ArchiveDocument::StoreResult ArchiveDocument::storeLocked(const QString &target)
         return result;
     }
     m_seen = {true, bytes.size(), hashOf(bytes), true};
+    m_utf8 = false;
     result.ok = true;
     return result;
 }

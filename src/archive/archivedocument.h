@@ -46,6 +46,7 @@ public:
         bool backedUp = false;
         QString backupPath;           // where the previous file was kept, when backedUp
         bool changedMeanwhile = false; // why: written since it was read (else: it held text never shown)
+        bool convertedFromUtf8 = false; // or: it was in UTF-8, now written in the archive's code page
     };
 
     explicit ArchiveDocument(const QString &filePath);
@@ -57,6 +58,10 @@ public:
     // the file out of bounds for store, since its content was never shown. Only regular
     // files (after following links) are opened for reading.
     LoadResult load();
+
+    // The file was in UTF-8 (saved so by an editor) and is shown decoded; the first store
+    // writes it in the archive's code page and keeps the UTF-8 file as a backup.
+    bool readAsUtf8() const { return m_utf8; }
 
     // Why the file could not be read at loading, if it could not.
     const Problem &unreadable() const { return m_unreadable; }
@@ -95,5 +100,6 @@ private:
     QString m_text;
     Seen m_seen;
     Problem m_unreadable; // Cause::None when the file could be read at loading
+    bool m_utf8 = false;
     std::chrono::milliseconds m_lockTimeout{5000};
 };

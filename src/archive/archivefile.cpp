@@ -2,6 +2,10 @@
 
 #include "core/cp1251.h"
 
+#include <QUtf8StringView>
+
+#include <algorithm>
+
 namespace ArchiveFile {
 
 namespace {
@@ -55,6 +59,40 @@ Record parse(QByteArrayView bytes)
     while (last > start && isBlank(bytes[last - 1]))
         --last;
     return {Cp1251::decode(bytes.sliced(start, last - start)), whole};
+}
+
+namespace {
+
+const QByteArrayView byteOrderMark("\xEF\xBB\xBF");
+
+} // namespace
+
+bool isUtf8(QByteArrayView bytes)
+{
+    const bool marked = bytes.startsWith(byteOrderMark);
+    const bool beyondAscii
+        = std::any_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+    if (!beyondAscii || !QUtf8StringView(bytes).isValidUtf8())
+        return false;
+    if (marked)
+        return true;
+    const QString text = QString::fromUtf8(bytes);
+    return std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() >= 0x0400 && c.unicode() <= 0x04FF; });
+}
+
+QByteArray fromUtf8(QByteArrayView bytes)
+{
+    if (bytes.startsWith(byteOrderMark))
+        bytes = bytes.sliced(byteOrderMark.size());
+    return Cp1251::encode(QString::fromUtf8(bytes));
+}
+
+Record parseUtf8(QByteArrayView bytes)
+{
+    Record record = parse(fromUtf8(bytes));
+    record.whole = false;
+    record.utf8 = true;
+    return record;
 }
 
 QByteArray serialise(QStringView text)

@@ -16,6 +16,8 @@ struct Record
     // a final CR LF, a missing closing quote, more than an unquoted first value), so that
     // rewriting the file would lose something the user never saw.
     bool whole = true;
+    // The file was in UTF-8 (an editor's choice), not in the archive's code page: read as such.
+    bool utf8 = false;
 };
 
 // Where the record of a file that opens with a double quote (after blanks) lies: the text
@@ -34,6 +36,16 @@ Quoted quotedRecord(QByteArrayView bytes);
 // line ends included; an unquoted one to the first comma or line end, without the blanks
 // around it. An empty file is an empty archive.
 Record parse(QByteArrayView bytes);
+
+// Whether the bytes are UTF-8 that an editor wrote, not Windows-1251: valid UTF-8 beyond ASCII
+// with Cyrillic letters in it, or with a byte-order mark. (Windows-1251 Cyrillic is never valid
+// UTF-8 but by accident of a few letters.)
+bool isUtf8(QByteArrayView bytes);
+// The same bytes in the archive's code page; a character it cannot hold becomes "?".
+QByteArray fromUtf8(QByteArrayView bytes);
+// A file in UTF-8 read as parse reads one in Windows-1251; never whole, as its bytes are not
+// what a store writes back, so the first store keeps them in a backup.
+Record parseUtf8(QByteArrayView bytes);
 
 // A double quote, the text in Windows-1251 with its line ends as they are, a double quote,
 // CR LF. A double quote inside the text would end it at the next reading, so the

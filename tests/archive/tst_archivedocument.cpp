@@ -95,6 +95,7 @@ private slots:
     void leftoversOfAnInterruptedStoreAreRemoved();
     void firstStoreCreatesTheFolder();
     void linkedArchiveIsReplacedBehindTheLink();
+    void archiveSavedAsUtf8IsShownAndStoredInItsCodePage();
 
 private:
     QString path() const { return m_dir->filePath(QStringLiteral("Archiv.txt")); }
@@ -724,6 +725,27 @@ void ArchiveDocumentTest::linkedArchiveIsReplacedBehindTheLink()
     QVERIFY(archive.store().ok);
     QVERIFY(QFileInfo(path()).isSymLink());
     QCOMPARE(readAll(real), ArchiveFile::serialise(archive.text()));
+}
+
+void ArchiveDocumentTest::archiveSavedAsUtf8IsShownAndStoredInItsCodePage()
+{
+    // An editor that saved the archive in UTF-8: its Cyrillic is shown as written, and the first
+    // store writes the archive's code page, keeping the UTF-8 file whole in a backup.
+    const QByteArray utf8 = QStringLiteral("\"\r\n\r\n05 3  2024 | дневна-н. 950 **********\"\r\n").toUtf8();
+    writeAll(path(), utf8);
+    ArchiveDocument archive(path());
+    QVERIFY(archive.load().ok);
+    QVERIFY(archive.readAsUtf8());
+    QCOMPARE(archive.text(), QStringLiteral("\r\n\r\n05 3  2024 | дневна-н. 950 **********"));
+    QVERIFY(archive.addEntry(QStringLiteral("05"), QStringLiteral("4"), QStringLiteral("2024"), QStringLiteral("С")));
+    const ArchiveDocument::StoreResult stored = archive.store();
+    QVERIFY(stored.ok);
+    QVERIFY(stored.backedUp);
+    QVERIFY(stored.convertedFromUtf8);
+    QCOMPARE(readAll(stored.backupPath), utf8);
+    QCOMPARE(readAll(path()), ArchiveFile::serialise(archive.text()));
+    QVERIFY(readAll(path()).contains("\xE4\xED\xE5\xE2\xED\xE0-\xED. 950")); // "дневна-н." in Windows-1251
+    QVERIFY(!archive.readAsUtf8());
 }
 
 QTEST_GUILESS_MAIN(ArchiveDocumentTest)

@@ -58,6 +58,10 @@ QString storeFailed(const QString &archivePath, const ArchiveDocument::StoreResu
 
 QString backupNotice(const QString &archivePath, const ArchiveDocument::StoreResult &result)
 {
+    if (result.convertedFromUtf8)
+        return QStringLiteral("Файлът „%1“ беше в кодировка UTF-8 и вече е записан в Windows-1251, кодировката на "
+                              "архива. Предишното му съдържание е запазено във файла „%2“.")
+            .arg(shown(archivePath), shown(result.backupPath));
     const QString why = result.changedMeanwhile
                             ? QStringLiteral("Файлът „%1“ е бил променен, след като прозорецът го прочете "
                                              "(може би от друго копие на програмата).")
