@@ -126,7 +126,8 @@ QByteArray render(const Facts &facts)
         QPdfWriter writer(&buffer);
         writer.setTitle(QStringLiteral("Проверка на фактура"));
         writer.setCreator(QStringLiteral("Smetka"));
-        writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(18, 18, 18, 18),
+        // QTextDocument::print keeps margins of 2 cm of its own; the page adds none.
+        writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0),
                                          QPageLayout::Millimeter));
         writer.setResolution(300);
         document.print(&writer);
