@@ -70,6 +70,16 @@ bool ArchiveDocument::addEntry(const QString &day, const QString &month, const Q
 
 ArchiveDocument::StoreResult ArchiveDocument::store()
 {
+    return storeWaiting(m_lockTimeout);
+}
+
+ArchiveDocument::StoreResult ArchiveDocument::tryStore()
+{
+    return storeWaiting(std::chrono::milliseconds(0));
+}
+
+ArchiveDocument::StoreResult ArchiveDocument::storeWaiting(std::chrono::milliseconds wait)
+{
     StoreResult result;
     if (m_unreadable.cause != Cause::None) {
         result.failedStep = Step::UnreadableAtLoading;
@@ -93,9 +103,11 @@ ArchiveDocument::StoreResult ArchiveDocument::store()
     }
 
     FileLock lock(StoredFile::lockPath(target));
-    if (lock.lock(m_lockTimeout) != FileLock::State::Locked) {
+    const FileLock::State state = wait.count() > 0 ? lock.lock(wait) : lock.tryLock();
+    if (state != FileLock::State::Locked) {
         result.failedStep = Step::Writing;
         result.problem = lock.problem();
+        result.busy = state == FileLock::State::Busy;
         return result;
     }
     StoredFile::removeLeftovers(target);

@@ -41,6 +41,7 @@ public:
     struct StoreResult
     {
         bool ok = false;
+        bool busy = false; // another copy holds the lock: nothing was done, try again
         Step failedStep = Step::None;
         Problem problem;
         bool backedUp = false;
@@ -78,9 +79,13 @@ public:
     // old one and syncs the folder. It creates the archive's folder if need be and removes
     // temporary files that an interrupted store left there (StoredFile's names only).
     StoreResult store();
+    // The same without waiting: when another copy holds the lock, nothing is done and the
+    // result is busy, so that a window can try again from its event loop.
+    StoreResult tryStore();
 
     // How long a store waits for another copy that holds the lock.
     void setLockTimeout(std::chrono::milliseconds timeout) { m_lockTimeout = timeout; }
+    std::chrono::milliseconds lockTimeout() const { return m_lockTimeout; }
 
 private:
     // What the file held when this window last read or wrote it.
@@ -94,6 +99,7 @@ private:
 
     static QByteArray hashOf(const QByteArray &bytes);
     bool matchesSeen(const QByteArray &bytes) const;
+    StoreResult storeWaiting(std::chrono::milliseconds wait);
     StoreResult storeLocked(const QString &target);
 
     QString m_filePath;

@@ -6,6 +6,8 @@
 
 #include "archive/archivedocument.h"
 
+#include <QElapsedTimer>
+#include <QTimer>
 #include <QWidget>
 
 class QComboBox;
@@ -30,11 +32,18 @@ private:
     void build();
     void addEntry();
     void store();
+    void attemptStore();
+    void showWaiting(bool waiting);
 
     ArchiveDocument m_archive;
     // The summary as set, since a text field would turn some characters (no-break spaces,
     // line ends) into others.
     QString m_summary;
+    // Another copy holds the lock: the store is tried again from the event loop, the window
+    // answering meanwhile, until the archive's lock timeout has passed.
+    QTimer m_retry;
+    QElapsedTimer m_waited;
+    bool m_refocus = false;
 
     QComboBox *m_day = nullptr;
     QComboBox *m_month = nullptr;

@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLockFile>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -72,6 +73,8 @@ private slots:
     void yearTakesFourCharactersOfAnyKind();
     void storeWritesTheExactBytes();
     void storeEnabledOnlyAfterASuccessfulAddition();
+    void storeWaitsForAnotherCopyWithoutFreezing();
+    void closingWhileWaitingStoresNothing();
     void reopeningKeepsStateAndReplacesOnlyData();
     void focusOrder();
     void enterPressesOnlyTheFocusedButtonAndEscapeNothing();
@@ -333,6 +336,57 @@ void SaveWindowTest::storeWritesTheExactBytes()
     QCOMPARE(readAll(archivePath()), expected);
     QVERIFY(m_log->messages.isEmpty());
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), QStringList{QStringLiteral("Archiv.txt")});
+}
+
+void SaveWindowTest::storeWaitsForAnotherCopyWithoutFreezing()
+{
+    const QByteArray before = twoEntries();
+    writeAll(archivePath(), before);
+    open();
+    m_window->setSummary(QStringLiteral("Сметка"));
+    chooseDate(QStringLiteral("05"), QStringLiteral("3"), QStringLiteral("2024"));
+    click("Command2");
+    // Another copy, locking the way Qt does, is storing.
+    QLockFile other(archivePath() + QStringLiteral(".lock"));
+    QVERIFY(other.tryLock(0));
+    auto *store = control<QPushButton>("Command1");
+    store->setFocus();
+    click("Command1");
+    QCOMPARE(store->text(), QStringLiteral("Изчаквам другото копие на програмата..."));
+    QVERIFY(!store->isEnabled());
+    // The window answers meanwhile: events run, and the other copy finishes.
+    bool answered = false;
+    QTimer::singleShot(150, this, [&answered, &other] {
+        answered = true;
+        other.unlock();
+    });
+    QTRY_VERIFY(answered);
+    QTRY_COMPARE(readAll(archivePath()),
+                 before.chopped(3) + QByteArray("\r\n\r\n05 3  2024 | \xd1\xec\xe5\xf2\xea\xe0 **********\"\r\n"));
+    QCOMPARE(store->text(), QStringLiteral("ЗАПИШИ"));
+    QVERIFY(store->isEnabled());
+    QVERIFY(store->hasFocus());
+    QVERIFY(m_log->messages.isEmpty());
+}
+
+void SaveWindowTest::closingWhileWaitingStoresNothing()
+{
+    const QByteArray before = twoEntries();
+    writeAll(archivePath(), before);
+    open();
+    m_window->setSummary(QStringLiteral("Сметка"));
+    chooseDate(QStringLiteral("05"), QStringLiteral("3"), QStringLiteral("2024"));
+    click("Command2");
+    QLockFile other(archivePath() + QStringLiteral(".lock"));
+    QVERIFY(other.tryLock(0));
+    click("Command1");
+    QVERIFY(!control<QPushButton>("Command1")->isEnabled());
+    delete m_window;
+    m_window = nullptr;
+    other.unlock();
+    QTest::qWait(200);
+    QCOMPARE(readAll(archivePath()), before);
+    QVERIFY(m_log->messages.isEmpty());
 }
 
 void SaveWindowTest::storeEnabledOnlyAfterASuccessfulAddition()
