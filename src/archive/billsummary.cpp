@@ -1,22 +1,34 @@
 #include "archive/billsummary.h"
 
+#include "archive/archiveentries.h"
 #include "bill/billmodel.h"
+
+#include <iterator>
+#include <utility>
 
 namespace Archive {
 
 QString billSummary(const BillModel &bill)
 {
-    // The blanks inside the fixed texts are part of the archive's look; keep them exact.
-    return QStringLiteral("  дневна-н. ") + bill.D1.text() + QStringLiteral("  дневна-ст. ") + bill.D2.text()
-           + QStringLiteral(" --") + QStringLiteral("  нощна-н. ") + bill.N1.text() + QStringLiteral("  нощна-ст. ")
-           + bill.N2.text() + QStringLiteral(" --") + QStringLiteral("  разлика-дн. ") + bill.D3.text()
-           + QStringLiteral(" X ") + bill.CD1.text() + QStringLiteral("  разлика-нощ. ") + bill.N3.text()
-           + QStringLiteral(" X ") + bill.CN1.text() + QStringLiteral(" --  ") + QStringLiteral("Нач.такса-дн. ")
-           + bill.bonus.text() + QStringLiteral(" X ") + bill.CB1.text() + QStringLiteral(" Нач.такса-нощ. ")
-           + bill.bonusN.text() + QStringLiteral(" X ") + bill.CBN1.text() + QStringLiteral(" --")
-           + QStringLiteral("Общо квтч.:  ") + bill.Res_kv.text() + QStringLiteral("  Цена с ДДС :")
-           + bill.Res_dds.text() + QStringLiteral(" --") + QStringLiteral("Разлика: ") + bill.Text2.text()
-           + QStringLiteral(" Платено: ") + bill.Text1.text();
+    using ArchiveEntries::Value;
+    // Each value's field, in the order of the archive's fixed texts.
+    const std::pair<Value, const Field *> fields[] = {
+        {Value::DayNew, &bill.D1},          {Value::DayOld, &bill.D2},
+        {Value::NightNew, &bill.N1},        {Value::NightOld, &bill.N2},
+        {Value::DayKwh, &bill.D3},          {Value::DayPrice, &bill.CD1},
+        {Value::NightKwh, &bill.N3},        {Value::NightPrice, &bill.CN1},
+        {Value::DayChargeKwh, &bill.bonus}, {Value::DayChargePrice, &bill.CB1},
+        {Value::NightChargeKwh, &bill.bonusN}, {Value::NightChargePrice, &bill.CBN1},
+        {Value::TotalKwh, &bill.Res_kv},    {Value::PriceWithVat, &bill.Res_dds},
+        {Value::Difference, &bill.Text2},   {Value::Paid, &bill.Text1},
+    };
+    static_assert(std::size(fields) == ArchiveEntries::valueCount);
+    QString summary;
+    for (const auto &[value, field] : fields) {
+        summary += ArchiveEntries::writtenLabel(value);
+        summary += field->text();
+    }
+    return summary;
 }
 
 QString archiveEntry(const QString &day, const QString &month, const QString &year, const QString &summary)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "archive/archiveentries.h"
 #include "core/fileproblem.h"
 
 #include <QDate>
@@ -19,26 +20,9 @@
 // the archive window alone writes the archive.
 namespace History {
 
-// The numbers of a bill summary, in the order the summary gives them.
-enum class Value {
-    DayNew,
-    DayOld,
-    NightNew,
-    NightOld,
-    DayKwh,
-    DayPrice,
-    NightKwh,
-    NightPrice,
-    DayChargeKwh,
-    DayChargePrice,
-    NightChargeKwh,
-    NightChargePrice,
-    TotalKwh,
-    PriceWithVat,
-    Difference,
-    Paid,
-};
-inline constexpr int valueCount = int(Value::Paid) + 1;
+// The numbers of a bill summary, in the order the summary gives them (the archive's own).
+using Value = ArchiveEntries::Value;
+inline constexpr int valueCount = ArchiveEntries::valueCount;
 
 enum class Currency { Lev, Euro };
 
@@ -195,9 +179,7 @@ struct Archive
 // At most this many unrecognised lines are kept, and of each at most this many characters.
 inline constexpr qsizetype unrecognisedKept = 10000;
 inline constexpr qsizetype unrecognisedLongest = 500;
-// A value this large or larger is beyond what the program shows exactly: the entry holding it
-// is refused.
-inline constexpr double largestValue = 1e15;
+using ArchiveEntries::largestValue;
 
 // Reads an archive text (as the archive window shows it, or the whole file's text with its
 // quotes). Tolerant of hand edits: blanks, a missing asterisk row, an entry over several
@@ -228,7 +210,5 @@ ReadResult readFile(const QString &path);
 // last one of them when both appear), nothing but ASCII.
 std::optional<double> readNumber(QStringView text);
 
-// The year of an entry: two digits mean 1970 to 2069, as POSIX reads them.
-int fullYear(int year);
 
 } // namespace History

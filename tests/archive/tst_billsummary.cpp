@@ -1,5 +1,7 @@
+#include "archive/archiveentries.h"
 #include "archive/billsummary.h"
 #include "bill/billmodel.h"
+#include "core/cp1251.h"
 
 #include <QTest>
 
@@ -15,6 +17,7 @@ private slots:
     void fieldTextsGoInUnchanged();
     void entry_data();
     void entry();
+    void everyValueReadsBackUnderItsOwnLabel();
 };
 
 void BillSummaryTest::emptyBillGivesTheFixedTextsAlone()
@@ -79,6 +82,44 @@ void BillSummaryTest::entry()
     QFETCH(QString, summary);
     QFETCH(QString, entry);
     QCOMPARE(Archive::archiveEntry(day, month, year, summary), entry);
+}
+
+namespace {
+
+struct Entries : ArchiveEntries::Sink
+{
+    QList<ArchiveEntries::Entry> read;
+    int others = 0;
+    void entry(const ArchiveEntries::Entry &entry) override { read << entry; }
+    void unrecognised(int, QByteArrayView) override { ++others; }
+};
+
+} // namespace
+
+void BillSummaryTest::everyValueReadsBackUnderItsOwnLabel()
+{
+    // The one table of fixed texts writes and reads: a distinct number in every field comes
+    // back as the value of that field, with or without the blanks a hand edit may lose.
+    BillModel bill;
+    const QStringList order{QStringLiteral("D1"), QStringLiteral("D2"), QStringLiteral("N1"), QStringLiteral("N2"),
+                            QStringLiteral("D3"), QStringLiteral("CD1"), QStringLiteral("N3"), QStringLiteral("CN1"),
+                            QStringLiteral("bonus"), QStringLiteral("CB1"), QStringLiteral("bonusN"), QStringLiteral("CBN1"),
+                            QStringLiteral("Res_kv"), QStringLiteral("Res_dds"), QStringLiteral("Text2"), QStringLiteral("Text1")};
+    for (Field *field : bill.fields()) {
+        const qsizetype at = order.indexOf(field->objectName());
+        if (at >= 0)
+            field->setText(QString::number(101 + at));
+    }
+    const QString summary = Archive::billSummary(bill);
+    for (const QString &written : {summary, QString(summary).remove(u' ')}) {
+        const QString text = Archive::archiveEntry(QStringLiteral("05"), QStringLiteral("3"), QStringLiteral("2024"), written);
+        Entries entries;
+        ArchiveEntries::read(Cp1251::encode(text), entries);
+        QCOMPARE(entries.read.size(), 1);
+        QCOMPARE(entries.others, 0);
+        for (int i = 0; i < ArchiveEntries::valueCount; ++i)
+            QCOMPARE(entries.read.first().values[i], double(101 + i));
+    }
 }
 
 QTEST_APPLESS_MAIN(BillSummaryTest)
