@@ -67,7 +67,7 @@ void BM_ReadCyrillicRtf(benchmark::State &state)
     for (auto _ : state) {
         QTextDocument document;
         const Rtf::ReadResult result = Rtf::read(bytes, &document);
-        if (!result.isRtf || !result.error.isEmpty()) {
+        if (!result.isRtf || !result.problems.isEmpty()) {
             state.SkipWithError("the sample file did not read cleanly");
             return;
         }

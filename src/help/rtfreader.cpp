@@ -20,7 +20,7 @@
 namespace Rtf {
 namespace {
 
-constexpr int kMaxDepth = 1024;                             // deeper groups are read flat
+constexpr int kMaxDepth = maximumDepth; // deeper groups are read flat
 constexpr qsizetype kMaxPictureBytes = qsizetype(32) * 1024 * 1024;  // one picture's data
 constexpr qsizetype kMaxAllPictureBytes = qsizetype(128) * 1024 * 1024; // all pictures together
 constexpr qint64 kMaxPicturePixels = 25'000'000;
@@ -247,7 +247,7 @@ public:
         m_stack.reserve(64);
     }
 
-    QString run();
+    QList<Problem> run();
     bool stopped() const { return m_stopped; }
 
 private:
@@ -320,7 +320,7 @@ private:
     bool m_pictureDropped = false;
 };
 
-QString Parser::run()
+QList<Problem> Parser::run()
 {
     for (unsigned steps = 1; m_pos < m_size; ++steps) {
         if (steps % 1024 == 0 && (m_limits.paragraphs > 0 || m_limits.characters > 0)) {
@@ -366,20 +366,18 @@ QString Parser::run()
     const bool unclosed = !m_stopped && (!m_stack.empty() || m_overflow > 0);
     m_builder.finish(m_state.paragraph, m_state.chars);
 
-    QStringList problems;
+    QList<Problem> problems;
     if (unclosed)
-        problems << QStringLiteral(
-            "Файлът свършва, преди всичките му групи да са затворени; може би е непълен.");
+        problems << Problem::GroupsLeftOpen;
     if (m_extraClose)
-        problems << QStringLiteral("Във файла има повече затварящи скоби, отколкото отварящи.");
+        problems << Problem::ExtraClosingBrace;
     if (m_tooDeep)
-        problems << QStringLiteral("Групите, вложени на повече от %1 нива, са прочетени като едно ниво.")
-                        .arg(kMaxDepth);
+        problems << Problem::NestedTooDeep;
     if (m_binaryCut)
-        problems << QStringLiteral("Двоичните данни продължават след края на файла.");
+        problems << Problem::BinaryPastEnd;
     if (m_pictureDropped)
-        problems << QStringLiteral("Някои картини са твърде големи и са пропуснати.");
-    return problems.join(QLatin1Char('\n'));
+        problems << Problem::PictureTooLarge;
+    return problems;
 }
 
 void Parser::openGroup()
@@ -1192,7 +1190,6 @@ ReadResult read(const QByteArray &bytes, QTextDocument *document, Limits limits)
         ++start;
     }
     if (!QByteArrayView(bytes).sliced(start).startsWith("{\\rtf")) {
-        result.error = QStringLiteral("Файлът не е документ във формат RTF.");
         return result;
     }
     result.isRtf = true;
@@ -1202,7 +1199,7 @@ ReadResult read(const QByteArray &bytes, QTextDocument *document, Limits limits)
         QTextCursor editBlock(document);
         editBlock.beginEditBlock();
         Parser parser(bytes, start, document, limits);
-        result.error = parser.run();
+        result.problems = parser.run();
         result.stopped = parser.stopped();
         editBlock.endEditBlock();
     }

@@ -858,7 +858,7 @@ void RtfReaderTest::notRtf()
     const Rtf::ReadResult result = Rtf::read(bytes, &document);
     QCOMPARE(result.isRtf, isRtf);
     QCOMPARE(document.toRawText(), isRtf ? QStringLiteral("a") : QString());
-    QCOMPARE(result.error, isRtf ? QString() : QStringLiteral("Файлът не е документ във формат RTF."));
+    QVERIFY(result.problems.isEmpty());
 }
 
 void RtfReaderTest::readingReplacesTheDocumentAndKeepsUndoSetting()
@@ -881,35 +881,27 @@ void RtfReaderTest::readingReplacesTheDocumentAndKeepsUndoSetting()
 void RtfReaderTest::malformedFilesReportWhatWasWrong_data()
 {
     QTest::addColumn<QByteArray>("rtf");
-    QTest::addColumn<QString>("problem"); // empty: well formed
+    QTest::addColumn<QList<Rtf::Problem>>("problems"); // empty: well formed
 
-    QTest::newRow("well formed") << rtfBytes(R"rtf({\rtf1 {\b a}\par})rtf") << QString();
-    QTest::newRow("groups left open")
-        << rtfBytes(R"rtf({\rtf1 {\b a)rtf")
-        << QStringLiteral("Файлът свършва, преди всичките му групи да са затворени; може би е непълен.");
-    QTest::newRow("extra closing brace")
-        << rtfBytes(R"rtf({\rtf1 a}})rtf")
-        << QStringLiteral("Във файла има повече затварящи скоби, отколкото отварящи.");
+    using P = Rtf::Problem;
+    QTest::newRow("well formed") << rtfBytes(R"rtf({\rtf1 {\b a}\par})rtf") << QList<P>{};
+    QTest::newRow("groups left open") << rtfBytes(R"rtf({\rtf1 {\b a)rtf") << QList<P>{P::GroupsLeftOpen};
+    QTest::newRow("extra closing brace") << rtfBytes(R"rtf({\rtf1 a}})rtf") << QList<P>{P::ExtraClosingBrace};
     QTest::newRow("bin running past the end, over the closing brace")
-        << rtfBytes(R"rtf({\rtf1 a\bin100 xy})rtf")
-        << QStringLiteral("Файлът свършва, преди всичките му групи да са затворени; може би е непълен.\n"
-                          "Двоичните данни продължават след края на файла.");
+        << rtfBytes(R"rtf({\rtf1 a\bin100 xy})rtf") << QList<P>{P::GroupsLeftOpen, P::BinaryPastEnd};
     QTest::newRow("groups nested too deep")
-        << QByteArray("{\\rtf1 a" + QByteArray(1100, '{') + QByteArray(1100, '}') + "}")
-        << QStringLiteral("Групите, вложени на повече от 1024 нива, са прочетени като едно ниво.");
+        << QByteArray("{\\rtf1 a" + QByteArray(1100, '{') + QByteArray(1100, '}') + "}") << QList<P>{P::NestedTooDeep};
     QTest::newRow("left open and too deep")
-        << QByteArray("{\\rtf1 a" + QByteArray(1100, '{'))
-        << QStringLiteral("Файлът свършва, преди всичките му групи да са затворени; може би е непълен.\n"
-                          "Групите, вложени на повече от 1024 нива, са прочетени като едно ниво.");
+        << QByteArray("{\\rtf1 a" + QByteArray(1100, '{')) << QList<P>{P::GroupsLeftOpen, P::NestedTooDeep};
 }
 
 void RtfReaderTest::malformedFilesReportWhatWasWrong()
 {
     QFETCH(QByteArray, rtf);
-    QFETCH(QString, problem);
+    QFETCH(QList<Rtf::Problem>, problems);
     const Loaded loaded(rtf);
     QVERIFY(loaded.result.isRtf);
-    QCOMPARE(loaded.result.error, problem);
+    QCOMPARE(loaded.result.problems, problems);
     QVERIFY(loaded.text.startsWith(QLatin1Char('a')));
 }
 
@@ -1080,7 +1072,7 @@ void RtfReaderTest::readingStopsSoonAfterTheLimits()
     QVERIFY(result.isRtf);
     QCOMPARE(result.stopped, stopped);
     // A deliberate stop is no fault of the file.
-    QVERIFY2(result.error.isEmpty(), qPrintable(result.error));
+    QVERIFY(result.problems.isEmpty());
     if (!stopped) {
         QCOMPARE(document.blockCount(), 100000);
         return;

@@ -17,6 +17,32 @@ constexpr qint64 largestDocument = qint64{64} * 1024 * 1024;
 
 } // namespace
 
+QString RichTextBox::problemsText(const QList<Rtf::Problem> &problems)
+{
+    QStringList lines;
+    for (const Rtf::Problem problem : problems) {
+        switch (problem) {
+        case Rtf::Problem::GroupsLeftOpen:
+            lines << QStringLiteral("Файлът свършва, преди всичките му групи да са затворени; може би е непълен.");
+            break;
+        case Rtf::Problem::ExtraClosingBrace:
+            lines << QStringLiteral("Във файла има повече затварящи скоби, отколкото отварящи.");
+            break;
+        case Rtf::Problem::NestedTooDeep:
+            lines << QStringLiteral("Групите, вложени на повече от %1 нива, са прочетени като едно ниво.")
+                         .arg(Rtf::maximumDepth);
+            break;
+        case Rtf::Problem::BinaryPastEnd:
+            lines << QStringLiteral("Двоичните данни продължават след края на файла.");
+            break;
+        case Rtf::Problem::PictureTooLarge:
+            lines << QStringLiteral("Някои картини са твърде големи и са пропуснати.");
+            break;
+        }
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
 RichTextBox::RichTextBox(QWidget *parent)
     : QTextEdit(parent)
 {
@@ -52,16 +78,17 @@ void RichTextBox::setFileName(const QString &fileName)
         = Rtf::read(bytes, loaded, {LayoutLimits::maximumParagraphs, LayoutLimits::maximumCharacters});
     if (!result.isRtf) {
         delete loaded;
-        showProblem(QStringLiteral("Файлът с помощта „%1“ не може да бъде показан.\n%2").arg(shown, result.error));
+        showProblem(QStringLiteral("Файлът с помощта „%1“ не може да бъде показан.\nФайлът не е документ във формат RTF.")
+                        .arg(shown));
         return;
     }
-    if (!result.error.isEmpty()) {
+    if (!result.problems.isEmpty()) {
         // What could be read stays on show; what was wrong follows it.
         QTextCursor end(loaded);
         end.movePosition(QTextCursor::End);
         end.insertBlock(QTextBlockFormat(), QTextCharFormat());
         end.insertText(QStringLiteral("Файлът с помощта „%1“ е повреден; показано е прочетеното от него.\n%2")
-                           .arg(shown, result.error));
+                           .arg(shown, problemsText(result.problems)));
     }
     LayoutLimits::fit(loaded);
     // The view deletes the document it made itself; one loaded before is ours to delete.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "help/rtfreader.h"
+
 #include <QTextEdit>
 
 // A read-only rich-text viewer that is handed the path of an RTF document and shows it
@@ -14,6 +16,10 @@ public:
 
     QString fileName() const { return m_fileName; }
     void setFileName(const QString &fileName);
+
+    // What was wrong with a document that is RTF, in words for the reader of the help, one
+    // line per problem.
+    static QString problemsText(const QList<Rtf::Problem> &problems);
 
 private:
     void showProblem(const QString &text);

@@ -13,6 +13,8 @@
 #include <QFile>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QRegularExpression>
+#include <QSet>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -36,6 +38,7 @@ private slots:
     void showsOurHelpDocument();
     void saysWhatIsWrongWithTheDocument_data();
     void saysWhatIsWrongWithTheDocument();
+    void everyProblemOfTheDocumentInWords();
     void showsWhatItCouldReadOfADamagedDocument();
     void documentTooLargeToLayOutIsCutWithANote_data();
     void documentTooLargeToLayOutIsCutWithANote();
@@ -176,6 +179,19 @@ void HelpWindowTest::saysWhatIsWrongWithTheDocument_data()
                                << QStringLiteral("може би е непълен");
     QTest::newRow("extra closing brace") << QByteArray("{\\rtf1 Hello}}") << "file"
                                          << QStringLiteral("повече затварящи скоби");
+}
+
+void HelpWindowTest::everyProblemOfTheDocumentInWords()
+{
+    using P = Rtf::Problem;
+    const QList<P> all{P::GroupsLeftOpen, P::ExtraClosingBrace, P::NestedTooDeep, P::BinaryPastEnd, P::PictureTooLarge};
+    const QStringList lines = RichTextBox::problemsText(all).split(u'\n');
+    QCOMPARE(lines.size(), all.size());
+    QCOMPARE(QSet<QString>(lines.cbegin(), lines.cend()).size(), all.size());
+    for (const QString &line : lines)
+        QVERIFY2(line.endsWith(u'.') && !line.contains(QRegularExpression(QStringLiteral("[A-Za-z]"))), qPrintable(line));
+    QVERIFY(lines[2].contains(QStringLiteral("1024")));
+    QCOMPARE(RichTextBox::problemsText({}), QString());
 }
 
 void HelpWindowTest::saysWhatIsWrongWithTheDocument()
