@@ -197,7 +197,8 @@ void CalcWindowTest::menuBar()
         QVERIFY(action->shortcut().isEmpty());
     }
     QCOMPARE(items, QStringList({u"mnuSave=Запиши"_s, u"mnuIstoria=История на сметките"_s,
-                                 u"mnuNova=Нова сметка от последния запис"_s, u"mnu0=-"_s,
+                                 u"mnuNova=Нова сметка от последния запис"_s, u"mnuCeni=Цени на тока..."_s,
+                                 u"mnuProverka=Проверка на фактура..."_s, u"mnu0=-"_s,
                                  u"mnuAbout=За Автора"_s, u"mnu1=-"_s, u"mnuClose=Затвори"_s}));
 }
 
