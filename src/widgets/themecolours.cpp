@@ -108,7 +108,7 @@ void Intent::apply()
     QPalette own;
     if (text.isValid()) {
         const QColor shown = readable(text, theme.color(m_widget->backgroundRole()),
-                                      theme.color(QPalette::WindowText), textContrast);
+                                      theme.color(QPalette::WindowText), textAim);
         own.setColor(QPalette::WindowText, shown);
         own.setColor(QPalette::Text, shown);
     }
@@ -118,13 +118,13 @@ void Intent::apply()
             const QColor themeText = theme.color(group, QPalette::Text);
             if (group != QPalette::Disabled)
                 own.setColor(group, QPalette::Text,
-                             contrast(themeText, fixedBackground) >= textContrast ? themeText : QColor(Qt::black));
+                             contrast(themeText, fixedBackground) >= textAim ? themeText : QColor(Qt::black));
             else if (isDark(theme)) // a light theme's grey is made for light fields already
                 own.setColor(group, QPalette::Text, readable(themeText, fixedBackground, Qt::black, 3.0));
         } else if (buttonFace) {
             const QColor face = theme.color(group, QPalette::Button);
             own.setColor(group, QPalette::Base, face);
-            if (group != QPalette::Disabled && contrast(theme.color(group, QPalette::Text), face) < textContrast)
+            if (group != QPalette::Disabled && contrast(theme.color(group, QPalette::Text), face) < textAim)
                 own.setColor(group, QPalette::Text, theme.color(group, QPalette::ButtonText));
         }
     }
@@ -160,8 +160,7 @@ QColor lineColour(QColor colour, const QWidget *widget)
     const QPalette &palette = widget->palette();
     if (!isDark(palette))
         return colour;
-    return readable(colour, palette.color(widget->backgroundRole()), palette.color(QPalette::WindowText),
-                    lineContrast);
+    return readable(colour, palette.color(widget->backgroundRole()), palette.color(QPalette::WindowText), lineAim);
 }
 
 void showAsPage(QTextEdit *viewer)

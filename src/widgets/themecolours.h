@@ -15,6 +15,11 @@ namespace ThemeColours {
 // WCAG 2.1 contrast: at least 4.5:1 for text, 3:1 for lines.
 inline constexpr double textContrast = 4.5;
 inline constexpr double lineContrast = 3.0;
+// What a colour made readable aims at: a margin above those, since a colour rounded to 8-bit
+// channels and drawn antialiased measures less on the screen than it does exactly (a blue
+// caption of 4.6:1 on Breeze Dark's window is drawn at 4.48:1 at best).
+inline constexpr double textAim = 4.7;
+inline constexpr double lineAim = 3.2;
 
 // WCAG 2.1 relative luminance (0 black to 1 white) and contrast ratio (1 to 21).
 double luminance(QColor colour);

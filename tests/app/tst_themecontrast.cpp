@@ -58,6 +58,25 @@ QPalette adwaitaDark()
     return darkPalette({53, 53, 53}, {238, 238, 236}, {45, 45, 45}, {60, 60, 60}, {145, 145, 144});
 }
 
+// A dark palette of plain greys, as a hand-made theme would have it.
+QPalette plainDark()
+{
+    return darkPalette({53, 53, 53}, {238, 238, 238}, {45, 45, 45}, {60, 60, 60}, {145, 145, 145});
+}
+
+// The strongest contrast any drawn pixel of the widget has with the background: for a caption,
+// the core of its letters as they reach the screen, antialiased and in 8-bit channels.
+double drawnContrast(QWidget *widget, QColor background)
+{
+    const QImage image = widget->grab().toImage();
+    double best = 1;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x)
+            best = std::max(best, contrast(image.pixelColor(x, y), background));
+    }
+    return best;
+}
+
 QPalette breezeDark()
 {
     return darkPalette({49, 54, 59}, {252, 252, 252}, {35, 38, 41}, {49, 54, 59}, {110, 113, 116});
@@ -232,6 +251,7 @@ void ThemeContrastTest::everyTextReadable_data()
     QTest::newRow("light") << lightPalette();
     QTest::newRow("Adwaita dark") << adwaitaDark();
     QTest::newRow("Breeze Dark") << breezeDark();
+    QTest::newRow("plain dark") << plainDark();
 }
 
 void ThemeContrastTest::everyTextReadable()
@@ -252,6 +272,22 @@ void ThemeContrastTest::everyTextReadable()
         const Findings findings = examine(window);
         QVERIFY2(findings.checked >= 2, qPrintable(window->objectName()));
         unreadable << findings.unreadable;
+        // What reaches the screen: the captions and lines the program colours, as drawn.
+        for (QWidget *widget : window->findChildren<QWidget *>()) {
+            if (!widget->isVisibleTo(window) || !widget->isEnabled() || widget->objectName().isEmpty())
+                continue;
+            const QColor background = widget->palette().color(QPalette::Window);
+            auto *label = qobject_cast<QLabel *>(widget);
+            const bool caption = label && !label->text().isEmpty() && label->pixmap().isNull();
+            const bool line = ThemeColours::isDark(widget->palette()) && qobject_cast<LineControl *>(widget);
+            if (!caption && !line)
+                continue;
+            const double minimum = caption ? ThemeColours::textContrast : ThemeColours::lineContrast;
+            const double drawn = drawnContrast(widget, background);
+            if (drawn < minimum)
+                unreadable << QStringLiteral("%1/%2 drawn at %3:1").arg(window->objectName(), widget->objectName(),
+                                                                       QString::number(drawn, 'f', 2));
+        }
     }
     QVERIFY2(unreadable.isEmpty(), qPrintable(unreadable.join(u'\n')));
 }
