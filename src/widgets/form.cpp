@@ -9,6 +9,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+
+#include <utility>
 #include <QPushButton>
 
 namespace Form {
@@ -77,13 +79,27 @@ void setUpWindow(QWidget *window, const QString &name, const QString &caption, b
 
 namespace {
 
+MessagePresenter *&presenter()
+{
+    static MessagePresenter *installed = nullptr;
+    return installed;
+}
+
 void run(QMessageBox &box, QWidget *parent)
 {
     box.setWindowIcon(parent ? parent->windowIcon() : programIcon());
-    box.exec();
+    if (MessagePresenter *answering = presenter())
+        answering->present(box);
+    else
+        box.exec();
 }
 
 } // namespace
+
+MessagePresenter *setMessagePresenter(MessagePresenter *replacement)
+{
+    return std::exchange(presenter(), replacement);
+}
 
 void showMessage(QWidget *parent, const QString &title, const QString &text, Icon icon)
 {

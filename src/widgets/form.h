@@ -9,6 +9,7 @@
 
 class QFont;
 class QIcon;
+class QMessageBox;
 class QLabel;
 class QLineEdit;
 class QMessageBox;
@@ -75,6 +76,20 @@ void setUpWindow(QWidget *window, const QString &name, const QString &caption, b
 
 // Message boxes with Bulgarian buttons, whatever the system language.
 enum class Icon { None, Information, Error };
+
+// Shows a message box, made ready with its texts and buttons, and returns once it is answered
+// (the box's clickedButton() tells how). The program's own runs it modally; a test puts in one
+// that answers at once.
+class MessagePresenter
+{
+public:
+    virtual ~MessagePresenter() = default;
+    virtual void present(QMessageBox &box) = 0;
+};
+// Puts in a presenter for every box that follows; nullptr puts back the modal one. Returns the
+// one it replaces.
+MessagePresenter *setMessagePresenter(MessagePresenter *presenter);
+
 void showMessage(QWidget *parent, const QString &title, const QString &text, Icon icon);
 bool askYesNo(QWidget *parent, const QString &title, const QString &text);
 

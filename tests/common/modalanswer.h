@@ -8,6 +8,10 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include "widgets/form.h"
+
+#include <memory>
+
 // What a message box showed.
 struct ShownMessage
 {
@@ -29,8 +33,40 @@ struct ShownMessage
     }
 };
 
-// Answers the next modal message box as soon as it shows, and keeps what it showed. Its
-// tries end with it: one left from a test that saw no box must not answer the next test's box.
+// Answers the message boxes the windows show (Form::showMessage, Form::askYesNo) at once,
+// in place of the user, while it lives: no box waits for a timer on a loaded machine. The box
+// is made ready as the program makes it, so its title, text, icon and buttons are the real ones.
+class Presenter : public Form::MessagePresenter
+{
+public:
+    Presenter() : m_previous(Form::setMessagePresenter(this)) {}
+    ~Presenter() override { Form::setMessagePresenter(m_previous); }
+    Presenter(const Presenter &) = delete;
+    Presenter &operator=(const Presenter &) = delete;
+
+protected:
+    // Presses the button whose text is `press`; the default button (or the first) when none has it.
+    static void answer(QMessageBox &box, const QString &press)
+    {
+        const QList<QAbstractButton *> all = box.buttons();
+        for (QAbstractButton *button : all) {
+            if (!press.isEmpty() && button->text() == press) {
+                button->click();
+                return;
+            }
+        }
+        if (box.defaultButton())
+            box.defaultButton()->click();
+        else if (!all.isEmpty())
+            all.first()->click();
+    }
+
+private:
+    Form::MessagePresenter *m_previous;
+};
+
+// Answers the next message box and keeps what it showed; any box after it gets its default
+// answer. Arm it before the box is due.
 struct ModalAnswer : ShownMessage
 {
     bool seen = false;
@@ -38,59 +74,44 @@ struct ModalAnswer : ShownMessage
     // Presses the button whose text is `press`; Enter presses the default button when empty.
     void arm(const QString &press = QString())
     {
-        QTimer::singleShot(0, &m_tries, [this, press] { answer(press, 200); });
+        m_presenter.reset(); // gives back the presenter it replaced first
+        m_presenter = std::make_unique<Answer>(this, press);
     }
 
 private:
-    void answer(const QString &press, int triesLeft)
+    class Answer : public Presenter
     {
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        if (!box) {
-            if (triesLeft > 0)
-                QTimer::singleShot(10, &m_tries, [this, press, triesLeft] { answer(press, triesLeft - 1); });
-            return;
-        }
-        seen = true;
-        static_cast<ShownMessage &>(*this) = ShownMessage::of(box);
-        const QList<QAbstractButton *> all = box->buttons();
-        for (QAbstractButton *button : all) {
-            if (button->text() == press) {
-                button->click();
+    public:
+        Answer(ModalAnswer *owner, QString press) : m_owner(owner), m_press(std::move(press)) {}
+        void present(QMessageBox &box) override
+        {
+            if (m_owner->seen) {
+                answer(box, QString());
                 return;
             }
+            m_owner->seen = true;
+            static_cast<ShownMessage &>(*m_owner) = ShownMessage::of(&box);
+            answer(box, m_press);
         }
-        if (box->defaultButton())
-            box->defaultButton()->click();
-        else if (!all.isEmpty())
-            all.first()->click();
-    }
 
-    QObject m_tries; // the context of the pending tries, which go with it
+    private:
+        ModalAnswer *m_owner;
+        QString m_press;
+    };
+
+    std::unique_ptr<Answer> m_presenter;
 };
 
-// Answers every modal message box while it lives, pressing its first button, and keeps what
-// each one showed.
-class MessageLog : public QObject
+// Answers every message box while it lives, pressing its first button, and keeps what each one
+// showed.
+class MessageLog : public Presenter
 {
 public:
-    MessageLog()
-    {
-        m_timer.setInterval(5);
-        connect(&m_timer, &QTimer::timeout, this, &MessageLog::answer);
-        m_timer.start();
-    }
-
     QList<ShownMessage> messages;
 
-private:
-    void answer()
+    void present(QMessageBox &box) override
     {
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        if (!box || !box->isVisible())
-            return;
-        messages << ShownMessage::of(box);
-        box->buttons().first()->click();
+        messages << ShownMessage::of(&box);
+        box.buttons().first()->click();
     }
-
-    QTimer m_timer;
 };

@@ -7,6 +7,7 @@
 #include "history/ui/billchart.h"
 #include "history/ui/historywindow.h"
 #include "invoice/pricelist.h"
+#include "controls.h"
 #include "modalanswer.h"
 #include "testfiles.h"
 #include "widgets/windowlifetime.h"
@@ -122,14 +123,6 @@ private:
         if (!QTest::qWaitFor([this] { return !m_history->isLoading(); }, 10000))
             qFatal("the archive was not read");
         QCoreApplication::processEvents();
-    }
-    template <typename Widget = QWidget>
-    Widget *control(QWidget *window, const char *name)
-    {
-        auto *found = window->findChild<Widget *>(QString::fromLatin1(name));
-        if (!found)
-            qFatal("no control %s", name);
-        return found;
     }
     QTableView *table() { return control<QTableView>(m_history, "tblSmetki"); }
     BillChart *chart() { return control<BillChart>(m_history, "grafika"); }
