@@ -38,81 +38,87 @@ QString csvField(const QString &text)
     return u'"' + quoted + u'"';
 }
 
+namespace {
+
+// What a field of a row is made from.
+struct Cells
+{
+    const Bill &bill;
+    const Derived &derived;
+    const QLocale &locale;
+
+    QString value(Value which) const { return number(bill.value(which), locale); }
+    QString euro(Value which) const { return fixed(bill.euro(which), 2, locale); }
+};
+
+// Each column once: its header and its field.
+struct Column
+{
+    QString header;
+    QString (*field)(const Cells &);
+};
+
+const QList<Column> &columns()
+{
+    static const QList<Column> table{
+        {QStringLiteral("Дата"), [](const Cells &c) { return c.bill.date.toString(Qt::ISODate); }},
+        {QStringLiteral("Дневна ново"), [](const Cells &c) { return c.value(Value::DayNew); }},
+        {QStringLiteral("Дневна старо"), [](const Cells &c) { return c.value(Value::DayOld); }},
+        {QStringLiteral("Нощна ново"), [](const Cells &c) { return c.value(Value::NightNew); }},
+        {QStringLiteral("Нощна старо"), [](const Cells &c) { return c.value(Value::NightOld); }},
+        {QStringLiteral("Дневна кВтч"), [](const Cells &c) { return kwh(c.bill, c.bill.dayKwh(), c.locale); }},
+        {QStringLiteral("Нощна кВтч"), [](const Cells &c) { return kwh(c.bill, c.bill.nightKwh(), c.locale); }},
+        {QStringLiteral("Общо кВтч"), [](const Cells &c) { return kwh(c.bill, c.bill.totalKwh(), c.locale); }},
+        {QStringLiteral("Ед. цена дневна"), [](const Cells &c) { return c.value(Value::DayPrice); }},
+        {QStringLiteral("Ед. цена нощна"), [](const Cells &c) { return c.value(Value::NightPrice); }},
+        {QStringLiteral("Нач. такса дневна кВтч"), [](const Cells &c) { return c.value(Value::DayChargeKwh); }},
+        {QStringLiteral("Нач. такса дневна ед. цена"), [](const Cells &c) { return c.value(Value::DayChargePrice); }},
+        {QStringLiteral("Нач. такса нощна кВтч"), [](const Cells &c) { return c.value(Value::NightChargeKwh); }},
+        {QStringLiteral("Нач. такса нощна ед. цена"), [](const Cells &c) { return c.value(Value::NightChargePrice); }},
+        {QStringLiteral("Валута"),
+         [](const Cells &c) {
+             return c.bill.currency == Currency::Lev ? QStringLiteral("лв.") : QStringLiteral("евро");
+         }},
+        {QStringLiteral("Цена с ДДС"), [](const Cells &c) { return c.value(Value::PriceWithVat); }},
+        {QStringLiteral("Платено"), [](const Cells &c) { return c.value(Value::Paid); }},
+        {QStringLiteral("Разлика"), [](const Cells &c) { return c.value(Value::Difference); }},
+        {QStringLiteral("Цена с ДДС (евро)"), [](const Cells &c) { return c.euro(Value::PriceWithVat); }},
+        {QStringLiteral("Платено (евро)"), [](const Cells &c) { return c.euro(Value::Paid); }},
+        {QStringLiteral("Разлика (евро)"), [](const Cells &c) { return c.euro(Value::Difference); }},
+        {QStringLiteral("Дни"),
+         [](const Cells &c) { return c.derived.days ? QString::number(*c.derived.days) : QString(); }},
+        {QStringLiteral("кВтч на ден"), [](const Cells &c) { return fixed(c.derived.totalPerDay, 2, c.locale); }},
+        {QStringLiteral("Промяна спрямо предходната (%)"),
+         [](const Cells &c) { return fixed(c.derived.changeFromPrevious, 1, c.locale); }},
+        {QStringLiteral("Промяна спрямо година по-рано (%)"),
+         [](const Cells &c) { return fixed(c.derived.changeFromYearBefore, 1, c.locale); }},
+        {QStringLiteral("Нощен дял (%)"), [](const Cells &c) { return fixed(c.derived.nightShare, 1, c.locale); }},
+    };
+    return table;
+}
+
+} // namespace
+
 QByteArray toCsv(const Archive &archive, const QLocale &locale)
 {
-    static const QStringList header = {
-        QStringLiteral("Дата"),
-        QStringLiteral("Дневна ново"),
-        QStringLiteral("Дневна старо"),
-        QStringLiteral("Нощна ново"),
-        QStringLiteral("Нощна старо"),
-        QStringLiteral("Дневна кВтч"),
-        QStringLiteral("Нощна кВтч"),
-        QStringLiteral("Общо кВтч"),
-        QStringLiteral("Ед. цена дневна"),
-        QStringLiteral("Ед. цена нощна"),
-        QStringLiteral("Нач. такса дневна кВтч"),
-        QStringLiteral("Нач. такса дневна ед. цена"),
-        QStringLiteral("Нач. такса нощна кВтч"),
-        QStringLiteral("Нач. такса нощна ед. цена"),
-        QStringLiteral("Валута"),
-        QStringLiteral("Цена с ДДС"),
-        QStringLiteral("Платено"),
-        QStringLiteral("Разлика"),
-        QStringLiteral("Цена с ДДС (евро)"),
-        QStringLiteral("Платено (евро)"),
-        QStringLiteral("Разлика (евро)"),
-        QStringLiteral("Дни"),
-        QStringLiteral("кВтч на ден"),
-        QStringLiteral("Промяна спрямо предходната (%)"),
-        QStringLiteral("Промяна спрямо година по-рано (%)"),
-        QStringLiteral("Нощен дял (%)"),
-    };
-
     QString text;
     text.reserve(archive.bills.size() * 200 + 600);
-    const auto row = [&text](const QStringList &fields) {
+    const auto row = [&text](auto field) {
         bool first = true;
-        for (const QString &field : fields) {
+        for (const Column &column : columns()) {
             if (!first)
                 text += u';';
             first = false;
-            text += csvField(field);
+            text += csvField(field(column));
         }
         text += QStringLiteral("\r\n");
     };
-    row(header);
+    row([](const Column &column) { return column.header; });
     for (qsizetype i = 0; i < archive.bills.size(); ++i) {
         const Bill bill = archive.bills[i];
         const Derived derived = archive.derivedAt(i);
-        row({
-            bill.date.toString(Qt::ISODate),
-            number(bill.value(Value::DayNew), locale),
-            number(bill.value(Value::DayOld), locale),
-            number(bill.value(Value::NightNew), locale),
-            number(bill.value(Value::NightOld), locale),
-            kwh(bill, bill.dayKwh(), locale),
-            kwh(bill, bill.nightKwh(), locale),
-            kwh(bill, bill.totalKwh(), locale),
-            number(bill.value(Value::DayPrice), locale),
-            number(bill.value(Value::NightPrice), locale),
-            number(bill.value(Value::DayChargeKwh), locale),
-            number(bill.value(Value::DayChargePrice), locale),
-            number(bill.value(Value::NightChargeKwh), locale),
-            number(bill.value(Value::NightChargePrice), locale),
-            bill.currency == Currency::Lev ? QStringLiteral("лв.") : QStringLiteral("евро"),
-            number(bill.value(Value::PriceWithVat), locale),
-            number(bill.value(Value::Paid), locale),
-            number(bill.value(Value::Difference), locale),
-            fixed(bill.euro(Value::PriceWithVat), 2, locale),
-            fixed(bill.euro(Value::Paid), 2, locale),
-            fixed(bill.euro(Value::Difference), 2, locale),
-            derived.days ? QString::number(*derived.days) : QString(),
-            fixed(derived.totalPerDay, 2, locale),
-            fixed(derived.changeFromPrevious, 1, locale),
-            fixed(derived.changeFromYearBefore, 1, locale),
-            fixed(derived.nightShare, 1, locale),
-        });
+        const Cells cells{bill, derived, locale};
+        row([&cells](const Column &column) { return column.field(cells); });
     }
     return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
 }

@@ -2,6 +2,8 @@
 
 #include "core/numerictext.h"
 
+#include <array>
+#include <functional>
 #include <limits>
 
 using History::Value;
@@ -60,69 +62,90 @@ int BillTableModel::columnCount(const QModelIndex &parent) const
     return parent.isValid() ? 0 : ColumnCount;
 }
 
+namespace {
+
+// One bill as a column sees it: the bill itself and, worked out only when a column asks, its
+// figures against the bills before it.
+struct Row
+{
+    const History::Bill &bill;
+    std::function<History::Derived()> derived;
+};
+
+// Each column once: its header, a cell as wide as its widest, its text and the number it sorts by.
+struct Column
+{
+    QString header;
+    QString widthSample;
+    QString (*text)(const Row &);
+    double (*key)(const Row &);
+};
+
+QString meterOr(const Row &row, std::optional<double> value)
+{
+    return row.bill.meterChanged() ? History::meterChangeMark() : kwh(value);
+}
+
+const std::array<Column, BillTableModel::ColumnCount> &columns()
+{
+    static const std::array<Column, BillTableModel::ColumnCount> table{{
+        {QStringLiteral("Дата"), QStringLiteral("00.00.0000"),
+         [](const Row &r) { return r.bill.date.toString(QStringLiteral("dd.MM.yyyy")); },
+         [](const Row &r) { return double(r.bill.date.toJulianDay()); }},
+        {QStringLiteral("Дневна кВтч"), QStringLiteral("00000"),
+         [](const Row &r) { return meterOr(r, r.bill.dayKwh()); }, [](const Row &r) { return key(r.bill.dayKwh()); }},
+        {QStringLiteral("Нощна кВтч"), QStringLiteral("00000"),
+         [](const Row &r) { return meterOr(r, r.bill.nightKwh()); },
+         [](const Row &r) { return key(r.bill.nightKwh()); }},
+        {QStringLiteral("Общо кВтч"), QStringLiteral("00000"),
+         [](const Row &r) { return meterOr(r, r.bill.totalKwh()); },
+         [](const Row &r) { return key(r.bill.totalKwh()); }},
+        {QStringLiteral("кВтч на ден"), QStringLiteral("000,00"),
+         [](const Row &r) { return amount(r.derived().totalPerDay); },
+         [](const Row &r) { return key(r.derived().totalPerDay); }},
+        {QStringLiteral("Цена с ДДС"), QStringLiteral("0000,00 лв."),
+         [](const Row &r) { return money(r.bill.value(Value::PriceWithVat), r.bill.currency); },
+         [](const Row &r) { return key(r.bill.euro(Value::PriceWithVat)); }},
+        {QStringLiteral("Цена в евро"), QStringLiteral("0000,00 €"),
+         [](const Row &r) { return money(r.bill.euro(Value::PriceWithVat), History::Currency::Euro); },
+         [](const Row &r) { return key(r.bill.euro(Value::PriceWithVat)); }},
+        {QStringLiteral("Платено"), QStringLiteral("0000,00 лв."),
+         [](const Row &r) { return money(r.bill.value(Value::Paid), r.bill.currency); },
+         [](const Row &r) { return key(r.bill.euro(Value::Paid)); }},
+        {QStringLiteral("Разлика"), QStringLiteral("-000,00 лв."),
+         [](const Row &r) { return money(r.bill.value(Value::Difference), r.bill.currency); },
+         [](const Row &r) { return key(r.bill.euro(Value::Difference)); }},
+        {QStringLiteral("Спрямо предходната"), QStringLiteral("+000,0 %"),
+         [](const Row &r) { return percent(r.derived().changeFromPrevious); },
+         [](const Row &r) { return key(r.derived().changeFromPrevious); }},
+        {QStringLiteral("Спрямо година по-рано"), QStringLiteral("+000,0 %"),
+         [](const Row &r) { return percent(r.derived().changeFromYearBefore); },
+         [](const Row &r) { return key(r.derived().changeFromYearBefore); }},
+    }};
+    return table;
+}
+
+} // namespace
+
+QString BillTableModel::widthSample(int column)
+{
+    return column >= 0 && column < ColumnCount ? columns()[column].widthSample : QString();
+}
+
 QString BillTableModel::text(int row, int column) const
 {
-    const History::Bill bill = m_archive.bills[row];
-    // Worked out only for the columns that compare bills.
-    const auto derived = [this, row] { return m_archive.derivedAt(row); };
-    switch (column) {
-    case Date:
-        return bill.date.toString(QStringLiteral("dd.MM.yyyy"));
-    case DayKwh:
-    case NightKwh:
-    case TotalKwh:
-        if (bill.meterChanged())
-            return History::meterChangeMark();
-        return kwh(column == DayKwh ? bill.dayKwh() : column == NightKwh ? bill.nightKwh() : bill.totalKwh());
-    case KwhPerDay:
-        return amount(derived().totalPerDay);
-    case Price:
-        return money(bill.value(Value::PriceWithVat), bill.currency);
-    case PriceInEuro:
-        return money(bill.euro(Value::PriceWithVat), History::Currency::Euro);
-    case Paid:
-        return money(bill.value(Value::Paid), bill.currency);
-    case Difference:
-        return money(bill.value(Value::Difference), bill.currency);
-    case ChangeFromPrevious:
-        return percent(derived().changeFromPrevious);
-    case ChangeFromYearBefore:
-        return percent(derived().changeFromYearBefore);
-    default:
+    if (column < 0 || column >= ColumnCount)
         return QString();
-    }
+    const History::Bill bill = m_archive.bills[row];
+    return columns()[column].text({bill, [this, row] { return m_archive.derivedAt(row); }});
 }
 
 double BillTableModel::sortKey(int row, int column) const
 {
-    const History::Bill bill = m_archive.bills[row];
-    // Worked out only for the columns that compare bills.
-    const auto derived = [this, row] { return m_archive.derivedAt(row); };
-    switch (column) {
-    case Date:
-        return double(row); // the bills stand in date order
-    case DayKwh:
-        return key(bill.dayKwh());
-    case NightKwh:
-        return key(bill.nightKwh());
-    case TotalKwh:
-        return key(bill.totalKwh());
-    case KwhPerDay:
-        return key(derived().totalPerDay);
-    case Price:
-    case PriceInEuro:
-        return key(bill.euro(Value::PriceWithVat));
-    case Paid:
-        return key(bill.euro(Value::Paid));
-    case Difference:
-        return key(bill.euro(Value::Difference));
-    case ChangeFromPrevious:
-        return key(derived().changeFromPrevious);
-    case ChangeFromYearBefore:
-        return key(derived().changeFromYearBefore);
-    default:
+    if (column < 0 || column >= ColumnCount)
         return 0;
-    }
+    const History::Bill bill = m_archive.bills[row];
+    return columns()[column].key({bill, [this, row] { return m_archive.derivedAt(row); }});
 }
 
 QVariant BillTableModel::data(const QModelIndex &index, int role) const
@@ -133,6 +156,8 @@ QVariant BillTableModel::data(const QModelIndex &index, int role) const
     case Qt::DisplayRole:
     case Qt::AccessibleTextRole:
         return text(index.row(), index.column());
+    case SortRole:
+        return sortKey(index.row(), index.column());
     case Qt::ToolTipRole:
         return index.column() == Date ? QStringLiteral("ред %1 на архива").arg(m_archive.bills[index.row()].line)
                                       : QVariant();
@@ -148,28 +173,12 @@ QVariant BillTableModel::headerData(int section, Qt::Orientation orientation, in
 {
     if (orientation != Qt::Horizontal || (role != Qt::DisplayRole && role != Qt::AccessibleTextRole))
         return QAbstractTableModel::headerData(section, orientation, role);
-    static const QString headers[ColumnCount] = {
-        QStringLiteral("Дата"),
-        QStringLiteral("Дневна кВтч"),
-        QStringLiteral("Нощна кВтч"),
-        QStringLiteral("Общо кВтч"),
-        QStringLiteral("кВтч на ден"),
-        QStringLiteral("Цена с ДДС"),
-        QStringLiteral("Цена в евро"),
-        QStringLiteral("Платено"),
-        QStringLiteral("Разлика"),
-        QStringLiteral("Спрямо предходната"),
-        QStringLiteral("Спрямо година по-рано"),
-    };
-    return section >= 0 && section < ColumnCount ? headers[section] : QString();
+    return section >= 0 && section < ColumnCount ? columns()[section].header : QString();
 }
 
-bool BillSortModel::lessThan(const QModelIndex &left, const QModelIndex &right) const
+BillSortModel::BillSortModel(QObject *parent)
+    : QSortFilterProxyModel(parent)
 {
-    const auto *bills = static_cast<const BillTableModel *>(sourceModel());
-    const double a = bills->sortKey(left.row(), left.column());
-    const double b = bills->sortKey(right.row(), right.column());
-    if (a != b)
-        return a < b;
-    return left.row() < right.row();
+    // Ties keep the bills' own order: the proxy sorts stably.
+    setSortRole(BillTableModel::SortRole);
 }

@@ -28,6 +28,9 @@ public:
         ColumnCount,
     };
 
+    // The number behind a cell's text, which the table sorts by.
+    static constexpr int SortRole = Qt::UserRole + 1;
+
     using QAbstractTableModel::QAbstractTableModel;
 
     void setArchive(History::Archive archive);
@@ -40,6 +43,8 @@ public:
 
     // The number a column sorts by; absent values sort before every number.
     double sortKey(int row, int column) const;
+    // A text as wide as the column's widest, to size it without measuring every row.
+    static QString widthSample(int column);
 
 private:
     QString text(int row, int column) const;
@@ -47,14 +52,11 @@ private:
     History::Archive m_archive;
 };
 
-// Sorts by the numbers behind the texts, straight from the bills.
+// Sorts by the numbers behind the texts (BillTableModel::SortRole).
 class BillSortModel : public QSortFilterProxyModel
 {
     Q_OBJECT
 
 public:
-    using QSortFilterProxyModel::QSortFilterProxyModel;
-
-protected:
-    bool lessThan(const QModelIndex &left, const QModelIndex &right) const override;
+    explicit BillSortModel(QObject *parent = nullptr);
 };

@@ -125,16 +125,10 @@ void HistoryWindow::build()
     QHeaderView *header = m_table->horizontalHeader();
     header->setHighlightSections(false);
     const QFontMetrics metrics(font());
-    const QString widest[BillTableModel::ColumnCount] = {
-        QStringLiteral("00.00.0000"), QStringLiteral("00000"),      QStringLiteral("00000"),
-        QStringLiteral("00000"),      QStringLiteral("000,00"),     QStringLiteral("0000,00 лв."),
-        QStringLiteral("0000,00 €"),  QStringLiteral("0000,00 лв."), QStringLiteral("-000,00 лв."),
-        QStringLiteral("+000,0 %"),   QStringLiteral("+000,0 %"),
-    };
     for (int column = 0; column < BillTableModel::ColumnCount; ++column) {
         const QString caption = m_bills.headerData(column, Qt::Horizontal).toString();
         header->resizeSection(column, std::max(metrics.horizontalAdvance(caption) + 28,
-                                               metrics.horizontalAdvance(widest[column]) + 16));
+                                               metrics.horizontalAdvance(BillTableModel::widthSample(column)) + 16));
     }
     header->setStretchLastSection(true);
     m_chart->setModels(&m_bills, &m_sorted, m_table->selectionModel());
