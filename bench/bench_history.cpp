@@ -121,7 +121,7 @@ void BM_ReadHistoryWorstShape(benchmark::State &state)
 {
     const QByteArray bytes = worstShape(int(state.range(0)));
     for (auto _ : state) {
-        const History::Archive archive = History::parseFileBytes(bytes);
+        const History::Bills archive = History::parseFileBytes(bytes);
         benchmark::DoNotOptimize(archive.bills.size());
     }
     state.counters["MB"] = double(bytes.size()) / 1e6;

@@ -12,7 +12,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QByteArrayView bytes(reinterpret_cast<const char *>(data), qsizetype(size));
-    const History::Archive archive = History::parseCp1251(bytes);
+    const History::Bills archive = History::parseCp1251(bytes);
     for (qsizetype i = 0; i < archive.bills.size(); ++i) {
         const History::Bill bill = archive.bills[i];
         if (!bill.date.isValid() || (i > 0 && bill.date < archive.bills.dateAt(i - 1)))
@@ -39,11 +39,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             std::abort();
     }
     // The decoded text reads the same: every byte has a character that encodes back.
-    const History::Archive again = History::parse(Cp1251::decode(bytes));
+    const History::Bills again = History::parse(Cp1251::decode(bytes));
     if (again.bills.size() != archive.bills.size() || again.unrecognisedCount != archive.unrecognisedCount)
         std::abort();
     // Read as a file, UTF-8 or not, it holds together as well.
-    const History::Archive file = History::parseFileBytes(bytes.toByteArray());
+    const History::Bills file = History::parseFileBytes(bytes.toByteArray());
     if (file.unrecognised.size() > History::unrecognisedKept)
         std::abort();
     (void)archive.lastTwelveMonths();

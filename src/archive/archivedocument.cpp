@@ -64,7 +64,7 @@ bool ArchiveDocument::addEntry(const QString &day, const QString &month, const Q
     m_text += lineEnd;
     if (day.isEmpty() || month.isEmpty() || year.isEmpty())
         return false;
-    m_text += Archive::archiveEntry(day, month, year, summary);
+    m_text += ArchiveEntries::archiveEntry(day, month, year, summary);
     return true;
 }
 

@@ -6,7 +6,7 @@
 #include <iterator>
 #include <utility>
 
-namespace Archive {
+namespace ArchiveEntries {
 
 QString billSummary(const BillModel &bill)
 {
@@ -37,4 +37,4 @@ QString archiveEntry(const QString &day, const QString &month, const QString &ye
            + QStringLiteral(" **********");
 }
 
-} // namespace Archive
+} // namespace ArchiveEntries

@@ -99,7 +99,7 @@ const QList<Column> &columns()
 
 } // namespace
 
-QByteArray toCsv(const Archive &archive, const QLocale &locale)
+QByteArray toCsv(const Bills &archive, const QLocale &locale)
 {
     QString text;
     text.reserve(archive.bills.size() * 200 + 600);
@@ -123,7 +123,7 @@ QByteArray toCsv(const Archive &archive, const QLocale &locale)
     return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
 }
 
-FileProblem saveCsv(const QString &path, const Archive &archive, const QLocale &locale, const QStringList &keptFiles)
+FileProblem saveCsv(const QString &path, const Bills &archive, const QLocale &locale, const QStringList &keptFiles)
 {
     return StoredFile::writeUserFile(path, toCsv(archive, locale), keptFiles);
 }

@@ -11,11 +11,11 @@
 // separator, ISO dates, one header row, fields quoted as RFC 4180 has it, CR LF line ends.
 namespace History {
 
-QByteArray toCsv(const Archive &archive, const QLocale &locale);
+QByteArray toCsv(const Bills &archive, const QLocale &locale);
 
 // Writes the export as a file the user chose (StoredFile::writeUserFile): never over one of
 // the keptFiles or their companions, and replaced only once it is complete.
-FileProblem saveCsv(const QString &path, const Archive &archive, const QLocale &locale, const QStringList &keptFiles);
+FileProblem saveCsv(const QString &path, const Bills &archive, const QLocale &locale, const QStringList &keptFiles);
 
 // One field, quoted when it holds the separator, a quote or a line end.
 QString csvField(const QString &text);

@@ -43,7 +43,7 @@ QString shownLine(QByteArrayView line)
 class Collector : public ArchiveEntries::Sink
 {
 public:
-    explicit Collector(Archive &archive) : m_archive(archive) {}
+    explicit Collector(Bills &archive) : m_archive(archive) {}
 
     void entry(const ArchiveEntries::Entry &entry) override
     {
@@ -65,7 +65,7 @@ public:
     }
 
 private:
-    Archive &m_archive;
+    Bills &m_archive;
 };
 
 } // namespace
@@ -108,7 +108,7 @@ void BillList::sortByDate()
         std::stable_sort(m_bills.begin(), m_bills.end(), byDate);
 }
 
-Derived Archive::derivedAt(qsizetype i) const
+Derived Bills::derivedAt(qsizetype i) const
 {
     Derived derived;
     const Bill bill = bills[i];
@@ -249,7 +249,7 @@ bool Bill::hasNightCharge() const
     return quantity && *quantity > 0 && price && *price >= 0;
 }
 
-Totals Archive::totalsBetween(QDate after, QDate upTo) const
+Totals Bills::totalsBetween(QDate after, QDate upTo) const
 {
     Totals totals;
     // The averages are per month of the time the bills cover inside the span: a bill covers
@@ -277,7 +277,7 @@ Totals Archive::totalsBetween(QDate after, QDate upTo) const
     return totals;
 }
 
-Totals Archive::lastTwelveMonths() const
+Totals Bills::lastTwelveMonths() const
 {
     if (bills.isEmpty())
         return {};
@@ -285,7 +285,7 @@ Totals Archive::lastTwelveMonths() const
     return totalsBetween(newest.addMonths(-12), newest);
 }
 
-Totals Archive::twelveMonthsBefore() const
+Totals Bills::twelveMonthsBefore() const
 {
     if (bills.isEmpty())
         return {};
@@ -299,27 +299,27 @@ std::optional<double> readNumber(QStringView text)
     return ArchiveEntries::readNumber(Cp1251::encode(text));
 }
 
-Archive parse(QStringView text)
+Bills parse(QStringView text)
 {
     return parseCp1251(Cp1251::encode(text));
 }
 
-Archive parseCp1251(QByteArrayView bytes)
+Bills parseCp1251(QByteArrayView bytes)
 {
-    Archive archive;
+    Bills archive;
     Collector collector(archive);
     ArchiveEntries::read(bytes, collector);
     archive.bills.sortByDate();
     return archive;
 }
 
-Archive parseFileBytes(QByteArray bytes)
+Bills parseFileBytes(QByteArray bytes)
 {
     if (!ArchiveFile::isUtf8(bytes))
         return parseCp1251(bytes);
     const QByteArray encoded = ArchiveFile::fromUtf8(bytes);
     bytes = QByteArray(); // the text in the code page is all that is needed from here on
-    Archive archive = parseCp1251(encoded);
+    Bills archive = parseCp1251(encoded);
     archive.utf8 = true;
     return archive;
 }

@@ -159,7 +159,9 @@ private:
     std::deque<double> m_values; // grows without moving what it holds
 };
 
-struct Archive
+// The archive read as the household's bills (the file is ArchiveFile's, the window's text an
+// ArchiveDocument's, the entries' format ArchiveEntries').
+struct Bills
 {
     BillList bills; // oldest first; entries of one date in the order they stand
     // The first unrecognisedKept lines that are part of no entry, and how many there are in all.
@@ -186,16 +188,16 @@ using ArchiveEntries::largestValue;
 // lines, decimal points or commas. What is not an entry goes to unrecognised: so do an entry
 // from which no value could be read and one with a value that is not finite or too large, and
 // anything after the record's closing quote.
-Archive parse(QStringView text);
+Bills parse(QStringView text);
 // The same from the file's Windows-1251 bytes, which it reads without decoding them whole.
-Archive parseCp1251(QByteArrayView bytes);
+Bills parseCp1251(QByteArrayView bytes);
 // The file's bytes: Windows-1251, or UTF-8 when they are valid UTF-8 holding Cyrillic (an
-// archive saved by an editor that chose UTF-8); Archive::utf8 tells which.
-Archive parseFileBytes(QByteArray bytes);
+// archive saved by an editor that chose UTF-8); Bills::utf8 tells which.
+Bills parseFileBytes(QByteArray bytes);
 
 struct ReadResult
 {
-    Archive archive;
+    Bills archive;
     bool exists = false;
     FileProblem problem; // why the file is there but cannot be read
 };

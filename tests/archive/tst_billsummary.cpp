@@ -23,7 +23,7 @@ private slots:
 void BillSummaryTest::emptyBillGivesTheFixedTextsAlone()
 {
     BillModel bill;
-    QCOMPARE(Archive::billSummary(bill),
+    QCOMPARE(ArchiveEntries::billSummary(bill),
              QStringLiteral("  дневна-н.   дневна-ст.  --  нощна-н.   нощна-ст.  --  разлика-дн.  X   разлика-нощ.  X  --  "
                             "Нач.такса-дн.  X  Нач.такса-нощ.  X  --Общо квтч.:    Цена с ДДС : --Разлика:  Платено: "));
 }
@@ -39,7 +39,7 @@ void BillSummaryTest::billExampleAfterCalculation()
     bill.CD1.setText(QStringLiteral("0,2"));
     bill.CN1.setText(QStringLiteral("0,1"));
     bill.calculate();
-    QCOMPARE(Archive::billSummary(bill),
+    QCOMPARE(ArchiveEntries::billSummary(bill),
              QStringLiteral("  дневна-н. 950  дневна-ст. 750 --  нощна-н. 560  нощна-ст. 460 --  разлика-дн. 200 X 0,2  "
                             "разлика-нощ. 100 X 0,1 --  Нач.такса-дн.  X  Нач.такса-нощ.  X  --Общо квтч.:  300  "
                             "Цена с ДДС :50 --Разлика:  Платено: "));
@@ -53,7 +53,7 @@ void BillSummaryTest::fieldTextsGoInUnchanged()
     for (Field *field : bill.fields())
         field->setText(QLatin1Char('<') + field->objectName() + QLatin1Char('>'));
     bill.D1.setText(QStringLiteral(" 9\"5 "));
-    QCOMPARE(Archive::billSummary(bill),
+    QCOMPARE(ArchiveEntries::billSummary(bill),
              QStringLiteral("  дневна-н.  9\"5   дневна-ст. <D2> --  нощна-н. <N1>  нощна-ст. <N2> --  разлика-дн. <D3> X <CD1>  "
                             "разлика-нощ. <N3> X <CN1> --  Нач.такса-дн. <bonus> X <CB1> Нач.такса-нощ. <bonusN> X <CBN1> "
                             "--Общо квтч.:  <Res_kv>  Цена с ДДС :<Res_dds> --Разлика: <Text2> Платено: <Text1>"));
@@ -81,7 +81,7 @@ void BillSummaryTest::entry()
     QFETCH(QString, year);
     QFETCH(QString, summary);
     QFETCH(QString, entry);
-    QCOMPARE(Archive::archiveEntry(day, month, year, summary), entry);
+    QCOMPARE(ArchiveEntries::archiveEntry(day, month, year, summary), entry);
 }
 
 namespace {
@@ -110,9 +110,9 @@ void BillSummaryTest::everyValueReadsBackUnderItsOwnLabel()
         if (at >= 0)
             field->setText(QString::number(101 + at));
     }
-    const QString summary = Archive::billSummary(bill);
+    const QString summary = ArchiveEntries::billSummary(bill);
     for (const QString &written : {summary, QString(summary).remove(u' ')}) {
-        const QString text = Archive::archiveEntry(QStringLiteral("05"), QStringLiteral("3"), QStringLiteral("2024"), written);
+        const QString text = ArchiveEntries::archiveEntry(QStringLiteral("05"), QStringLiteral("3"), QStringLiteral("2024"), written);
         Entries entries;
         ArchiveEntries::read(Cp1251::encode(text), entries);
         QCOMPARE(entries.read.size(), 1);

@@ -16,7 +16,7 @@ QString entry(const QString &day, const QString &month, const QString &year,
                 field->setText(text);
         }
     }
-    return Archive::archiveEntry(day, month, year, Archive::billSummary(bill));
+    return ArchiveEntries::archiveEntry(day, month, year, ArchiveEntries::billSummary(bill));
 }
 
 // RFC 4180 records: fields between ";", quoted ones with doubled quotes, CR LF ends.

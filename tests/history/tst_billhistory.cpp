@@ -33,7 +33,7 @@ QString entry(const QString &day, const QString &month, const QString &year, con
     };
     for (const auto &[field, text] : texts)
         field->setText(text);
-    return Archive::archiveEntry(day, month, year, Archive::billSummary(bill));
+    return ArchiveEntries::archiveEntry(day, month, year, ArchiveEntries::billSummary(bill));
 }
 
 const Texts march{QStringLiteral("950"), QStringLiteral("750"), QStringLiteral("560"), QStringLiteral("460"),
@@ -181,7 +181,7 @@ void BillHistoryTest::parses()
     QFETCH(QDate, newest);
     QFETCH(QString, newestValues);
 
-    const History::Archive archive = History::parse(text);
+    const History::Bills archive = History::parse(text);
     QCOMPARE(archive.bills.size(), bills);
     QCOMPARE(archive.unrecognised.size(), unrecognised);
     if (bills > 0) {
@@ -195,7 +195,7 @@ void BillHistoryTest::unrecognisedLinesAreKeptWithTheirNumbers()
     const QString text = QStringLiteral("\r\n\r\n") + entry(QStringLiteral("05"), QStringLiteral("3"),
                                                             QStringLiteral("2024"), march)
                          + QStringLiteral("\r\n  ръчна бележка \r\n\r\n31 2  2024 | дневна-н. 5");
-    const History::Archive archive = History::parse(text);
+    const History::Bills archive = History::parse(text);
     QCOMPARE(archive.bills.size(), 1);
     QCOMPARE(archive.bills.first().line, 3);
     QCOMPARE(archive.unrecognised.size(), 2);
@@ -210,7 +210,7 @@ void BillHistoryTest::entriesComeInDateOrder()
     const QString text = entry(QStringLiteral("12"), QStringLiteral("4"), QStringLiteral("2024"), april)
                          + QStringLiteral("\r\n\r\n")
                          + entry(QStringLiteral("05"), QStringLiteral("3"), QStringLiteral("2024"), march);
-    const History::Archive archive = History::parse(text);
+    const History::Bills archive = History::parse(text);
     QCOMPARE(archive.bills.size(), 2);
     QCOMPARE(archive.bills[0].date, QDate(2024, 3, 5));
     QCOMPARE(archive.bills[0].line, 3);
@@ -273,7 +273,7 @@ void BillHistoryTest::currencyFollowsTheDate()
     const QString text = entry(QStringLiteral("31"), QStringLiteral("12"), QStringLiteral("2025"), march)
                          + QStringLiteral("\r\n\r\n")
                          + entry(QStringLiteral("01"), QStringLiteral("1"), QStringLiteral("2026"), march);
-    const History::Archive archive = History::parse(text);
+    const History::Bills archive = History::parse(text);
     QCOMPARE(archive.bills.size(), 2);
     QCOMPARE(archive.bills[0].currency, History::Currency::Lev);
     QCOMPARE(*archive.bills[0].value(Value::PriceWithVat), 50.0);
@@ -293,7 +293,7 @@ void BillHistoryTest::derivedFigures()
                          + entry(QStringLiteral("05"), QStringLiteral("3"), QStringLiteral("2024"), march)
                          + QStringLiteral("\r\n\r\n")
                          + entry(QStringLiteral("04"), QStringLiteral("5"), QStringLiteral("2024"), second);
-    const History::Archive archive = History::parse(text);
+    const History::Bills archive = History::parse(text);
     QCOMPARE(archive.bills.size(), 3);
 
     const History::Derived firstBill = archive.derivedAt(0);
@@ -329,7 +329,7 @@ void BillHistoryTest::comparesWithTheBillNearestAYearBefore()
                          + entry(QStringLiteral("05"), QStringLiteral("3"), QStringLiteral("2025"), kwh150)
                          + QStringLiteral("\r\n\r\n")
                          + entry(QStringLiteral("05"), QStringLiteral("6"), QStringLiteral("2026"), kwh150);
-    const History::Archive archive = History::parse(text);
+    const History::Bills archive = History::parse(text);
     QCOMPARE(archive.bills.size(), 4);
     QCOMPARE(*archive.derivedAt(2).changeFromYearBefore, -50.0); // 10 March 2024 is nearer than 20 February
     QVERIFY(!archive.derivedAt(3).changeFromYearBefore);         // nothing within weeks of June 2025
@@ -348,7 +348,7 @@ void BillHistoryTest::totalsOfTwelveMonths()
                          {}, {}};
     text += QStringLiteral("\r\n\r\n") + entry(QStringLiteral("05"), QStringLiteral("1"), QStringLiteral("2026"),
                                                 euroBill);
-    History::Archive archive = History::parse(text);
+    History::Bills archive = History::parse(text);
 
     // Up to 5 January 2026: only the euro bill and the one of 5 January 2025 fall outside.
     const History::Totals last = archive.lastTwelveMonths();
@@ -398,7 +398,7 @@ void BillHistoryTest::meterChangeIsANewReadingBelowTheOld()
     texts.D2 = dayOld;
     texts.N1 = nightNew;
     texts.N2 = nightOld;
-    const History::Archive archive
+    const History::Bills archive
         = History::parse(entry(QStringLiteral("04"), QStringLiteral("4"), QStringLiteral("2024"), texts));
     QCOMPARE(archive.bills.size(), 1);
     const History::Bill bill = archive.bills[0];
@@ -426,7 +426,7 @@ void BillHistoryTest::meterChangeStaysOutOfTheKwhFigures()
                    + QStringLiteral("\r\n\r\n") + entry(QStringLiteral("05"), QStringLiteral("4"), QStringLiteral("2024"), after)
                    // A year after the change: the bill nearest a year earlier is the change's.
                    + QStringLiteral("\r\n\r\n") + entry(QStringLiteral("05"), QStringLiteral("3"), QStringLiteral("2025"), march);
-    const History::Archive archive = History::parse(text);
+    const History::Bills archive = History::parse(text);
     QCOMPARE(archive.bills.size(), 4);
     QVERIFY(archive.bills[1].meterChanged());
 
@@ -460,7 +460,7 @@ void BillHistoryTest::initialChargesAreKnown()
     const Texts withDayCharge{QStringLiteral("950"), QStringLiteral("750"), {}, {}, {}, {}, {}, {},
                               QStringLiteral("30"), QStringLiteral("0,15"), QStringLiteral("0"),
                               QStringLiteral("0,05"), {}, {}, {}, {}};
-    const History::Archive archive =
+    const History::Bills archive =
         History::parse(entry(QStringLiteral("05"), QStringLiteral("3"), QStringLiteral("2024"), withDayCharge));
     QCOMPARE(archive.bills.size(), 1);
     QVERIFY(archive.bills[0].hasDayCharge());
@@ -527,14 +527,14 @@ void BillHistoryTest::generatedArchiveOf25000Entries()
         dayReading += day;
         nightReading += night;
         text += QStringLiteral("\r\n\r\n")
-                + Archive::archiveEntry(QStringLiteral("%1").arg(date.day(), 2, 10, QLatin1Char('0')),
+                + ArchiveEntries::archiveEntry(QStringLiteral("%1").arg(date.day(), 2, 10, QLatin1Char('0')),
                                         QString::number(date.month()), QString::number(date.year()),
-                                        Archive::billSummary(bill));
+                                        ArchiveEntries::billSummary(bill));
         if (i % 1000 == 999)
             text += QStringLiteral("\r\nбележка ") + QString::number(i);
     }
 
-    const History::Archive archive = History::parse(text);
+    const History::Bills archive = History::parse(text);
     QCOMPARE(archive.bills.size(), count);
     QCOMPARE(archive.unrecognised.size(), count / 1000);
     for (int i = 0; i < count; ++i) {
@@ -552,13 +552,13 @@ void BillHistoryTest::unrecognisedLinesAreBounded()
     QByteArray many;
     for (int i = 0; i < 10005; ++i)
         many += "x\r\n";
-    const History::Archive lines = History::parseCp1251(many);
+    const History::Bills lines = History::parseCp1251(many);
     QCOMPARE(lines.unrecognised.size(), History::unrecognisedKept);
     QCOMPARE(lines.unrecognisedCount, 10005);
     QCOMPARE(lines.unrecognised.last().line, 10000);
 
     // One long line of NUL bytes: its beginning, shown with visible characters, and its length.
-    const History::Archive nul = History::parseCp1251(QByteArray(1 << 20, '\0'));
+    const History::Bills nul = History::parseCp1251(QByteArray(1 << 20, '\0'));
     QCOMPARE(nul.unrecognisedCount, 1);
     QCOMPARE(nul.unrecognised.first().text, QString(History::unrecognisedLongest, QChar::ReplacementCharacter));
     QCOMPARE(nul.unrecognised.first().omitted, (1 << 20) - History::unrecognisedLongest);

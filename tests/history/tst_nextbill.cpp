@@ -16,8 +16,8 @@ History::Bill lastBill(std::initializer_list<std::pair<const char *, QString>> t
                 field->setText(text);
         }
     }
-    const History::Archive archive = History::parse(Archive::archiveEntry(
-        QStringLiteral("05"), QStringLiteral("3"), QStringLiteral("2025"), Archive::billSummary(archived)));
+    const History::Bills archive = History::parse(ArchiveEntries::archiveEntry(
+        QStringLiteral("05"), QStringLiteral("3"), QStringLiteral("2025"), ArchiveEntries::billSummary(archived)));
     if (archive.bills.size() != 1)
         qFatal("the entry was not read");
     return archive.bills.first();

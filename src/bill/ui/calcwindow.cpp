@@ -263,7 +263,7 @@ void CalcWindow::showAbout()
 
 void CalcWindow::saveBill()
 {
-    Windows::show<SaveWindow>()->setSummary(Archive::billSummary(m_bill));
+    Windows::show<SaveWindow>()->setSummary(ArchiveEntries::billSummary(m_bill));
 }
 
 void CalcWindow::startNextBill()

@@ -45,7 +45,7 @@ double key(std::optional<double> value)
 
 } // namespace
 
-void BillTableModel::setArchive(History::Archive archive)
+void BillTableModel::setArchive(History::Bills archive)
 {
     beginResetModel();
     m_archive = std::move(archive);

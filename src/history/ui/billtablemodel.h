@@ -33,8 +33,8 @@ public:
 
     using QAbstractTableModel::QAbstractTableModel;
 
-    void setArchive(History::Archive archive);
-    const History::Archive &archive() const { return m_archive; }
+    void setArchive(History::Bills archive);
+    const History::Bills &archive() const { return m_archive; }
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;
@@ -49,7 +49,7 @@ public:
 private:
     QString text(int row, int column) const;
 
-    History::Archive m_archive;
+    History::Bills m_archive;
 };
 
 // Sorts by the numbers behind the texts (BillTableModel::SortRole).

@@ -247,7 +247,7 @@ void HistoryWindow::checkForChange()
 
 void HistoryWindow::showTotals()
 {
-    const History::Archive &archive = m_bills.archive();
+    const History::Bills &archive = m_bills.archive();
     m_totals->setText(QStringLiteral("Последните 12 месеца: %1. Същите 12 месеца година по-рано: %2.")
                           .arg(totalsText(archive.lastTwelveMonths()), totalsText(archive.twelveMonthsBefore())));
 
@@ -265,7 +265,7 @@ void HistoryWindow::showTotals()
 
 void HistoryWindow::showUnrecognised()
 {
-    const History::Archive &archive = m_bills.archive();
+    const History::Bills &archive = m_bills.archive();
     // A plain text view lays out only what it shows; each line is kept short by the reader.
     QString lines;
     for (const History::Unrecognised &each : archive.unrecognised) {

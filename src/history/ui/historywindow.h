@@ -39,7 +39,7 @@ class HistoryWindow : public QWidget
 public:
     explicit HistoryWindow(QWidget *parent = nullptr);
 
-    const History::Archive &archive() const { return m_bills.archive(); }
+    const History::Bills &archive() const { return m_bills.archive(); }
 
     // Reads the archive file again and shows it when read, keeping the chosen bill where it is
     // still there. After 100 ms without the result the window says it is loading.

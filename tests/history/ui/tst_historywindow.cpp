@@ -54,7 +54,7 @@ QString entry(const Reading &r)
     bill.Res_kv.setText(QStringLiteral("150"));
     bill.Res_dds.setText(QString::fromLatin1(r.price));
     const QStringList date = QString::fromLatin1(r.date).split(u' ', Qt::SkipEmptyParts);
-    return Archive::archiveEntry(date[0], date[1], date[2], Archive::billSummary(bill));
+    return ArchiveEntries::archiveEntry(date[0], date[1], date[2], ArchiveEntries::billSummary(bill));
 }
 
 QString archiveOf(std::initializer_list<Reading> readings)

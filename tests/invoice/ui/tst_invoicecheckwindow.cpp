@@ -70,7 +70,7 @@ QString archiveEntry(const QString &day, const QString &month, const QString &ye
     bill.D1.setText(QStringLiteral("1000"));
     bill.D2.setText(QStringLiteral("900"));
     bill.Res_dds.setText(QStringLiteral("20"));
-    return QStringLiteral("\r\n\r\n") + Archive::archiveEntry(day, month, year, Archive::billSummary(bill));
+    return QStringLiteral("\r\n\r\n") + ArchiveEntries::archiveEntry(day, month, year, ArchiveEntries::billSummary(bill));
 }
 
 // Types text key by key; QTest::keyClicks takes only Latin-1, and the user types Cyrillic too.
