@@ -39,9 +39,15 @@ export WINEPREFIX HOME WINEDEBUG WINEDLLOVERRIDES
 unset WINEPATH
 rm -rf "$WINEPREFIX" "$HOME" "$shot" "$shot.failed.png"
 mkdir -p "$HOME"
+. "$here/windows-session.sh"
+# Every Wine process of the test with Bulgarian regional settings: a process started with
+# others in one Wine session takes the settings that session started with.
+bulgarian_locale
+LANG=bg_BG.UTF-8
+LC_ALL=bg_BG.UTF-8
+export LANG LC_ALL
 wineboot -i >/dev/null 2>&1 </dev/null
 trap 'wineserver -k 2>/dev/null || true' EXIT
-. "$here/windows-session.sh"
 
 say() { printf 'installer test: %s\n' "$*"; }
 
@@ -54,13 +60,13 @@ instdir=$(linux_path "$program_files")
 start_menu="$appdata/Microsoft/Windows/Start Menu/Programs/Сметка.lnk"
 desktop="$(linux_path "$(windows_name %USERPROFILE%)")/Desktop/Сметка.lnk"
 archive="$appdata/Smetka/Archiv.txt"
-key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Smetka'
+uninstall_key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Smetka'
 [ -d "$appdata" ] && [ -n "$instdir" ] || fail "Wine names no user folders"
 
 # The key's values, one "name=value" a line, as reg export writes them (strings unquoted and
 # unescaped, numbers as "dword:" and eight hex digits); nothing when there is no key.
 key_values() {
-    wine reg export "$key" "$(windows_name "%TEMP%")\\smetka-key.reg" /y >/dev/null 2>&1 || return 0
+    wine reg export "$uninstall_key" "$(windows_name "%TEMP%")\\smetka-key.reg" /y >/dev/null 2>&1 || return 0
     iconv -f UTF-16 -t UTF-8 "$(linux_path "$(windows_name "%TEMP%")")/smetka-key.reg" | tr -d '\r' |
         sed -n 's/^"\([^"]*\)"=/\1=/p' | sed 's/="\(.*\)"$/=\1/; s/\\"/"/g; s/\\\\/\\/g'
 }
@@ -74,7 +80,7 @@ points_at_program() { strings "$1" | grep -Fxq "$program_files\\smetka.exe"; }
 # The program folder against the zip's folder: the same files, byte for byte, and besides
 # them only installed.txt (the installer's own) and the uninstaller.
 check_program_folder() {
-    differences=$(diff -r -q "$stage" "$instdir" | sed "s|^Only in $instdir: ||") || true
+    differences=$(LC_ALL=C diff -r -q "$stage" "$instdir" | sed "s|^Only in $instdir: ||") || true
     [ "$differences" = "$(printf 'installed.txt\nuninstall.exe')" ] \
         || fail "the program folder differs from the zip's: $differences"
     cmp -s packaging/windows/installed.txt "$instdir/installed.txt" || fail "installed.txt is not the packaged one"
@@ -138,7 +144,7 @@ installer=$!
 sleep 6
 kill -0 "$installer" 2>/dev/null || fail "the installer did not wait for the running program"
 read_key
-[ "$(value DisplayVersion)" = "$version" ] || fail "the installer went on while the program ran"
+[ "$(value DisplayVersion)" = "$version" ] || fail "the installer went on while the program ran (DisplayVersion \"$(value DisplayVersion)\")"
 wine taskkill /f /im smetka.exe >/dev/null 2>&1 || true
 status=0
 wait "$installer" || status=$?
@@ -150,8 +156,7 @@ cmp -s "$build/wine-setup-archive.txt" "$archive" || fail "the upgrade changed A
 say "$next installed over $version once the running program was closed; archive and shortcut kept"
 
 # --- 4. The pages, the desktop box ticked, the last page's "run" box cleared.
-bulgarian_locale
-LANG=bg_BG.UTF-8 LC_ALL=bg_BG.UTF-8 wine "$second" </dev/null >/dev/null 2>&1 &
+wine "$second" </dev/null >/dev/null 2>&1 &
 program=$!
 page=0
 wizard=$(window 'Инсталиране на Сметка *') || fail "the installer's window did not open"
