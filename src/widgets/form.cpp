@@ -79,7 +79,7 @@ void setUpWindow(QWidget *window, const QString &name, const QString &caption, b
 
 namespace {
 
-MessagePresenter *&presenter()
+MessagePresenter *&installedPresenter()
 {
     static MessagePresenter *installed = nullptr;
     return installed;
@@ -88,7 +88,7 @@ MessagePresenter *&presenter()
 void run(QMessageBox &box, QWidget *parent)
 {
     box.setWindowIcon(parent ? parent->windowIcon() : programIcon());
-    if (MessagePresenter *answering = presenter())
+    if (MessagePresenter *answering = installedPresenter())
         answering->present(box);
     else
         box.exec();
@@ -96,9 +96,9 @@ void run(QMessageBox &box, QWidget *parent)
 
 } // namespace
 
-MessagePresenter *setMessagePresenter(MessagePresenter *replacement)
+MessagePresenter *setMessagePresenter(MessagePresenter *presenter)
 {
-    return std::exchange(presenter(), replacement);
+    return std::exchange(installedPresenter(), presenter);
 }
 
 void showMessage(QWidget *parent, const QString &title, const QString &text, Icon icon)

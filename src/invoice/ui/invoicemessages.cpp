@@ -49,7 +49,7 @@ QString priceListBackedUp(const QString &backupPath)
 
 QString rowProblem(const Invoice::RowProblem &problem)
 {
-    const QString row = QStringLiteral("Ред %1: ").arg(problem.row + 1);
+    QString row = QStringLiteral("Ред %1: ").arg(problem.row + 1);
     const QString price = problem.zone == Zone::Day ? QStringLiteral("дневната цена")
                                                     : QStringLiteral("нощната цена");
     switch (problem.cause) {

@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -135,7 +136,8 @@ void PriceListWindowTest::typeInto(int row, int column, const QString &text)
     table()->setCurrentCell(row, column);
     table()->setFocus();
     QTest::keyClick(table(), Qt::Key_F2);
-    auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    // The editor goes once the cell has taken its text: watched, not held.
+    const QPointer<QLineEdit> editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
     QVERIFY2(editor, "no editor opened in the cell");
     editor->selectAll();
     if (text.isEmpty())
@@ -143,7 +145,7 @@ void PriceListWindowTest::typeInto(int row, int column, const QString &text)
     typeKeys(editor, text);
     QTest::keyClick(editor, Qt::Key_Return);
     // The delegate commits what was typed on its next event.
-    QTRY_VERIFY(!editor->isVisible() || QApplication::focusWidget() != editor);
+    QTRY_VERIFY(!editor || !editor->isVisible() || QApplication::focusWidget() != editor);
     QCoreApplication::processEvents();
 }
 
