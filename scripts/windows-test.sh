@@ -46,6 +46,9 @@ start=$(date +%s)
 # One Wine server for the whole suite instead of one per test, and its services started
 # now: started by a test, they would hold that test's output pipe open.
 mkdir -p "$WINEPREFIX"
+# A smoke run before leaves its copy of the zip, and its archive, in C:\Users\Иван\Сметка,
+# where the archive tests store theirs.
+rm -rf "$WINEPREFIX/drive_c/users/Иван"
 wineserver -p >/dev/null 2>&1 </dev/null
 wineboot -i >/dev/null 2>&1 </dev/null
 (cd "$build" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure --timeout 600 -j2)
