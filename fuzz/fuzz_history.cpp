@@ -34,8 +34,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
     if (archive.unrecognised.size() > History::unrecognisedKept || archive.unrecognisedCount < archive.unrecognised.size())
         std::abort();
+    // In the order they stand; the line the record's closing quote is on may give two pieces,
+    // its end inside the record and its rest after it.
     for (qsizetype i = 1; i < archive.unrecognised.size(); ++i) {
-        if (archive.unrecognised[i].line <= archive.unrecognised[i - 1].line)
+        if (archive.unrecognised[i].line < archive.unrecognised[i - 1].line)
             std::abort();
     }
     // The decoded text reads the same: every byte has a character that encodes back.

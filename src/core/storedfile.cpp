@@ -13,6 +13,7 @@ namespace StoredFile {
 namespace {
 
 const QString temporaryMarker = QStringLiteral(".smetka-tmp-");
+constexpr qsizetype longestName = 255;
 constexpr int randomLetters = 12;
 
 #ifdef Q_OS_WIN
@@ -245,6 +246,9 @@ bool isKeptFile(const QString &keptFile, const QString &target)
 
 FileProblem writeUserFile(const QString &path, const QByteArray &bytes, const QStringList &keptFiles)
 {
+    // Longer names no file system takes; Windows reports them as a bad path, not as too long.
+    if (QFileInfo(path).fileName().size() > longestName)
+        return {FileCause::NameTooLong, path, ENAMETOOLONG};
     const QString final = finalPath(path);
     if (final.isEmpty())
         return {FileCause::LinkLoop, path, ELOOP};

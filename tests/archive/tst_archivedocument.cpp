@@ -544,8 +544,8 @@ void ArchiveDocumentTest::failedStoreNamesTheCause_data()
     QTest::newRow("read-only file") << StoreFault::ReadOnlyFile << ArchiveDocument::Cause::ReadOnlyFile;
 #ifdef Q_OS_WIN
     // Windows answers "access denied" for a folder it will not write into, and Wine does so
-    // for a read-only mount.
-    QTest::newRow("read-only folder") << StoreFault::ReadOnlyFolder << ArchiveDocument::Cause::NoAccess;
+    // for a read-only mount: no permission to write there.
+    QTest::newRow("read-only folder") << StoreFault::ReadOnlyFolder << ArchiveDocument::Cause::NoWritePermission;
 #else
     QTest::newRow("read-only folder") << StoreFault::ReadOnlyFolder << ArchiveDocument::Cause::ReadOnlyFolder;
 #endif
