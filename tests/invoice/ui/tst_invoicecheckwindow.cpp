@@ -225,12 +225,19 @@ void InvoiceCheckWindowTest::everyControlIsNamedAndTabRunsTopToBottom()
         QStringLiteral("SamootchetN1"), QStringLiteral("chkSmyana"), QStringLiteral("Faktura"),
         QStringLiteral("tblProverka"),  QStringLiteral("SumaKvt"), QStringLiteral("SumaDDS"), QStringLiteral("Danachna"),
         QStringLiteral("DDS"),          QStringLiteral("Razlika"), QStringLiteral("cmdPdf")};
+    // The window's own focus: under Wine the window need not be the active one.
+    const auto focused = [this] {
+        QWidget *focus = m_window->focusWidget();
+        if (!focus)
+            qFatal("nothing in the window has the focus");
+        return focus;
+    };
     control(m_window, "OtData")->setFocus();
-    QStringList reached{QApplication::focusWidget()->objectName()};
+    QStringList reached{focused()->objectName()};
     int lastTop = -1;
     for (int i = 1; i < expected.size(); ++i) {
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        QWidget *focus = QApplication::focusWidget();
+        QTest::keyClick(focused(), Qt::Key_Tab);
+        QWidget *focus = focused();
         reached << focus->objectName();
         const int top = focus->mapTo(m_window, QPoint(0, 0)).y();
         QVERIFY2(top >= lastTop, qPrintable(reached.join(u' ')));
@@ -244,8 +251,8 @@ void InvoiceCheckWindowTest::everyControlIsNamedAndTabRunsTopToBottom()
     control(m_window, "chkSmyana")->setFocus();
     QStringList meter;
     for (int i = 0; i < 6; ++i) {
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        meter << QApplication::focusWidget()->objectName();
+        QTest::keyClick(focused(), Qt::Key_Tab);
+        meter << focused()->objectName();
     }
     QCOMPARE(meter, (QStringList{QStringLiteral("SmyanaData"), QStringLiteral("SmyanaDStar"), QStringLiteral("SmyanaDNov"),
                                  QStringLiteral("SmyanaNStar"), QStringLiteral("SmyanaNNov"), QStringLiteral("Faktura")}));
