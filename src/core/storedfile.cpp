@@ -1,5 +1,6 @@
 #include "core/storedfile.h"
 
+#include "core/boundedread.h"
 #include "core/nativefile.h"
 
 #include <QDir>
@@ -7,6 +8,7 @@
 #include <QRandomGenerator>
 
 #include <cerrno>
+#include <limits>
 
 namespace StoredFile {
 
@@ -258,16 +260,8 @@ FileProblem writeUserFile(const QString &path, const QByteArray &bytes, const QS
             return {FileCause::NoAccess, QFileInfo(final).absolutePath(), status.error};
         return problemFromErrno(path, status.error, FileAccess::Write);
     }
-    switch (status.kind) {
-    case NativeFile::Kind::Folder:
-        return {FileCause::Folder, path};
-    case NativeFile::Kind::Link:
-    case NativeFile::Kind::Other:
-        return {FileCause::NotRegular, path};
-    case NativeFile::Kind::Missing:
-    case NativeFile::Kind::Regular:
-        break;
-    }
+    if (FileProblem kind = kindProblem(path, status, std::numeric_limits<qint64>::max()); kind.failed())
+        return kind;
     for (const QString &kept : keptFiles) {
         if (isKeptFile(kept, final))
             return {FileCause::OwnFile, path};

@@ -9,6 +9,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QVBoxLayout>
+#include <QPlainTextEdit>
+#include <QDialogButtonBox>
+#include <QDialog>
 
 #include <utility>
 #include <QPushButton>
@@ -131,6 +135,32 @@ void setTabOrder(QWidget *form, std::initializer_list<const char *> names)
             QWidget::setTabOrder(previous, widget);
         previous = widget;
     }
+}
+
+void showLines(QWidget *parent, const QString &title, const QString &note, const QString &lines)
+{
+    QDialog dialog(parent);
+    dialog.setObjectName(QStringLiteral("Nerazpoznati"));
+    dialog.setWindowTitle(title);
+    auto *text = new QLabel(note, &dialog);
+    text->setWordWrap(true);
+    auto *list = new QPlainTextEdit(&dialog);
+    list->setObjectName(QStringLiteral("txtNerazpoznati"));
+    list->setAccessibleName(title);
+    list->setReadOnly(true);
+    list->setUndoRedoEnabled(false);
+    list->setLineWrapMode(QPlainTextEdit::NoWrap);
+    list->setPlainText(lines);
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok, &dialog);
+    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("OK"));
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    auto *layout = new QVBoxLayout(&dialog);
+    layout->addWidget(text);
+    layout->addWidget(list, 1);
+    layout->addWidget(buttons);
+    dialog.resize(640, 420);
+    buttons->button(QDialogButtonBox::Ok)->setFocus();
+    dialog.exec();
 }
 
 } // namespace Form

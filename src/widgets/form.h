@@ -93,4 +93,9 @@ MessagePresenter *setMessagePresenter(MessagePresenter *presenter);
 void showMessage(QWidget *parent, const QString &title, const QString &text, Icon icon);
 bool askYesNo(QWidget *parent, const QString &title, const QString &text);
 
+// Lines of a file that were not understood, with a note above them, in a dialog named
+// "Nerazpoznati": a plain text view that lays out only what it shows and does not wrap, so
+// that no long line can hold the window up.
+void showLines(QWidget *parent, const QString &title, const QString &note, const QString &lines);
+
 } // namespace Form

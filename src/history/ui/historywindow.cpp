@@ -10,7 +10,6 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDialog>
-#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -18,7 +17,6 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSplitter>
 #include <QStandardPaths>
@@ -282,27 +280,7 @@ void HistoryWindow::showUnrecognised()
                     .arg(archive.unrecognised.size())
                     .arg(archive.unrecognisedCount);
 
-    QDialog dialog(this);
-    dialog.setObjectName(QStringLiteral("Nerazpoznati"));
-    dialog.setWindowTitle(QStringLiteral("Неразпознати редове"));
-    auto *text = new QLabel(note, &dialog);
-    text->setWordWrap(true);
-    auto *list = new QPlainTextEdit(&dialog);
-    list->setObjectName(QStringLiteral("txtNerazpoznati"));
-    list->setAccessibleName(QStringLiteral("Неразпознати редове"));
-    list->setReadOnly(true);
-    list->setUndoRedoEnabled(false);
-    list->setPlainText(lines);
-    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok, &dialog);
-    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("OK"));
-    connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-    auto *layout = new QVBoxLayout(&dialog);
-    layout->addWidget(text);
-    layout->addWidget(list, 1);
-    layout->addWidget(buttons);
-    dialog.resize(640, 420);
-    buttons->button(QDialogButtonBox::Ok)->setFocus();
-    dialog.exec();
+    Form::showLines(this, QStringLiteral("Неразпознати редове"), note, lines);
 }
 
 void HistoryWindow::chooseExport()

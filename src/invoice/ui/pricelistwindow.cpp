@@ -8,12 +8,9 @@
 #include "widgets/windowlifetime.h"
 
 #include <QCloseEvent>
-#include <QDialog>
-#include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -317,28 +314,10 @@ void PriceListWindow::showUnrecognised()
         lines += QStringLiteral("ред %1: %2\n").arg(line.line).arg(line.text);
     lines.chop(1);
 
-    QDialog dialog(this);
-    dialog.setObjectName(QStringLiteral("Nerazpoznati"));
-    dialog.setWindowTitle(QStringLiteral("Неразпознати редове"));
-    auto *text = new QLabel(QStringLiteral("Тези редове на файла с цените не са разпознати като цени и не се "
-                                           "използват. При записване остават във файла, преди цените."),
-                            &dialog);
-    text->setWordWrap(true);
-    auto *list = new QPlainTextEdit(&dialog);
-    list->setObjectName(QStringLiteral("txtNerazpoznati"));
-    list->setAccessibleName(QStringLiteral("Неразпознати редове"));
-    list->setReadOnly(true);
-    list->setPlainText(lines);
-    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok, &dialog);
-    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("OK"));
-    connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-    auto *layout = new QVBoxLayout(&dialog);
-    layout->addWidget(text);
-    layout->addWidget(list, 1);
-    layout->addWidget(buttons);
-    dialog.resize(600, 360);
-    buttons->button(QDialogButtonBox::Ok)->setFocus();
-    dialog.exec();
+    Form::showLines(this, QStringLiteral("Неразпознати редове"),
+                    QStringLiteral("Тези редове на файла с цените не са разпознати като цени и не се "
+                                   "използват. При записване остават във файла, преди цените."),
+                    lines);
 }
 
 void PriceListWindow::closeEvent(QCloseEvent *event)
