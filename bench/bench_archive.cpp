@@ -1,8 +1,8 @@
 // The archive window on large archives, on the offscreen platform: opening it (reading,
 // decoding and showing the file), one dated addition, and one store.
 #include "archive/archivefile.h"
+#include "history/archiveaccess.h"
 #include "archive/ui/savewindow.h"
-#include "core/appfolder.h"
 
 #include "benchmain.h"
 
@@ -43,6 +43,7 @@ QString entry(int i)
 struct Archive
 {
     QTemporaryDir dir;
+    ArchiveAccess access{dir.filePath(QStringLiteral("Archiv.txt"))};
     int entries = 0;
     qint64 bytes = 0;
 };
@@ -90,16 +91,15 @@ Archive &oneLineOf(int megabytes)
     return *archive;
 }
 
-void describe(benchmark::State &state, const Archive &archive)
+void describe(benchmark::State &state, Archive &archive)
 {
     state.counters["entries"] = archive.entries;
     state.counters["MB"] = double(archive.bytes) / 1e6;
 }
 
-std::unique_ptr<SaveWindow> openWindow(const Archive &archive)
+std::unique_ptr<SaveWindow> openWindow(Archive &archive)
 {
-    AppFolder::setPathForTesting(archive.dir.path());
-    auto window = std::make_unique<SaveWindow>();
+    auto window = std::make_unique<SaveWindow>(archive.access);
     window->setSummary(entry(7));
     window->show();
     QCoreApplication::processEvents();
@@ -113,7 +113,7 @@ void chooseDate(SaveWindow &window)
     window.findChild<QLineEdit *>(QStringLiteral("God"))->setText(QStringLiteral("2024"));
 }
 
-void openWindow(benchmark::State &state, const Archive &archive)
+void openWindow(benchmark::State &state, Archive &archive)
 {
     for (auto _ : state) {
         std::unique_ptr<SaveWindow> window = openWindow(archive);
@@ -125,7 +125,7 @@ void openWindow(benchmark::State &state, const Archive &archive)
     describe(state, archive);
 }
 
-void addEntry(benchmark::State &state, const Archive &archive)
+void addEntry(benchmark::State &state, Archive &archive)
 {
     std::unique_ptr<SaveWindow> window = openWindow(archive);
     chooseDate(*window);
@@ -160,7 +160,7 @@ void BM_AddEntryOneLine(benchmark::State &state)
 // What setting the whole text anew after each addition would cost, for comparison.
 void BM_SetWholeText(benchmark::State &state)
 {
-    const Archive &archive = archiveOf(int(state.range(0)));
+    Archive &archive = archiveOf(int(state.range(0)));
     std::unique_ptr<SaveWindow> window = openWindow(archive);
     QPlainTextEdit *saves = window->findChild<QPlainTextEdit *>(QStringLiteral("txtSaves"));
     for (auto _ : state) {
@@ -172,7 +172,7 @@ void BM_SetWholeText(benchmark::State &state)
 
 void BM_Store(benchmark::State &state)
 {
-    const Archive &archive = archiveOf(int(state.range(0)));
+    Archive &archive = archiveOf(int(state.range(0)));
     std::unique_ptr<SaveWindow> window = openWindow(archive);
     chooseDate(*window);
     window->findChild<QPushButton *>(QStringLiteral("Command2"))->click();

@@ -1,7 +1,6 @@
 // The help window on hostile help documents, on the offscreen platform: how long until the
 // window shows the start of the document, how long until all of it is laid out, and the
 // longest the window's event loop is kept from answering (a click on Ok) meanwhile.
-#include "core/appfolder.h"
 #include "help/ui/helpwindow.h"
 #include "help/ui/richtextbox.h"
 
@@ -79,11 +78,10 @@ std::unique_ptr<Document> documentOf(const QByteArray &rtf)
 void showHelp(benchmark::State &state, const QByteArray &rtf)
 {
     const std::unique_ptr<Document> document = documentOf(rtf);
-    AppFolder::setPathForTesting(document->dir.path());
     double longestPause = 0;
     double laidOut = 0;
     for (auto _ : state) {
-        auto window = std::make_unique<HelpWindow>();
+        auto window = std::make_unique<HelpWindow>(document->dir.filePath(QStringLiteral("Ruvek.RTF")));
         window->show();
         QCoreApplication::processEvents(); // the first screen is painted
         state.PauseTiming();

@@ -2,7 +2,7 @@
 // reading the archive alone, reading the worst shapes of 10 MB, opening the window up to its
 // first painted table and chart, and one paint of the chart.
 #include "archive/archivefile.h"
-#include "core/appfolder.h"
+#include "history/archiveaccess.h"
 #include "history/billhistory.h"
 #include "history/ui/billchart.h"
 #include "history/ui/historywindow.h"
@@ -47,6 +47,7 @@ QString entry(int i)
 struct Archive
 {
     QTemporaryDir dir;
+    ArchiveAccess access{dir.filePath(QStringLiteral("Archiv.txt"))};
     int entries = 0;
     qint64 bytes = 0;
 };
@@ -138,9 +139,8 @@ void waitForLoad(const HistoryWindow &window)
 void BM_HistoryFirstPaint(benchmark::State &state)
 {
     const Archive &archive = tenMegabytes();
-    AppFolder::setPathForTesting(archive.dir.path());
     for (auto _ : state) {
-        auto window = std::make_unique<HistoryWindow>();
+        auto window = std::make_unique<HistoryWindow>(archive.access, QString());
         window->show();
         waitForLoad(*window);
         // Rendering the window paints the table's visible rows and the chart, as its first
@@ -160,8 +160,7 @@ void BM_HistoryFirstPaint(benchmark::State &state)
 void BM_ChartPaint(benchmark::State &state)
 {
     const Archive &archive = tenMegabytes();
-    AppFolder::setPathForTesting(archive.dir.path());
-    HistoryWindow window;
+    HistoryWindow window(archive.access, QString());
     window.resize(1280, 800);
     window.show();
     waitForLoad(window);

@@ -4,6 +4,7 @@
 #include "invoice/pricelist.h"
 
 #include "benchmain.h"
+#include "pricelists.h"
 
 #include <benchmark/benchmark.h>
 
@@ -11,22 +12,6 @@
 #include <QDate>
 
 namespace {
-
-// One row a month from January 2000 on, the first 312 in leva, prices that vary and a note.
-QByteArray priceListOf(int rows)
-{
-    QByteArray bytes = "# Цени на тока\r\n";
-    for (int i = 0; i < rows; ++i) {
-        const QDate from = QDate(2000, 1, 1).addMonths(i);
-        bytes += QStringLiteral("%1;0,%2;0,%3;Решение Ц-%4\r\n")
-                     .arg(from.toString(Qt::ISODate))
-                     .arg(1300 + i % 200)
-                     .arg(700 + i % 90)
-                     .arg(i)
-                     .toUtf8();
-    }
-    return bytes;
-}
 
 void BM_ParsePriceList(benchmark::State &state)
 {

@@ -1,10 +1,11 @@
 // The invoice check's windows: the price list window opened on a list of 1,000 rows up to its
 // first painted table, and the PDF of the third worked example written to a file.
-#include "core/appfolder.h"
+#include "history/archiveaccess.h"
 #include "invoice/ui/invoicecheckwindow.h"
 #include "invoice/ui/pricelistwindow.h"
 
 #include "benchmain.h"
+#include "pricelists.h"
 
 #include <benchmark/benchmark.h>
 
@@ -20,22 +21,6 @@
 
 namespace {
 
-// One row a month from January 2000 on, the first 312 in leva, prices that vary and a note.
-QByteArray priceListOf(int rows)
-{
-    QByteArray bytes = "# Цени на тока\r\n";
-    for (int i = 0; i < rows; ++i) {
-        const QDate from = QDate(2000, 1, 1).addMonths(i);
-        bytes += QStringLiteral("%1;0,%2;0,%3;Решение Ц-%4\r\n")
-                     .arg(from.toString(Qt::ISODate))
-                     .arg(1300 + i % 200)
-                     .arg(700 + i % 90)
-                     .arg(i)
-                     .toUtf8();
-    }
-    return bytes;
-}
-
 bool writeFile(const QString &path, const QByteArray &bytes)
 {
     QFile file(path);
@@ -45,11 +30,11 @@ bool writeFile(const QString &path, const QByteArray &bytes)
 void BM_OpenPriceListWindow(benchmark::State &state)
 {
     QTemporaryDir dir;
-    AppFolder::setPathForTesting(dir.path());
-    if (!writeFile(AppFolder::priceListFile(), priceListOf(int(state.range(0)))))
+    const QString prices = dir.filePath(QStringLiteral("Ceni.txt"));
+    if (!writeFile(prices, priceListOf(int(state.range(0)))))
         state.SkipWithError("the price list could not be written");
     for (auto _ : state) {
-        auto window = std::make_unique<PriceListWindow>();
+        auto window = std::make_unique<PriceListWindow>(prices);
         window->show();
         // Rendering paints the table's visible rows, as its first show on screen does.
         const QPixmap painted = window->grab();
@@ -61,15 +46,15 @@ void BM_OpenPriceListWindow(benchmark::State &state)
         QCoreApplication::processEvents();
         state.ResumeTiming();
     }
-    AppFolder::setPathForTesting(QString());
 }
 
 void BM_WriteCheckPdf(benchmark::State &state)
 {
     QTemporaryDir dir;
-    AppFolder::setPathForTesting(dir.path());
-    writeFile(AppFolder::priceListFile(), "2025-07-01;0,27;0,16\r\n2026-01-01;0,14;0,08\r\n2026-01-11;0,15;0,085\r\n");
-    InvoiceCheckWindow window;
+    const QString prices = dir.filePath(QStringLiteral("Ceni.txt"));
+    const ArchiveAccess archive(dir.filePath(QStringLiteral("Archiv.txt")));
+    writeFile(prices, "2025-07-01;0,27;0,16\r\n2026-01-01;0,14;0,08\r\n2026-01-11;0,15;0,085\r\n");
+    InvoiceCheckWindow window(archive, prices);
     const std::pair<const char *, const char *> typed[] = {
         {"OtData", "21.12.2025"}, {"DoData", "21.01.2026"}, {"DStaro", "2000"}, {"DNovo", "2100"},
         {"NStaro", "1000"},       {"NNovo", "1050"},        {"Faktura", "18,41"}};
@@ -81,7 +66,6 @@ void BM_WriteCheckPdf(benchmark::State &state)
             state.SkipWithError("the PDF was not written");
     }
     state.counters["KB"] = double(QFile(path).size()) / 1e3;
-    AppFolder::setPathForTesting(QString());
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "app/shell.h"
 #include "app/startup.h"
 
 #include <QApplication>
@@ -21,6 +22,7 @@ int main(int argc, char *argv[])
     // Wayland takes the window icon from the desktop entry of this name.
     QGuiApplication::setDesktopFileName(QStringLiteral(SMETKA_APP_ID));
     Startup::installBulgarianTranslations(app);
-    Startup::showSplash();
+    Shell shell(Shell::installedFiles());
+    shell.start();
     return QApplication::exec();
 }

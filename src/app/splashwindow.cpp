@@ -1,6 +1,5 @@
 #include "app/splashwindow.h"
 
-#include "bill/ui/calcwindow.h"
 #include "widgets/form.h"
 #include "widgets/windowlifetime.h"
 
@@ -55,6 +54,7 @@ void SplashWindow::showEvent(QShowEvent *event)
 
 void SplashWindow::pictureClicked()
 {
-    Windows::show<CalcWindow>();
+    // With no window left open the program would end.
+    emit done();
     Windows::unload(this);
 }

@@ -26,13 +26,17 @@ private:
     QPixmap m_pixmap;
 };
 
-// Borderless start-up picture of the meter's counters; a click opens the main window.
+// Borderless start-up picture of the meter's counters; a click on it ends it.
 class SplashWindow : public QWidget
 {
     Q_OBJECT
 
 public:
     explicit SplashWindow(QWidget *parent = nullptr);
+
+signals:
+    // The picture was clicked: the main window opens now, before the splash goes.
+    void done();
 
 protected:
     void showEvent(QShowEvent *event) override;

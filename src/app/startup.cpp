@@ -1,8 +1,5 @@
 #include "app/startup.h"
 
-#include "app/splashwindow.h"
-#include "widgets/windowlifetime.h"
-
 #include <QApplication>
 #include <QLibraryInfo>
 #include <QTranslator>
@@ -23,11 +20,6 @@ void installBulgarianTranslations(QApplication &app)
         QApplication::installTranslator(translator);
     else
         delete translator;
-}
-
-void showSplash()
-{
-    Windows::show<SplashWindow>();
 }
 
 } // namespace Startup

@@ -7,7 +7,4 @@ namespace Startup {
 // Bulgarian texts in Qt's own dialogs and context menus, whatever the system language.
 void installBulgarianTranslations(QApplication &app);
 
-// The start-up procedure: shows the splash; the event loop does the rest.
-void showSplash();
-
 } // namespace Startup

@@ -14,12 +14,6 @@ const QString helpName = QStringLiteral("Ruvek.RTF");
 const QString priceListName = QStringLiteral("Ceni.txt");
 const QString installedMarker = QStringLiteral("installed.txt");
 
-QString &overridden()
-{
-    static QString folder;
-    return folder;
-}
-
 Locations portable(const QString &programFolder)
 {
     const QDir folder(programFolder);
@@ -47,7 +41,7 @@ QString userDataFolder()
 
 Locations current()
 {
-    return overridden().isEmpty() ? locate(path()) : portable(overridden());
+    return locate(path());
 }
 
 } // namespace
@@ -72,7 +66,7 @@ Locations locate(const QString &programFolder)
 
 QString path()
 {
-    return overridden().isEmpty() ? QCoreApplication::applicationDirPath() : overridden();
+    return QCoreApplication::applicationDirPath();
 }
 
 bool isInstalled()
@@ -93,11 +87,6 @@ QString helpDocument()
 QString priceListFile()
 {
     return QDir::cleanPath(QFileInfo(archiveFile()).dir().filePath(priceListName));
-}
-
-void setPathForTesting(const QString &folder)
-{
-    overridden() = folder;
 }
 
 } // namespace AppFolder

@@ -39,7 +39,4 @@ QString helpDocument();
 // The price list, Ceni.txt, beside the archive wherever the archive is kept.
 QString priceListFile();
 
-// Tests keep both files in a folder of their own, as a portable copy does.
-void setPathForTesting(const QString &folder);
-
 } // namespace AppFolder

@@ -3,6 +3,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <utility>
+
 // Each window exists at most once. Show loads it (its constructor is its Load handler)
 // when it is not there and otherwise only brings it to the front; Unload closes it and
 // discards it with all its fields, so the next Show makes it afresh.
@@ -26,14 +28,16 @@ Window *find()
 void centreOnScreen(QWidget *window);
 void bringToFront(QWidget *window);
 
-template <typename Window>
-Window *show()
+// The arguments are what a window is made with (the files it works on); a window already
+// loaded keeps its own.
+template <typename Window, typename... Arguments>
+Window *show(Arguments &&...arguments)
 {
     if (Window *loaded = find<Window>()) {
         bringToFront(loaded);
         return loaded;
     }
-    auto *window = new Window();
+    auto *window = new Window(std::forward<Arguments>(arguments)...);
     window->setAttribute(Qt::WA_DeleteOnClose);
     instance<Window>() = window;
     centreOnScreen(window);

@@ -1,30 +1,52 @@
+#include "app/shell.h"
 #include "app/splashwindow.h"
-#include "app/startup.h"
 #include "bill/ui/calcwindow.h"
 #include "controls.h"
 #include "widgets/windowlifetime.h"
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QTest>
+
+#include <memory>
 
 class StartupTest : public QObject
 {
     Q_OBJECT
 
 private slots:
+    void init();
+    void cleanup();
+
     void splashLooksAsLaidOut();
     void clickOnSplashOpensMainWindowForGood();
     void programEndsWithItsLastWindow();
     void unloadedWindowComesBackAfresh();
+
+private:
+    QTemporaryDir m_folder;
+    std::unique_ptr<Shell> m_shell;
 };
+
+void StartupTest::init()
+{
+    QVERIFY(m_folder.isValid());
+    m_shell = std::make_unique<Shell>(Shell::Files{m_folder.filePath(QStringLiteral("Archiv.txt")),
+                                                   m_folder.filePath(QStringLiteral("Ceni.txt")),
+                                                   m_folder.filePath(QStringLiteral("Ruvek.RTF"))});
+}
+
+void StartupTest::cleanup()
+{
+    m_shell.reset();
+}
 
 void StartupTest::splashLooksAsLaidOut()
 {
-    Startup::showSplash();
-    auto *splash = Windows::find<SplashWindow>();
-    QVERIFY(splash);
+    SplashWindow *splash = m_shell->start();
+    QCOMPARE(Windows::find<SplashWindow>(), splash);
     QVERIFY(QTest::qWaitForWindowExposed(splash));
     auto *picture = control<PictureControl>(splash, "Image1");
     QCOMPARE(picture->geometry(), QRect(0, 0, 352, 288));
@@ -36,8 +58,7 @@ void StartupTest::splashLooksAsLaidOut()
 
 void StartupTest::clickOnSplashOpensMainWindowForGood()
 {
-    Startup::showSplash();
-    QPointer<SplashWindow> splash = Windows::find<SplashWindow>();
+    QPointer<SplashWindow> splash = m_shell->start();
     QVERIFY(splash);
     QVERIFY(QTest::qWaitForWindowExposed(splash));
     QVERIFY(!Windows::find<CalcWindow>());
@@ -49,12 +70,11 @@ void StartupTest::clickOnSplashOpensMainWindowForGood()
     QVERIFY(calc->isVisible());
     QVERIFY(!Windows::find<SplashWindow>());
     QTRY_VERIFY(splash.isNull());
-    delete calc;
 }
 
 void StartupTest::programEndsWithItsLastWindow()
 {
-    CalcWindow *calc = Windows::show<CalcWindow>();
+    CalcWindow *calc = m_shell->showMain();
     QVERIFY(QTest::qWaitForWindowExposed(calc));
     QTimer::singleShot(0, calc, [calc] { Windows::unload(calc); });
     QTimer::singleShot(5000, qApp, [] { QCoreApplication::exit(1); }); // watchdog

@@ -1,9 +1,9 @@
+#include "app/shell.h"
 #include "app/splashwindow.h"
 #include "appliance/ui/appliancewindow.h"
 #include "archive/ui/savewindow.h"
 #include "bill/ui/calcwindow.h"
 #include "controls.h"
-#include "core/appfolder.h"
 #include "help/ui/helpwindow.h"
 #include "widgets/linecontrol.h"
 #include "widgets/themecolours.h"
@@ -24,6 +24,8 @@
 #include <QTextBlock>
 #include <QTextEdit>
 #include <QTextTable>
+
+#include <memory>
 
 using ThemeColours::contrast;
 
@@ -197,6 +199,7 @@ private:
     QList<QWidget *> windows() const;
 
     QTemporaryDir m_folder;
+    std::unique_ptr<Shell> m_shell;
 };
 
 void ThemeContrastTest::initTestCase()
@@ -206,7 +209,9 @@ void ThemeContrastTest::initTestCase()
         const QString file = QString::fromLatin1(name);
         QVERIFY(QFile::copy(QStringLiteral(SMETKA_SOURCE_DIR "/src/resources/") + file, m_folder.filePath(file)));
     }
-    AppFolder::setPathForTesting(m_folder.path());
+    m_shell = std::make_unique<Shell>(Shell::Files{m_folder.filePath(QStringLiteral("Archiv.txt")),
+                                                   m_folder.filePath(QStringLiteral("Ceni.txt")),
+                                                   m_folder.filePath(QStringLiteral("Ruvek.RTF"))});
     QLocale::setDefault(QLocale(QLocale::Bulgarian, QLocale::Bulgaria));
 }
 
@@ -214,11 +219,11 @@ void ThemeContrastTest::initTestCase()
 void ThemeContrastTest::init()
 {
     switchTheme(lightPalette());
-    Windows::show<SplashWindow>();
-    CalcWindow *calc = Windows::show<CalcWindow>();
-    Windows::show<SaveWindow>();
+    m_shell->start();
+    CalcWindow *calc = m_shell->showMain();
+    Windows::show<SaveWindow>(m_shell->archive());
     Windows::show<ApplianceWindow>();
-    Windows::show<HelpWindow>();
+    Windows::show<HelpWindow>(m_shell->files().helpDocument);
     for (QWidget *window : windows())
         QVERIFY(QTest::qWaitForWindowExposed(window));
     QTest::mouseClick(control<QCheckBox>(calc, "CheckB"), Qt::LeftButton);

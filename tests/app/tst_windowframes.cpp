@@ -1,9 +1,8 @@
+#include "app/shell.h"
 #include "app/splashwindow.h"
-#include "app/startup.h"
 #include "appliance/ui/appliancewindow.h"
 #include "archive/ui/savewindow.h"
 #include "bill/ui/calcwindow.h"
-#include "core/appfolder.h"
 #include "help/ui/helpwindow.h"
 #include "modalanswer.h"
 #include "widgets/windowlifetime.h"
@@ -32,23 +31,21 @@ private slots:
 
 private:
     QTemporaryDir m_folder;
+    std::unique_ptr<Shell> m_shell;
     std::unique_ptr<MessageLog> m_log;
 };
 
 namespace {
 
 // Opens the window of the given objectName the way the program does.
-QWidget *open(const QString &name)
+QWidget *open(Shell &shell, const QString &name)
 {
-    static const std::map<QString, std::function<QWidget *()>> openers = {
-        {QStringLiteral("Calc"), [] { return Windows::show<CalcWindow>(); }},
-        {QStringLiteral("Save"), [] { return Windows::show<SaveWindow>(); }},
+    const std::map<QString, std::function<QWidget *()>> openers = {
+        {QStringLiteral("Calc"), [&shell] { return shell.showMain(); }},
+        {QStringLiteral("Save"), [&shell] { return Windows::show<SaveWindow>(shell.archive()); }},
         {QStringLiteral("kv_calc"), [] { return Windows::show<ApplianceWindow>(); }},
-        {QStringLiteral("Help"), [] { return Windows::show<HelpWindow>(); }},
-        {QStringLiteral("Form1"), []() -> QWidget * {
-             Startup::showSplash();
-             return Windows::find<SplashWindow>();
-         }},
+        {QStringLiteral("Help"), [&shell] { return Windows::show<HelpWindow>(shell.files().helpDocument); }},
+        {QStringLiteral("Form1"), [&shell] { return shell.start(); }},
     };
     return openers.at(name)();
 }
@@ -58,7 +55,9 @@ QWidget *open(const QString &name)
 void WindowFramesTest::initTestCase()
 {
     QVERIFY(m_folder.isValid());
-    AppFolder::setPathForTesting(m_folder.path());
+    m_shell = std::make_unique<Shell>(Shell::Files{m_folder.filePath(QStringLiteral("Archiv.txt")),
+                                                   m_folder.filePath(QStringLiteral("Ceni.txt")),
+                                                   m_folder.filePath(QStringLiteral("Ruvek.RTF"))});
     QLocale::setDefault(QLocale(QLocale::Bulgarian, QLocale::Bulgaria));
 }
 
@@ -107,7 +106,7 @@ void WindowFramesTest::frame()
     QFETCH(bool, closeButton);
     QFETCH(bool, centred);
 
-    QWidget *window = open(name);
+    QWidget *window = open(*m_shell, name);
     QVERIFY(window);
     QVERIFY(QTest::qWaitForWindowExposed(window));
     QCOMPARE(window->objectName(), name);

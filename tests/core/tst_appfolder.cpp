@@ -15,14 +15,12 @@ class AppFolderTest : public QObject
 private slots:
     void initTestCase();
     void init();
-    void cleanup();
 
     void portableCopyKeepsBothFilesBesideProgram();
     void helpBesideProgramWinsOverInstalledOne();
     void installedCopyReadsHelpFromShareAndKeepsArchiveInUserData();
     void binFolderWithoutInstalledHelpIsPortable();
     void onlyAProgramInBinCountsAsInstalled();
-    void testingFolderIsAlwaysPortable();
     void programOutsideAnyPrefixIsPortable();
     void relativeXdgDataHomeIsIgnored_data();
     void relativeXdgDataHomeIsIgnored();
@@ -67,11 +65,6 @@ void AppFolderTest::init()
 {
     m_root.reset(new QTemporaryDir);
     QVERIFY(m_root->isValid());
-}
-
-void AppFolderTest::cleanup()
-{
-    AppFolder::setPathForTesting(QString());
 }
 
 void AppFolderTest::portableCopyKeepsBothFilesBesideProgram()
@@ -141,16 +134,6 @@ void AppFolderTest::onlyAProgramInBinCountsAsInstalled()
     const AppFolder::Locations found = AppFolder::locate(m_root->filePath(QStringLiteral("Smetka")));
     QVERIFY(!found.installed);
     QCOMPARE(found.archiveFile, m_root->filePath(QStringLiteral("Smetka/Archiv.txt")));
-}
-
-void AppFolderTest::testingFolderIsAlwaysPortable()
-{
-    QVERIFY(!makeFile(QStringLiteral("share/smetka/Ruvek.RTF")).isEmpty());
-    QVERIFY(QDir(m_root->path()).mkpath(QStringLiteral("bin")));
-    AppFolder::setPathForTesting(m_root->filePath(QStringLiteral("bin")));
-    QVERIFY(!AppFolder::isInstalled());
-    QCOMPARE(AppFolder::archiveFile(), m_root->filePath(QStringLiteral("bin/Archiv.txt")));
-    QCOMPARE(AppFolder::helpDocument(), m_root->filePath(QStringLiteral("bin/Ruvek.RTF")));
 }
 
 void AppFolderTest::programOutsideAnyPrefixIsPortable()

@@ -1,6 +1,8 @@
-# Fails when a file under src/ includes a project header from a higher layer.
+# Fails when a file under src/ includes a project header from a higher layer, or one from another
+# folder of its own layer that the table below does not allow.
 # Layers, lowest first: core, models, the RTF reader, the form kit, the windows, the shell.
 #   cmake -DSOURCE_DIR=<src> -P check_layers.cmake
+cmake_minimum_required(VERSION 3.20)
 if(NOT SOURCE_DIR)
     message(FATAL_ERROR "SOURCE_DIR is not set")
 endif()
@@ -27,6 +29,21 @@ function(layer_of path out)
     set(${out} ${level} PARENT_SCOPE)
 endfunction()
 
+# The folder a path belongs to: the part before its file name (bill, bill/ui, core...).
+function(folder_of path out)
+    get_filename_component(folder ${path} DIRECTORY)
+    set(${out} ${folder} PARENT_SCOPE)
+endfunction()
+
+# Includes sideways, within one layer, each as "from>to": the bill history reads archive entries
+# into bills, the archive words a bill, the invoice check starts from the newest bill. Windows
+# never include one another; the shell opens them.
+set(sideways
+    "archive>bill"
+    "history>archive"
+    "history>bill"
+    "invoice>history")
+
 set(names core models "RTF reader" "form kit" windows "application shell")
 file(GLOB_RECURSE sources RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/*.h ${SOURCE_DIR}/*.cpp)
 set(failures 0)
@@ -51,12 +68,20 @@ foreach(source IN LISTS sources)
             list(GET names ${to} to_name)
             message(SEND_ERROR "${source} (${from_name}) includes ${header} (${to_name}), a higher layer")
             math(EXPR failures "${failures} + 1")
+        elseif(to EQUAL from)
+            folder_of(${source} from_folder)
+            folder_of(${header} to_folder)
+            if(NOT from_folder STREQUAL to_folder AND NOT "${from_folder}>${to_folder}" IN_LIST sideways)
+                message(SEND_ERROR "${source} includes ${header} sideways, from ${from_folder} to ${to_folder}: "
+                                   "not in the table of sideways includes")
+                math(EXPR failures "${failures} + 1")
+            endif()
         endif()
     endforeach()
 endforeach()
 
 if(failures GREATER 0)
-    message(FATAL_ERROR "${failures} include(s) cross a layer upward")
+    message(FATAL_ERROR "${failures} include(s) cross a layer upward or sideways")
 endif()
 list(LENGTH sources count)
-message(STATUS "Includes of ${count} files run one way down")
+message(STATUS "Includes of ${count} files run one way down, sideways only as the table allows")

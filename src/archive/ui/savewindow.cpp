@@ -2,7 +2,6 @@
 
 #include "archive/archivefile.h"
 #include "archive/ui/archivemessages.h"
-#include "core/appfolder.h"
 #include "widgets/form.h"
 
 #include <QComboBox>
@@ -94,9 +93,10 @@ QString shownText(QStringView text)
 
 } // namespace
 
-SaveWindow::SaveWindow(QWidget *parent)
+SaveWindow::SaveWindow(ArchiveAccess &access, QWidget *parent)
     : QWidget(parent)
-    , m_archive(AppFolder::archiveFile())
+    , m_access(access)
+    , m_archive(access.newDocument())
 {
     Form::setUpWindow(this, QStringLiteral("Save"), QStringLiteral("Записване"), false);
     setFixedSize(twips(8130), twips(6045));
@@ -213,7 +213,7 @@ void SaveWindow::store()
 
 void SaveWindow::attemptStore()
 {
-    const ArchiveDocument::StoreResult result = m_archive.tryStore();
+    const ArchiveDocument::StoreResult result = m_access.tryStore(m_archive);
     if (result.busy && m_waited.elapsed() < m_archive.lockTimeout().count()) {
         showWaiting(true);
         m_retry.start();

@@ -5,6 +5,7 @@
 // The archive itself lives in an ArchiveDocument; the text field only shows it.
 
 #include "archive/archivedocument.h"
+#include "history/archiveaccess.h"
 
 #include <QElapsedTimer>
 #include <QTimer>
@@ -21,7 +22,7 @@ class SaveWindow : public QWidget
 
 public:
     // The Load handler: reads the archive file.
-    explicit SaveWindow(QWidget *parent = nullptr);
+    explicit SaveWindow(ArchiveAccess &access, QWidget *parent = nullptr);
 
     // Replaces the bill summary in `data`; nothing else changes.
     void setSummary(const QString &summary);
@@ -35,6 +36,7 @@ private:
     void attemptStore();
     void showWaiting(bool waiting);
 
+    ArchiveAccess &m_access;
     ArchiveDocument m_archive;
     // The summary as set, since a text field would turn some characters (no-break spaces,
     // line ends) into others.

@@ -1,14 +1,5 @@
 #include "bill/ui/calcwindow.h"
 
-#include "appliance/ui/appliancewindow.h"
-#include "archive/billsummary.h"
-#include "archive/ui/savewindow.h"
-#include "core/appfolder.h"
-#include "help/ui/helpwindow.h"
-#include "invoice/ui/invoicecheckwindow.h"
-#include "invoice/ui/pricelistwindow.h"
-#include "history/ui/historywindow.h"
-#include "history/ui/nextbillcommand.h"
 #include "widgets/defaultbutton.h"
 #include "widgets/fieldbinding.h"
 #include "widgets/form.h"
@@ -63,7 +54,7 @@ CalcWindow::CalcWindow(QWidget *parent)
 
     m_bill.load();
     setFixedSize(sizeHint());
-    form->findChild<QLineEdit *>(QStringLiteral("D1"))->setFocus();
+    focusFirstReading();
 }
 
 void CalcWindow::buildFields(QWidget *form)
@@ -201,8 +192,8 @@ void CalcWindow::buildCommands(QWidget *form)
                               Form::twips(6960, 4320, 1215, 375));
 
     connect(m_calculate, &QPushButton::clicked, &m_bill, &BillModel::calculate);
-    connect(save, &QPushButton::clicked, this, &CalcWindow::saveBill);
-    connect(help, &QPushButton::clicked, this, &CalcWindow::showHelp);
+    connect(save, &QPushButton::clicked, this, &CalcWindow::saveAsked);
+    connect(help, &QPushButton::clicked, this, &CalcWindow::helpAsked);
     connect(close, &QPushButton::clicked, this, &CalcWindow::closeWithConfirmation);
     // Automatic calculation follows every keystroke, so the button has nothing left to do.
     connect(&m_bill.Automat, &CheckOption::clicked, m_calculate,
@@ -234,20 +225,14 @@ void CalcWindow::buildMenu()
     QAction *appliance = menuBar()->addAction(QStringLiteral("Консумирани КВТЧ от ел. уред"));
     appliance->setObjectName(QStringLiteral("mnuUred"));
 
-    connect(save, &QAction::triggered, this, &CalcWindow::saveBill);
-    connect(history, &QAction::triggered, this, [] { Windows::show<HistoryWindow>(); });
-    connect(next, &QAction::triggered, this, &CalcWindow::startNextBill);
-    connect(prices, &QAction::triggered, this, [] { Windows::show<PriceListWindow>(); });
-    connect(check, &QAction::triggered, this, [this] {
-        // A check opened afresh starts from the readings on this form; one already open keeps its own.
-        const bool fresh = !Windows::find<InvoiceCheckWindow>();
-        InvoiceCheckWindow *window = Windows::show<InvoiceCheckWindow>();
-        if (fresh)
-            window->setReadings(m_bill.D2.text(), m_bill.D1.text(), m_bill.N2.text(), m_bill.N1.text());
-    });
+    connect(save, &QAction::triggered, this, &CalcWindow::saveAsked);
+    connect(history, &QAction::triggered, this, &CalcWindow::historyAsked);
+    connect(next, &QAction::triggered, this, &CalcWindow::nextBillAsked);
+    connect(prices, &QAction::triggered, this, &CalcWindow::priceListAsked);
+    connect(check, &QAction::triggered, this, &CalcWindow::invoiceCheckAsked);
     connect(about, &QAction::triggered, this, &CalcWindow::showAbout);
     connect(close, &QAction::triggered, this, &CalcWindow::closeWithConfirmation);
-    connect(appliance, &QAction::triggered, this, &CalcWindow::showApplianceCalculator);
+    connect(appliance, &QAction::triggered, this, &CalcWindow::applianceAsked);
 }
 
 void CalcWindow::closeWithConfirmation()
@@ -261,24 +246,7 @@ void CalcWindow::showAbout()
     Form::showMessage(this, QStringLiteral("Инфо"), aboutText(), Form::Icon::Information);
 }
 
-void CalcWindow::saveBill()
+void CalcWindow::focusFirstReading()
 {
-    Windows::show<SaveWindow>()->setSummary(ArchiveEntries::billSummary(m_bill));
-}
-
-void CalcWindow::startNextBill()
-{
-    History::startNextBillFromArchive(this, m_bill, AppFolder::archiveFile(), [this] {
-        centralWidget()->findChild<QLineEdit *>(QStringLiteral("D1"))->setFocus();
-    });
-}
-
-void CalcWindow::showApplianceCalculator()
-{
-    Windows::show<ApplianceWindow>();
-}
-
-void CalcWindow::showHelp()
-{
-    Windows::show<HelpWindow>();
+    centralWidget()->findChild<QLineEdit *>(QStringLiteral("D1"))->setFocus();
 }

@@ -1,6 +1,5 @@
 #include "help/ui/helpwindow.h"
 
-#include "core/appfolder.h"
 #include "help/ui/richtextbox.h"
 #include "widgets/form.h"
 #include "widgets/themecolours.h"
@@ -8,7 +7,7 @@
 
 #include <QPushButton>
 
-HelpWindow::HelpWindow(QWidget *parent)
+HelpWindow::HelpWindow(const QString &documentPath, QWidget *parent)
     : QWidget(parent)
 {
     Form::setUpWindow(this, QStringLiteral("Help"), QStringLiteral("Помощ"), true);
@@ -23,7 +22,7 @@ HelpWindow::HelpWindow(QWidget *parent)
     connect(ok, &QPushButton::clicked, this, [this] { Windows::unload(this); });
     setTabOrder(m_viewer, ok);
 
-    m_viewer->setFileName(AppFolder::helpDocument());
+    m_viewer->setFileName(documentPath);
     ThemeColours::showAsPage(m_viewer);
     m_viewer->setFocus();
 }

@@ -10,7 +10,8 @@ class HelpWindow : public QWidget
     Q_OBJECT
 
 public:
-    explicit HelpWindow(QWidget *parent = nullptr);
+    // Shows the rich-text document at documentPath.
+    explicit HelpWindow(const QString &documentPath, QWidget *parent = nullptr);
 
 private:
     RichTextBox *m_viewer = nullptr;

@@ -1,6 +1,5 @@
 #include "history/ui/historywindow.h"
 
-#include "core/appfolder.h"
 #include "core/numerictext.h"
 #include "history/billcsv.h"
 #include "history/ui/billchart.h"
@@ -73,9 +72,10 @@ void BillTable::keyPressEvent(QKeyEvent *event)
     QTableView::keyPressEvent(event);
 }
 
-HistoryWindow::HistoryWindow(QWidget *parent)
+HistoryWindow::HistoryWindow(const ArchiveAccess &access, QString priceListPath, QWidget *parent)
     : QWidget(parent)
-    , m_path(AppFolder::archiveFile())
+    , m_path(access.path())
+    , m_priceListPath(std::move(priceListPath))
     , m_loader(m_path)
 {
     Form::setUpWindow(this, QStringLiteral("Istoria"), QStringLiteral("История на сметките"), true);
@@ -94,6 +94,8 @@ HistoryWindow::HistoryWindow(QWidget *parent)
             m_status->setText(QStringLiteral("Зареждане..."));
     });
     connect(&m_loader, &ArchiveLoader::loaded, this, &HistoryWindow::showArchive);
+    // A store by this program shows at once; the watch below is for changes made outside it.
+    connect(&access, &ArchiveAccess::changed, this, &HistoryWindow::reload);
     connect(&m_watcher, &QFileSystemWatcher::fileChanged, &m_changed, qOverload<>(&QTimer::start));
     connect(&m_watcher, &QFileSystemWatcher::directoryChanged, &m_changed, qOverload<>(&QTimer::start));
     reload();
@@ -301,7 +303,7 @@ bool HistoryWindow::exportTo(const QString &path)
 {
     // The archive and the files kept beside it are never the target, whatever name leads there.
     const FileProblem problem = History::saveCsv(path, m_bills.archive(), NumericText::userLocale(),
-                                                 {m_path, AppFolder::priceListFile()});
+                                                 {m_path, m_priceListPath});
     if (!problem.failed())
         return true;
     Form::showMessage(this, QStringLiteral("Грешка"), HistoryMessages::exportFailed(path, problem), Form::Icon::Error);

@@ -6,7 +6,8 @@
 // file changes and on "Обнови".
 
 #include "core/nativefile.h"
-#include "history/ui/archiveloader.h"
+#include "history/archiveaccess.h"
+#include "history/archiveloader.h"
 #include "history/ui/billtablemodel.h"
 
 #include <QFileSystemWatcher>
@@ -37,7 +38,9 @@ class HistoryWindow : public QWidget
     Q_OBJECT
 
 public:
-    explicit HistoryWindow(QWidget *parent = nullptr);
+    // Reads the archive through access; an export is never written over the archive or the
+    // price list at priceListPath.
+    HistoryWindow(const ArchiveAccess &access, QString priceListPath, QWidget *parent = nullptr);
 
     const History::Bills &archive() const { return m_bills.archive(); }
 
@@ -62,6 +65,7 @@ private:
     void showTotals();
 
     QString m_path;
+    QString m_priceListPath;
     ArchiveLoader m_loader;
     NativeFile::Status m_seen; // the file as it was when last read
     BillTableModel m_bills;

@@ -1,10 +1,10 @@
 #include "history/ui/nextbillcommand.h"
 
 #include "bill/billmodel.h"
-#include "core/appfolder.h"
 #include "core/numerictext.h"
 #include "history/nextbill.h"
-#include "history/ui/archiveloader.h"
+#include "history/archiveaccess.h"
+#include "history/archiveloader.h"
 #include "history/ui/historymessages.h"
 #include "invoice/pricelistdocument.h"
 #include "widgets/form.h"
@@ -17,9 +17,9 @@ namespace {
 
 // The unit prices of the price list's row in force today, in euro, where there is one; they
 // stand before the last bill's. Returns the prices it filled.
-QList<Value> fillPricesInForce(BillModel &bill)
+QList<Value> fillPricesInForce(BillModel &bill, const QString &priceListPath)
 {
-    Invoice::PriceListDocument document(AppFolder::priceListFile());
+    Invoice::PriceListDocument document(priceListPath);
     document.load();
     const Invoice::PriceRow *row = document.list().inForce(QDate::currentDate());
     if (!row)
@@ -39,13 +39,13 @@ QList<Value> fillPricesInForce(BillModel &bill)
 
 } // namespace
 
-void startNextBillFromArchive(QWidget *window, BillModel &bill, const QString &archivePath,
-                              std::function<void()> filled)
+void startNextBillFromArchive(QWidget *window, BillModel &bill, const ArchiveAccess &archive,
+                              const QString &priceListPath, std::function<void()> filled)
 {
     // The loader lives with the window: closing the window drops the command.
-    auto *loader = new ArchiveLoader(archivePath, window);
+    ArchiveLoader *loader = archive.newLoader(window);
     QObject::connect(loader, &ArchiveLoader::loaded, window,
-                     [window, loader, &bill, filled = std::move(filled)](const ReadResult &read) {
+                     [window, loader, &bill, priceListPath, filled = std::move(filled)](const ReadResult &read) {
         loader->deleteLater();
         const QString title = QStringLiteral("Нова сметка");
         if (read.problem.failed()) {
@@ -58,7 +58,7 @@ void startNextBillFromArchive(QWidget *window, BillModel &bill, const QString &a
             return;
         }
         QList<Value> missing = startNextBill(bill, read.archive.bills.last());
-        for (const Value price : fillPricesInForce(bill))
+        for (const Value price : fillPricesInForce(bill, priceListPath))
             missing.removeAll(price);
         if (filled)
             filled();

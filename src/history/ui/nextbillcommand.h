@@ -4,6 +4,7 @@
 
 #include <functional>
 
+class ArchiveAccess;
 class BillModel;
 class QWidget;
 
@@ -15,7 +16,7 @@ namespace History {
 // that cannot be read) it says so over the window and changes nothing; a newest bill that
 // lacks a reading or a price fills the rest and names what it lacked. Nothing happens when
 // the window is gone before the archive is read.
-void startNextBillFromArchive(QWidget *window, BillModel &bill, const QString &archivePath,
-                              std::function<void()> filled);
+void startNextBillFromArchive(QWidget *window, BillModel &bill, const ArchiveAccess &archive,
+                              const QString &priceListPath, std::function<void()> filled);
 
 } // namespace History

@@ -1,9 +1,9 @@
 #include "invoice/ui/invoicecheckwindow.h"
 
-#include "core/appfolder.h"
 #include "core/numerictext.h"
 #include "core/storedfile.h"
-#include "history/ui/archiveloader.h"
+#include "history/archiveaccess.h"
+#include "history/archiveloader.h"
 #include "invoice/pricelistdocument.h"
 #include "invoice/ui/checkpdf.h"
 #include "invoice/ui/invoicemessages.h"
@@ -50,8 +50,10 @@ enum ResultColumn { Zone, First, Last, Days, Kwh, Price, Amount, InEuro, ResultC
 
 } // namespace
 
-InvoiceCheckWindow::InvoiceCheckWindow(QWidget *parent)
+InvoiceCheckWindow::InvoiceCheckWindow(const ArchiveAccess &archive, QString priceListPath, QWidget *parent)
     : QWidget(parent)
+    , m_archivePath(archive.path())
+    , m_priceListPath(std::move(priceListPath))
 {
     Form::setUpWindow(this, QStringLiteral("Proverka"), caption, true);
     setWindowFlag(Qt::WindowMaximizeButtonHint);
@@ -60,7 +62,7 @@ InvoiceCheckWindow::InvoiceCheckWindow(QWidget *parent)
     reloadPrices();
 
     // The period starts where the newest bill of the archive ended, unless typed first.
-    m_archive = new ArchiveLoader(AppFolder::archiveFile(), this);
+    m_archive = archive.newLoader(this);
     connect(m_archive, &ArchiveLoader::loaded, this, &InvoiceCheckWindow::archiveRead);
     m_archive->load();
     resize(860, 820);
@@ -253,7 +255,7 @@ void InvoiceCheckWindow::setReadings(const QString &dayOld, const QString &dayNe
 
 void InvoiceCheckWindow::reloadPrices()
 {
-    PriceListDocument document(AppFolder::priceListFile());
+    PriceListDocument document(m_priceListPath);
     const FileProblem problem = document.load();
     m_prices = document.list();
     m_pricesProblem = problem.failed() ? InvoiceMessages::priceListUnreadable(document.filePath(), problem) : QString();
@@ -480,7 +482,7 @@ bool InvoiceCheckWindow::writePdf(const QString &path)
     facts.decimalPoint = decimalPoint();
     // Neither the archive nor the price list, by any name that leads there.
     const FileProblem problem = StoredFile::writeUserFile(path, CheckPdf::render(facts),
-                                                          {AppFolder::archiveFile(), AppFolder::priceListFile()});
+                                                          {m_archivePath, m_priceListPath});
     if (!problem.failed())
         return true;
     Form::showMessage(this, caption, InvoiceMessages::pdfNotWritten(path, problem), Form::Icon::Error);

@@ -13,6 +13,7 @@
 #include <QMap>
 #include <QWidget>
 
+class ArchiveAccess;
 class ArchiveLoader;
 class QCheckBox;
 class QGridLayout;
@@ -32,7 +33,9 @@ class InvoiceCheckWindow : public QWidget
     Q_OBJECT
 
 public:
-    explicit InvoiceCheckWindow(QWidget *parent = nullptr);
+    // Starts the period from the newest bill read through archive; the prices come from the
+    // price list at priceListPath.
+    InvoiceCheckWindow(const ArchiveAccess &archive, QString priceListPath, QWidget *parent = nullptr);
 
     // The main window's readings, each where it holds a whole number of 0 or more.
     void setReadings(const QString &dayOld, const QString &dayNew, const QString &nightOld, const QString &nightNew);
@@ -57,6 +60,8 @@ private:
 
     QLineEdit *field(const char *name, const QString &accessibleName);
 
+    QString m_archivePath;
+    QString m_priceListPath;
     Invoice::PriceList m_prices;
     QString m_pricesProblem; // why Ceni.txt could not be read
     Invoice::CheckResult m_result;

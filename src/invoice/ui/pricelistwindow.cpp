@@ -1,11 +1,8 @@
 #include "invoice/ui/pricelistwindow.h"
 
-#include "core/appfolder.h"
 #include "core/numerictext.h"
-#include "invoice/ui/invoicecheckwindow.h"
 #include "invoice/ui/invoicemessages.h"
 #include "widgets/form.h"
-#include "widgets/windowlifetime.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
@@ -30,9 +27,9 @@ QDate typedDate(const QString &text)
 
 } // namespace
 
-PriceListWindow::PriceListWindow(QWidget *parent)
+PriceListWindow::PriceListWindow(const QString &path, QWidget *parent)
     : QWidget(parent)
-    , m_document(AppFolder::priceListFile())
+    , m_document(path)
 {
     Form::setUpWindow(this, QStringLiteral("Ceni"), caption, true);
     setWindowFlag(Qt::WindowMaximizeButtonHint);
@@ -283,8 +280,7 @@ bool PriceListWindow::store()
         Form::showMessage(this, caption, InvoiceMessages::priceListBackedUp(result.backupPath),
                           Form::Icon::Information);
     showList();
-    if (InvoiceCheckWindow *check = Windows::find<InvoiceCheckWindow>())
-        check->reloadPrices();
+    emit stored();
     return true;
 }
 

@@ -20,7 +20,8 @@ class PriceListWindow : public QWidget
 public:
     enum Column { From, Day, Night, Currency, Note, ColumnCount };
 
-    explicit PriceListWindow(QWidget *parent = nullptr);
+    // Edits the price list kept at path.
+    explicit PriceListWindow(const QString &path, QWidget *parent = nullptr);
     // An editor still open commits while the table goes: not into this half-gone window.
     ~PriceListWindow() override;
 
@@ -31,6 +32,10 @@ public:
     void addRow();
     // Asks, then removes the selected rows.
     void removeSelectedRows();
+
+signals:
+    // The price list was written: a check open at the time works itself out again.
+    void stored();
 
 protected:
     void closeEvent(QCloseEvent *event) override;

@@ -2,7 +2,6 @@
 #include "archive/ui/savewindow.h"
 #include "archivetexts.h"
 #include "controls.h"
-#include "core/appfolder.h"
 #include "modalanswer.h"
 #include "testfiles.h"
 #include "widgets/windowlifetime.h"
@@ -18,6 +17,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QStyleOptionButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -100,6 +100,8 @@ private:
 
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<MessageLog> m_log;
+    QString m_archiveFile; // the file the window is opened on
+    std::unique_ptr<ArchiveAccess> m_access;
     SaveWindow *m_window = nullptr;
 };
 
@@ -107,7 +109,7 @@ void SaveWindowTest::init()
 {
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
-    AppFolder::setPathForTesting(m_dir->path());
+    m_archiveFile = archivePath();
     m_log = std::make_unique<MessageLog>();
 }
 
@@ -115,14 +117,16 @@ void SaveWindowTest::cleanup()
 {
     delete Windows::find<SaveWindow>();
     m_window = nullptr;
+    m_access.reset();
     m_log.reset();
-    AppFolder::setPathForTesting(QString());
     m_dir.reset();
 }
 
 void SaveWindowTest::open()
 {
-    m_window = Windows::show<SaveWindow>();
+    if (!m_access)
+        m_access = std::make_unique<ArchiveAccess>(m_archiveFile);
+    m_window = Windows::show<SaveWindow>(*m_access);
     QVERIFY(QTest::qWaitForWindowExposed(m_window));
     QApplication::setActiveWindow(m_window);
     QVERIFY(QTest::qWaitForWindowActive(m_window));
@@ -411,12 +415,12 @@ void SaveWindowTest::storeEnabledOnlyAfterASuccessfulAddition()
 void SaveWindowTest::reopeningKeepsStateAndReplacesOnlyData()
 {
     open();
-    Windows::show<SaveWindow>()->setSummary(QStringLiteral("първа"));
+    Windows::show<SaveWindow>(*m_access)->setSummary(QStringLiteral("първа"));
     chooseDate(QStringLiteral("07"), QStringLiteral("8"), QStringLiteral("2023"));
     click("Command2");
     const QString archive = m_window->archive().text();
 
-    SaveWindow *again = Windows::show<SaveWindow>();
+    SaveWindow *again = Windows::show<SaveWindow>(*m_access);
     QCOMPARE(again, m_window);
     again->setSummary(QStringLiteral("втора"));
 
@@ -533,8 +537,9 @@ void SaveWindowTest::failedStoreIsReportedAndCanBeRetried()
 {
     const QString folder = m_dir->filePath(QStringLiteral("program"));
     writeAll(folder, "not a folder");
-    AppFolder::setPathForTesting(folder);
+    m_archiveFile = folder + QStringLiteral("/Archiv.txt");
     open();
+    QSignalSpy changed(m_access.get(), &ArchiveAccess::changed);
     QVERIFY(m_log->messages.isEmpty());
     m_window->setSummary(QStringLiteral("S"));
     chooseDate(QStringLiteral("05"), QStringLiteral("3"), QStringLiteral("2024"));
@@ -542,6 +547,7 @@ void SaveWindowTest::failedStoreIsReportedAndCanBeRetried()
     click("Command1");
 
     QCOMPARE(m_log->messages.size(), 1);
+    QCOMPARE(changed.size(), 0); // nothing was written, so an open history has nothing to read
     const Message failed = m_log->messages.first();
     QCOMPARE(failed.title, QStringLiteral("Грешка"));
     QCOMPARE(failed.icon, QMessageBox::Critical);
@@ -559,6 +565,7 @@ void SaveWindowTest::failedStoreIsReportedAndCanBeRetried()
     click("Command1");
     QCOMPARE(m_log->messages.size(), 1);
     QCOMPARE(readAll(archiveFile), QByteArray("\"\r\n\r\n05 3  2024 | S **********\"\r\n"));
+    QCOMPARE(changed.size(), 1);
 }
 
 void SaveWindowTest::leftoverContentIsBackedUpWithANotice()

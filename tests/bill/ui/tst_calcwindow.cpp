@@ -1,8 +1,5 @@
-#include "appliance/ui/appliancewindow.h"
-#include "archive/ui/savewindow.h"
 #include "bill/ui/calcwindow.h"
 #include "controls.h"
-#include "core/appfolder.h"
 #include "modalanswer.h"
 #include "widgets/linecontrol.h"
 #include "widgets/windowlifetime.h"
@@ -13,9 +10,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
-#include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTemporaryDir>
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -49,9 +45,8 @@ private slots:
     void showingAgainKeepsTheWindow();
     void fieldsHaveAccessibleNames_data();
     void fieldsHaveAccessibleNames();
-    void saveOpensArchiveWindowWithSummary();
-    void applianceMenuOpensOneCalculator();
-    void otherWindowsOutliveTheMainWindow();
+    void commandsOpenNothingThemselves_data();
+    void commandsOpenNothingThemselves();
 
 private:
     template <typename T = QLineEdit>
@@ -65,13 +60,11 @@ private:
     }
 
     CalcWindow *m_window = nullptr;
-    QTemporaryDir m_folder;
 };
 
 void CalcWindowTest::init()
 {
     QLocale::setDefault(QLocale(QLocale::Bulgarian, QLocale::Bulgaria));
-    AppFolder::setPathForTesting(m_folder.path());
     m_window = Windows::show<CalcWindow>();
     QVERIFY(QTest::qWaitForWindowExposed(m_window));
     QApplication::setActiveWindow(m_window);
@@ -80,8 +73,6 @@ void CalcWindowTest::init()
 void CalcWindowTest::cleanup()
 {
     delete Windows::find<CalcWindow>();
-    delete Windows::find<SaveWindow>();
-    delete Windows::find<ApplianceWindow>();
 }
 
 void CalcWindowTest::layout_data()
@@ -447,51 +438,39 @@ void CalcWindowTest::fieldsHaveAccessibleNames()
     QCOMPARE(iface->text(QAccessible::Name), accessible);
 }
 
-void CalcWindowTest::saveOpensArchiveWindowWithSummary()
+void CalcWindowTest::commandsOpenNothingThemselves_data()
 {
-    type("D1", u"950"_s);
-    type("D2", u"750"_s);
-    QTest::mouseClick(control<QPushButton>("Command2"), Qt::LeftButton);
-    SaveWindow *save = Windows::find<SaveWindow>();
-    QVERIFY(save);
-    auto *summary = save->findChild<QPlainTextEdit *>(QStringLiteral("data"));
-    QCOMPARE(summary->toPlainText(),
-             QStringLiteral("  дневна-н. 950  дневна-ст. 750 --  нощна-н.   нощна-ст.  --  разлика-дн.  X   "
-                            "разлика-нощ.  X  --  Нач.такса-дн.  X  Нач.такса-нощ.  X  --Общо квтч.:    "
-                            "Цена с ДДС : --Разлика:  Платено: "));
-
-    // Saving again from the menu keeps the window and replaces only the summary.
-    save->findChild<QLineEdit *>(QStringLiteral("God"))->setText(QStringLiteral("2026"));
-    type("D1", u"960"_s);
-    m_window->findChild<QAction *>(QStringLiteral("mnuSave"))->trigger();
-    QCOMPARE(Windows::find<SaveWindow>(), save);
-    QVERIFY(summary->toPlainText().contains(QStringLiteral("дневна-н. 960")));
-    QCOMPARE(save->findChild<QLineEdit *>(QStringLiteral("God"))->text(), QStringLiteral("2026"));
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QByteArray>("signal");
+    const auto row = [](const char *command, const char *signal) {
+        QTest::newRow(command) << QString::fromLatin1(command) << QByteArray(signal);
+    };
+    row("Command2", SIGNAL(saveAsked()));
+    row("Command4", SIGNAL(helpAsked()));
+    row("mnuSave", SIGNAL(saveAsked()));
+    row("mnuIstoria", SIGNAL(historyAsked()));
+    row("mnuNova", SIGNAL(nextBillAsked()));
+    row("mnuCeni", SIGNAL(priceListAsked()));
+    row("mnuProverka", SIGNAL(invoiceCheckAsked()));
+    row("mnuUred", SIGNAL(applianceAsked()));
 }
 
-void CalcWindowTest::applianceMenuOpensOneCalculator()
+void CalcWindowTest::commandsOpenNothingThemselves()
 {
-    QAction *appliance = m_window->findChild<QAction *>(QStringLiteral("mnuUred"));
-    appliance->trigger();
-    ApplianceWindow *first = Windows::find<ApplianceWindow>();
-    QVERIFY(first);
-    QCOMPARE(first->objectName(), QStringLiteral("kv_calc"));
-    first->findChild<QLineEdit *>(QStringLiteral("Text1"))->setText(QStringLiteral("2000"));
-    appliance->trigger();
-    QCOMPARE(Windows::find<ApplianceWindow>(), first);
-    QCOMPARE(first->findChild<QLineEdit *>(QStringLiteral("Text1"))->text(), QStringLiteral("2000"));
-}
-
-void CalcWindowTest::otherWindowsOutliveTheMainWindow()
-{
-    QTest::mouseClick(control<QPushButton>("Command2"), Qt::LeftButton);
-    QPointer<SaveWindow> save = Windows::find<SaveWindow>();
-    QVERIFY(save);
-    QPointer<CalcWindow> calc = m_window;
-    m_window->close();
-    QTRY_VERIFY(calc.isNull());
-    QVERIFY(!save.isNull());
-    QVERIFY(save->isVisible());
+    QFETCH(QString, command);
+    QFETCH(QByteArray, signal);
+    QSignalSpy asked(m_window, signal.constData());
+    QVERIFY(asked.isValid());
+    if (auto *button = m_window->findChild<QPushButton *>(command))
+        QTest::mouseClick(button, Qt::LeftButton);
+    else
+        control<QAction>(command.toLatin1().constData())->trigger();
+    QCOMPARE(asked.size(), 1);
+    // Which window a command opens is the shell's to decide; without one, none opens.
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (QWidget *window : windows)
+        QVERIFY2(window == m_window || !window->isVisible() || window->inherits("QMenu"),
+                 qPrintable(window->objectName()));
 }
 
 QTEST_MAIN(CalcWindowTest)

@@ -1,6 +1,5 @@
 #include "bill/ui/calcwindow.h"
 #include "controls.h"
-#include "core/appfolder.h"
 #include "help/ui/helpwindow.h"
 #include "help/ui/layoutlimits.h"
 #include "help/ui/richtextbox.h"
@@ -31,7 +30,6 @@ private slots:
     void init();
     void cleanup();
 
-    void opensOnceFromMainWindow();
     void layoutAndFocus();
     void noDefaultNorCancelButton();
     void okClosesIt();
@@ -51,46 +49,31 @@ private:
         return control<RichTextBox>(window, "RichTextBox1")->document()->toRawText();
     }
 
+    QString documentPath() const { return m_folder.filePath(QStringLiteral("Ruvek.RTF")); }
+
     QTemporaryDir m_folder;
 };
 
 void HelpWindowTest::init()
 {
     QVERIFY(m_folder.isValid());
-    AppFolder::setPathForTesting(m_folder.path());
-    QFile::remove(AppFolder::helpDocument());
+    QFile::remove(documentPath());
     QDir(m_folder.path()).rmdir(QStringLiteral("Ruvek.RTF"));
 }
 
 void HelpWindowTest::cleanup()
 {
     delete Windows::find<HelpWindow>();
-    delete Windows::find<CalcWindow>();
 }
 
 void HelpWindowTest::putDocument(const QByteArray &bytes)
 {
-    writeAll(AppFolder::helpDocument(), bytes);
-}
-
-void HelpWindowTest::opensOnceFromMainWindow()
-{
-    putDocument("{\\rtf1\\ansi Hello}");
-    CalcWindow *calc = Windows::show<CalcWindow>();
-    auto *help = control<QPushButton>(calc, "Command4");
-    QTest::mouseClick(help, Qt::LeftButton);
-    HelpWindow *first = Windows::find<HelpWindow>();
-    QVERIFY(first);
-    QVERIFY(first->isVisible());
-    QTest::mouseClick(help, Qt::LeftButton);
-    QCOMPARE(Windows::find<HelpWindow>(), first);
-    const QWidgetList all = QApplication::topLevelWidgets();
-    QCOMPARE(std::count_if(all.begin(), all.end(), [](QWidget *w) { return qobject_cast<HelpWindow *>(w); }), 1);
+    writeAll(documentPath(), bytes);
 }
 
 void HelpWindowTest::layoutAndFocus()
 {
-    HelpWindow *window = Windows::show<HelpWindow>();
+    HelpWindow *window = Windows::show<HelpWindow>(documentPath());
     QVERIFY(QTest::qWaitForWindowExposed(window));
     QApplication::setActiveWindow(window);
     auto *viewer = control<RichTextBox>(window, "RichTextBox1");
@@ -106,7 +89,7 @@ void HelpWindowTest::layoutAndFocus()
 void HelpWindowTest::noDefaultNorCancelButton()
 {
     putDocument("{\\rtf1\\ansi Hello}");
-    HelpWindow *window = Windows::show<HelpWindow>();
+    HelpWindow *window = Windows::show<HelpWindow>(documentPath());
     QVERIFY(QTest::qWaitForWindowExposed(window));
     QApplication::setActiveWindow(window);
     auto *viewer = control<RichTextBox>(window, "RichTextBox1");
@@ -121,7 +104,7 @@ void HelpWindowTest::noDefaultNorCancelButton()
 
 void HelpWindowTest::okClosesIt()
 {
-    HelpWindow *window = Windows::show<HelpWindow>();
+    HelpWindow *window = Windows::show<HelpWindow>(documentPath());
     QPointer<HelpWindow> guard = window;
     QTest::mouseClick(control<QPushButton>(window, "Command1"), Qt::LeftButton);
     QVERIFY(!Windows::find<HelpWindow>());
@@ -131,7 +114,7 @@ void HelpWindowTest::okClosesIt()
 void HelpWindowTest::showsOurHelpDocument()
 {
     putDocument(readAll(QStringLiteral(SMETKA_SOURCE_DIR "/src/resources/Ruvek.RTF")));
-    HelpWindow *window = Windows::show<HelpWindow>();
+    HelpWindow *window = Windows::show<HelpWindow>(documentPath());
     const QString text = shownText(window);
     QVERIFY(text.contains(QStringLiteral("Главният прозорец")));
     QVERIFY(text.contains(QStringLiteral("Архив")));
@@ -207,10 +190,10 @@ void HelpWindowTest::saysWhatIsWrongWithTheDocument()
 #ifndef Q_OS_UNIX
         QSKIP("Windows has no named pipes among a folder's files; left to the Linux run");
 #else
-        QCOMPARE(::mkfifo(QFile::encodeName(AppFolder::helpDocument()).constData(), 0600), 0);
+        QCOMPARE(::mkfifo(QFile::encodeName(documentPath()).constData(), 0600), 0);
 #endif
     }
-    HelpWindow *window = Windows::show<HelpWindow>();
+    HelpWindow *window = Windows::show<HelpWindow>(documentPath());
     const QString text = shownText(window);
     QVERIFY2(text.contains(message), qPrintable(text));
     QVERIFY2(text.contains(QStringLiteral("Ruvek.RTF")), qPrintable(text));
@@ -219,7 +202,7 @@ void HelpWindowTest::saysWhatIsWrongWithTheDocument()
 void HelpWindowTest::showsWhatItCouldReadOfADamagedDocument()
 {
     putDocument("{\\rtf1 Hello {\\b world}\\par Second{");
-    HelpWindow *window = Windows::show<HelpWindow>();
+    HelpWindow *window = Windows::show<HelpWindow>(documentPath());
     const QString text = shownText(window);
     const QString shown = QStringLiteral("Hello world\u2029Second\u2029");
     QVERIFY2(text.startsWith(shown), qPrintable(text));
@@ -255,7 +238,7 @@ void HelpWindowTest::documentTooLargeToLayOutIsCutWithANote()
     QFETCH(QByteArray, bytes);
     QFETCH(int, paragraphsKept);
     putDocument(bytes);
-    HelpWindow *window = Windows::show<HelpWindow>();
+    HelpWindow *window = Windows::show<HelpWindow>(documentPath());
     QTextDocument *document = window->findChild<RichTextBox *>(QStringLiteral("RichTextBox1"))->document();
     QVERIFY2(document->blockCount() <= LayoutLimits::maximumParagraphs + 1, qPrintable(QStringLiteral("%1 %2 %3").arg(document->blockCount()).arg(document->characterCount()).arg(document->lastBlock().text().left(40))));
     QVERIFY(document->characterCount() <= LayoutLimits::maximumCharacters + leftOut.size() + 1);
@@ -280,7 +263,7 @@ void HelpWindowTest::longWordIsShownWhole()
     // One unbroken word, far longer than a paragraph the viewer lays out in one piece.
     const QByteArray word(3 * LayoutLimits::longestParagraph + 100, 'w');
     putDocument("{\\rtf1\\ansi start " + word + " end}");
-    HelpWindow *window = Windows::show<HelpWindow>();
+    HelpWindow *window = Windows::show<HelpWindow>(documentPath());
     QTextDocument *document = window->findChild<RichTextBox *>(QStringLiteral("RichTextBox1"))->document();
     QString shown;
     for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {

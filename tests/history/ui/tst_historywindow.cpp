@@ -1,9 +1,9 @@
+#include "app/shell.h"
 #include "archive/archivefile.h"
 #include "archive/billsummary.h"
 #include "archive/ui/savewindow.h"
 #include "bill/billmodel.h"
 #include "bill/ui/calcwindow.h"
-#include "core/appfolder.h"
 #include "history/ui/billchart.h"
 #include "history/ui/historywindow.h"
 #include "invoice/pricelist.h"
@@ -129,6 +129,7 @@ private:
     QString cell(int row, int column) { return table()->model()->index(row, column).data().toString(); }
 
     std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<Shell> m_shell; // the program's windows, on the files in m_dir
     HistoryWindow *m_history = nullptr;
     QByteArray m_home;
 };
@@ -138,7 +139,8 @@ void HistoryWindowTest::init()
     QLocale::setDefault(QLocale(QLocale::Bulgarian, QLocale::Bulgaria));
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
-    AppFolder::setPathForTesting(m_dir->path());
+    m_shell = std::make_unique<Shell>(Shell::Files{m_dir->filePath(QStringLiteral("Archiv.txt")),
+                                                   m_dir->filePath(QStringLiteral("Ceni.txt")), QString()});
     // The export dialog starts in the documents folder of a home of the test's own.
     qputenv("HOME", m_dir->path().toUtf8());
     qunsetenv("XDG_CONFIG_HOME");
@@ -147,11 +149,8 @@ void HistoryWindowTest::init()
 
 void HistoryWindowTest::cleanup()
 {
-    delete Windows::find<HistoryWindow>();
-    delete Windows::find<CalcWindow>();
-    delete Windows::find<SaveWindow>();
+    m_shell.reset(); // and the windows with it
     m_history = nullptr;
-    AppFolder::setPathForTesting(QString());
     m_dir.reset();
 }
 
@@ -164,7 +163,7 @@ void HistoryWindowTest::writeArchive(const QString &text)
 
 HistoryWindow *HistoryWindowTest::openHistory()
 {
-    m_history = Windows::show<HistoryWindow>();
+    m_history = Windows::show<HistoryWindow>(m_shell->archive(), m_shell->files().priceList);
     if (!QTest::qWaitForWindowExposed(m_history))
         qFatal("the history window did not show");
     waitForLoad();
@@ -174,7 +173,7 @@ HistoryWindow *HistoryWindowTest::openHistory()
 void HistoryWindowTest::opensFromTheMenuOnce()
 {
     writeArchive(archiveOf(threeBills));
-    CalcWindow *main = Windows::show<CalcWindow>();
+    CalcWindow *main = m_shell->showMain();
     QVERIFY(!Windows::find<HistoryWindow>());
     main->findChild<QAction *>(QStringLiteral("mnuIstoria"))->trigger();
     m_history = Windows::find<HistoryWindow>();
@@ -229,7 +228,7 @@ void HistoryWindowTest::billsArchivedThroughTheArchiveWindowShowAtOnce()
     openHistory();
     QCOMPARE(table()->model()->rowCount(), 0);
 
-    CalcWindow *main = Windows::show<CalcWindow>();
+    CalcWindow *main = m_shell->showMain();
     const Reading bills[] = {{"05 1  2025", 1100, 550, ""}, {"04 2  2025", 1250, 610, ""}, {"06 3  2025", 1400, 700, ""}};
     for (const Reading &bill : bills) {
         const auto type = [main](const char *name, const QString &text) {
@@ -256,6 +255,8 @@ void HistoryWindowTest::billsArchivedThroughTheArchiveWindowShowAtOnce()
         QTest::keyClicks(year, date[2]);
         QTest::mouseClick(control<QPushButton>(save, "Command2"), Qt::LeftButton);
         QTest::mouseClick(control<QPushButton>(save, "Command1"), Qt::LeftButton);
+        // Read again straight away, not once the folder's watch has noticed the file.
+        QVERIFY(m_history->isLoading());
     }
 
     QTRY_COMPARE(table()->model()->rowCount(), 3);
@@ -536,7 +537,7 @@ void HistoryWindowTest::archiveInUtf8IsSaidUnderTheTable()
 void HistoryWindowTest::newBillFromTheLastEntry()
 {
     writeArchive(archiveOf(threeBills));
-    CalcWindow *main = Windows::show<CalcWindow>();
+    CalcWindow *main = m_shell->showMain();
     QVERIFY(QTest::qWaitForWindowExposed(main));
     QApplication::setActiveWindow(main);
     QVERIFY(QTest::qWaitForWindowActive(main));
@@ -573,7 +574,7 @@ void HistoryWindowTest::newBillFromTheLastEntry()
 void HistoryWindowTest::newBillWithoutAnyEntryChangesNothing()
 {
     writeArchive(QStringLiteral("\r\n\r\nсамо бележка"));
-    CalcWindow *main = Windows::show<CalcWindow>();
+    CalcWindow *main = m_shell->showMain();
     main->bill().D2.setText(QStringLiteral("77"));
     ModalAnswer answer;
     answer.arm();
@@ -611,8 +612,8 @@ void HistoryWindowTest::newBillTakesThePricesInForceToday()
     QFETCH(QString, night);
     writeArchive(archiveOf(threeBills));
     if (!prices.isEmpty())
-        writeAll(AppFolder::priceListFile(), prices);
-    CalcWindow *main = Windows::show<CalcWindow>();
+        writeAll(m_shell->files().priceList, prices);
+    CalcWindow *main = m_shell->showMain();
     BillModel &bill = main->bill();
     MessageLog messages;
     main->findChild<QAction *>(QStringLiteral("mnuNova"))->trigger();

@@ -1,12 +1,13 @@
+#include "app/shell.h"
 #include "archive/archivefile.h"
 #include "archive/billsummary.h"
 #include "bill/billmodel.h"
 #include "bill/ui/calcwindow.h"
 #include "controls.h"
-#include "core/appfolder.h"
 #include "invoice/ui/invoicecheckwindow.h"
 #include "modalanswer.h"
 #include "testfiles.h"
+#include "typing.h"
 #include "widgets/windowlifetime.h"
 
 #include <QCheckBox>
@@ -39,12 +40,6 @@ const Typing juneToJuly{{QStringLiteral("OtData"), QStringLiteral("10.06.2026")}
                         {QStringLiteral("NStaro"), QStringLiteral("500")},
                         {QStringLiteral("NNovo"), QStringLiteral("650")}};
 
-Typing operator+(Typing typing, const Typing &more)
-{
-    typing.append(more);
-    return typing;
-}
-
 using Cells = std::initializer_list<const char *>;
 
 QStringList cells(Cells texts)
@@ -71,17 +66,6 @@ QString archiveEntry(const QString &day, const QString &month, const QString &ye
     bill.D2.setText(QStringLiteral("900"));
     bill.Res_dds.setText(QStringLiteral("20"));
     return QStringLiteral("\r\n\r\n") + ArchiveEntries::archiveEntry(day, month, year, ArchiveEntries::billSummary(bill));
-}
-
-// Types text key by key; QTest::keyClicks takes only Latin-1, and the user types Cyrillic too.
-void typeKeys(QWidget *widget, const QString &text)
-{
-    for (const QChar c : text) {
-        if (c.unicode() < 128)
-            QTest::keyClick(widget, char(c.unicode()));
-        else
-            QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
-    }
 }
 
 } // namespace
@@ -117,6 +101,7 @@ private:
     QString refusal() { return control<QLabel>(m_window, "lblOtkaz")->text(); }
 
     std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<Shell> m_shell; // the program's windows, on the files in m_dir
     InvoiceCheckWindow *m_window = nullptr;
     QByteArray m_home;
 };
@@ -126,7 +111,8 @@ void InvoiceCheckWindowTest::init()
     QLocale::setDefault(QLocale(QLocale::Bulgarian, QLocale::Bulgaria));
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
-    AppFolder::setPathForTesting(m_dir->path());
+    m_shell = std::make_unique<Shell>(Shell::Files{m_dir->filePath(QStringLiteral("Archiv.txt")),
+                                                   m_dir->filePath(QStringLiteral("Ceni.txt")), QString()});
     m_home = qgetenv("HOME");
     qputenv("HOME", m_dir->path().toUtf8());
     QVERIFY(QDir(m_dir->path()).mkpath(QStringLiteral("Documents")));
@@ -134,17 +120,15 @@ void InvoiceCheckWindowTest::init()
 
 void InvoiceCheckWindowTest::cleanup()
 {
-    delete Windows::find<InvoiceCheckWindow>();
-    delete Windows::find<CalcWindow>();
+    m_shell.reset(); // and the windows with it
     m_window = nullptr;
-    AppFolder::setPathForTesting(QString());
     qputenv("HOME", m_home);
     m_dir.reset();
 }
 
 InvoiceCheckWindow *InvoiceCheckWindowTest::open()
 {
-    m_window = Windows::show<InvoiceCheckWindow>();
+    m_window = Windows::show<InvoiceCheckWindow>(m_shell->archive(), m_shell->files().priceList);
     if (!QTest::qWaitForWindowExposed(m_window))
         qFatal("the check window did not show");
     QApplication::setActiveWindow(m_window);
@@ -181,10 +165,10 @@ QStringList InvoiceCheckWindowTest::row(int at)
 
 void InvoiceCheckWindowTest::opensFromTheMenuWithTheReadingsOfTheForm()
 {
-    writeAll(AppFolder::archiveFile(),
+    writeAll(m_shell->files().archive,
              ArchiveFile::serialise(archiveEntry(QStringLiteral("10"), QStringLiteral("5"), QStringLiteral("2026"))
                                     + archiveEntry(QStringLiteral("10"), QStringLiteral("6"), QStringLiteral("2026"))));
-    CalcWindow *main = Windows::show<CalcWindow>();
+    CalcWindow *main = m_shell->showMain();
     main->bill().D2.setText(QStringLiteral("1000"));
     main->bill().D1.setText(QStringLiteral("1 300"));
     main->bill().N2.setText(QStringLiteral("500"));
@@ -211,12 +195,12 @@ void InvoiceCheckWindowTest::opensFromTheMenuWithTheReadingsOfTheForm()
     QCOMPARE(text("NNovo"), QStringLiteral("650"));
     // The check wrote nothing and changed nothing on the form.
     QCOMPARE(main->bill().N1.text(), QStringLiteral("700"));
-    QVERIFY(!QFile::exists(AppFolder::priceListFile()));
+    QVERIFY(!QFile::exists(m_shell->files().priceList));
 }
 
 void InvoiceCheckWindowTest::everyControlIsNamedAndTabRunsTopToBottom()
 {
-    writeAll(AppFolder::priceListFile(), prices2026);
+    writeAll(m_shell->files().priceList, prices2026);
     open();
     type(juneToJuly);
     const QStringList expected{
@@ -332,7 +316,7 @@ void InvoiceCheckWindowTest::workedExamples()
     QFETCH(Typing, typing);
     QFETCH(QList<QStringList>, rows);
     QFETCH(QStringList, totals);
-    writeAll(AppFolder::priceListFile(), prices);
+    writeAll(m_shell->files().priceList, prices);
     open();
     type(typing);
     QVERIFY2(table()->isVisible(), qPrintable(refusal()));
@@ -346,7 +330,7 @@ void InvoiceCheckWindowTest::workedExamples()
 
 void InvoiceCheckWindowTest::meterChangeAddsBothMetersConsumption()
 {
-    writeAll(AppFolder::priceListFile(), prices2026);
+    writeAll(m_shell->files().priceList, prices2026);
     open();
     type(juneToJuly);
     QVERIFY(m_window->findChild<QLineEdit *>(QStringLiteral("SamootchetD1")));
@@ -422,7 +406,7 @@ void InvoiceCheckWindowTest::refusalsTakeThePlaceOfTheTable()
     QFETCH(Typing, typing);
     QFETCH(QString, said);
     if (!prices.isEmpty())
-        writeAll(AppFolder::priceListFile(), prices);
+        writeAll(m_shell->files().priceList, prices);
     open();
     type(typing);
     QVERIFY(!table()->isVisible());
@@ -438,11 +422,11 @@ void InvoiceCheckWindowTest::refusalsTakeThePlaceOfTheTable()
 
 void InvoiceCheckWindowTest::pricesStoredInThePriceListWindowCount()
 {
-    writeAll(AppFolder::priceListFile(), "2026-07-01;0,15;0,085\r\n");
+    writeAll(m_shell->files().priceList, "2026-07-01;0,15;0,085\r\n");
     open();
     type(juneToJuly);
     QVERIFY(refusal().startsWith(QStringLiteral("Няма цена в сила на 11.06.2026")));
-    writeAll(AppFolder::priceListFile(), prices2026);
+    writeAll(m_shell->files().priceList, prices2026);
     m_window->reloadPrices();
     QVERIFY2(table()->isVisible(), qPrintable(refusal()));
     QCOMPARE(text("SumaDDS"), QStringLiteral("55,25"));
@@ -470,7 +454,7 @@ int pageCount(const QByteArray &pdf)
 
 void InvoiceCheckWindowTest::pdfHoldsTheCheckAsText()
 {
-    writeAll(AppFolder::priceListFile(), prices2026);
+    writeAll(m_shell->files().priceList, prices2026);
     open();
     type(juneToJuly + Typing{{QStringLiteral("Faktura"), QStringLiteral("55,30")}});
     const QString path = m_dir->filePath(QStringLiteral("проверка.pdf"));
@@ -500,7 +484,7 @@ void InvoiceCheckWindowTest::pdfHoldsTheCheckAsText()
 
 void InvoiceCheckWindowTest::pdfProposedInTheDocumentsFolder()
 {
-    writeAll(AppFolder::priceListFile(), prices2026);
+    writeAll(m_shell->files().priceList, prices2026);
     open();
     type(juneToJuly);
     const QString target = m_dir->filePath(QStringLiteral("check.pdf"));
@@ -534,10 +518,10 @@ void InvoiceCheckWindowTest::pdfNeverReplacesTheArchiveOrThePriceList_data()
 void InvoiceCheckWindowTest::pdfNeverReplacesTheArchiveOrThePriceList()
 {
     QFETCH(QString, name);
-    writeAll(AppFolder::priceListFile(), prices2026);
+    writeAll(m_shell->files().priceList, prices2026);
     const QByteArray archive = ArchiveFile::serialise(
         archiveEntry(QStringLiteral("10"), QStringLiteral("6"), QStringLiteral("2026")));
-    writeAll(AppFolder::archiveFile(), archive);
+    writeAll(m_shell->files().archive, archive);
     open();
     type(juneToJuly);
     const QString target = m_dir->filePath(name);
@@ -547,8 +531,8 @@ void InvoiceCheckWindowTest::pdfNeverReplacesTheArchiveOrThePriceList()
     QVERIFY(!m_window->writePdf(target));
     QVERIFY(answer.seen);
     QVERIFY2(answer.text.contains(QStringLiteral("не е записан")), qPrintable(answer.text));
-    QCOMPARE(readAll(AppFolder::archiveFile()), archive);
-    QCOMPARE(readAll(AppFolder::priceListFile()), prices2026);
+    QCOMPARE(readAll(m_shell->files().archive), archive);
+    QCOMPARE(readAll(m_shell->files().priceList), prices2026);
     if (before.isEmpty())
         QVERIFY(!QFile::exists(target));
 }

@@ -1,11 +1,12 @@
+#include "app/shell.h"
 #include "bill/ui/calcwindow.h"
 #include "controls.h"
-#include "core/appfolder.h"
 #include "core/storedfile.h"
 #include "invoice/pricelist.h"
 #include "invoice/ui/pricelistwindow.h"
 #include "modalanswer.h"
 #include "testfiles.h"
+#include "typing.h"
 #include "widgets/windowlifetime.h"
 
 #include <QAbstractButton>
@@ -42,17 +43,6 @@ const QByteArray threeRows = utf8(QStringLiteral("# Цени от решения
 QString today()
 {
     return QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy"));
-}
-
-// Types text key by key; QTest::keyClicks takes only Latin-1, and the user types Cyrillic too.
-void typeKeys(QWidget *widget, const QString &text)
-{
-    for (const QChar c : text) {
-        if (c.unicode() < 128)
-            QTest::keyClick(widget, char(c.unicode()));
-        else
-            QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
-    }
 }
 
 } // namespace
@@ -92,6 +82,7 @@ private:
     QLabel *status() { return control<QLabel>(m_window, "lblSastoyanie"); }
 
     std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<Shell> m_shell; // the program's windows, on the files in m_dir
     PriceListWindow *m_window = nullptr;
 };
 
@@ -100,21 +91,20 @@ void PriceListWindowTest::init()
     QLocale::setDefault(QLocale(QLocale::Bulgarian, QLocale::Bulgaria));
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
-    AppFolder::setPathForTesting(m_dir->path());
+    m_shell = std::make_unique<Shell>(Shell::Files{m_dir->filePath(QStringLiteral("Archiv.txt")),
+                                                   m_dir->filePath(QStringLiteral("Ceni.txt")), QString()});
 }
 
 void PriceListWindowTest::cleanup()
 {
-    delete Windows::find<PriceListWindow>();
-    delete Windows::find<CalcWindow>();
+    m_shell.reset(); // and the windows with it
     m_window = nullptr;
-    AppFolder::setPathForTesting(QString());
     m_dir.reset();
 }
 
 PriceListWindow *PriceListWindowTest::open()
 {
-    m_window = Windows::show<PriceListWindow>();
+    m_window = Windows::show<PriceListWindow>(m_shell->files().priceList);
     if (!QTest::qWaitForWindowExposed(m_window))
         qFatal("the price list window did not show");
     QApplication::setActiveWindow(m_window);
@@ -133,25 +123,12 @@ QStringList PriceListWindowTest::rowTexts(int row)
 
 void PriceListWindowTest::typeInto(int row, int column, const QString &text)
 {
-    table()->setCurrentCell(row, column);
-    table()->setFocus();
-    QTest::keyClick(table(), Qt::Key_F2);
-    // The editor goes once the cell has taken its text: watched, not held.
-    const QPointer<QLineEdit> editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
-    QVERIFY2(editor, "no editor opened in the cell");
-    editor->selectAll();
-    if (text.isEmpty())
-        QTest::keyClick(editor, Qt::Key_Delete);
-    typeKeys(editor, text);
-    QTest::keyClick(editor, Qt::Key_Return);
-    // The delegate commits what was typed on its next event.
-    QTRY_VERIFY(!editor || !editor->isVisible() || QApplication::focusWidget() != editor);
-    QCoreApplication::processEvents();
+    QVERIFY2(typeIntoCell(table(), row, column, text), "no editor opened in the cell, or it stayed");
 }
 
 void PriceListWindowTest::opensFromTheMenuOnce()
 {
-    CalcWindow *main = Windows::show<CalcWindow>();
+    CalcWindow *main = m_shell->showMain();
     auto *menu = main->findChild<QMenu *>(QStringLiteral("mnuMenu"));
     QStringList names;
     const QList<QAction *> actions = menu->actions();

@@ -1,4 +1,4 @@
-#include "history/ui/archiveloader.h"
+#include "history/archiveloader.h"
 
 #include <QThread>
 

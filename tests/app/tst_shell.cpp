@@ -1,0 +1,192 @@
+#include "app/shell.h"
+#include "appliance/ui/appliancewindow.h"
+#include "archive/ui/savewindow.h"
+#include "bill/ui/calcwindow.h"
+#include "controls.h"
+#include "help/ui/helpwindow.h"
+#include "invoice/ui/invoicecheckwindow.h"
+#include "invoice/ui/pricelistwindow.h"
+#include "testfiles.h"
+#include "typing.h"
+#include "widgets/windowlifetime.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextEdit>
+
+#include <algorithm>
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+// Which window each command of the main window opens, with which files, and how the windows
+// hear of each other's changes.
+class ShellTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void saveOpensArchiveWindowWithSummary();
+    void applianceMenuOpensOneCalculator();
+    void helpOpensOnceWithTheShellsDocument();
+    void otherWindowsOutliveTheMainWindow();
+    void pricesStoredInThePriceListReachAnOpenCheck();
+    void windowsGoWithTheShell();
+
+private:
+    void type(const char *name, const QString &text)
+    {
+        auto *edit = control<QLineEdit>(m_main, name);
+        edit->setFocus();
+        edit->selectAll();
+        typeKeys(edit, text);
+    }
+    QAction *menuItem(const char *name) { return control<QAction>(m_main, name); }
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<Shell> m_shell;
+    CalcWindow *m_main = nullptr;
+};
+
+void ShellTest::init()
+{
+    QLocale::setDefault(QLocale(QLocale::Bulgarian, QLocale::Bulgaria));
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    m_shell = std::make_unique<Shell>(Shell::Files{m_dir->filePath(u"Archiv.txt"_s), m_dir->filePath(u"Ceni.txt"_s),
+                                                   m_dir->filePath(u"Ruvek.RTF"_s)});
+    m_main = m_shell->showMain();
+    QVERIFY(QTest::qWaitForWindowExposed(m_main));
+    QApplication::setActiveWindow(m_main);
+}
+
+void ShellTest::cleanup()
+{
+    m_shell.reset();
+    m_main = nullptr;
+    m_dir.reset();
+}
+
+void ShellTest::saveOpensArchiveWindowWithSummary()
+{
+    type("D1", u"950"_s);
+    type("D2", u"750"_s);
+    QTest::mouseClick(control<QPushButton>(m_main, "Command2"), Qt::LeftButton);
+    SaveWindow *save = Windows::find<SaveWindow>();
+    QVERIFY(save);
+    auto *summary = control<QPlainTextEdit>(save, "data");
+    QCOMPARE(summary->toPlainText(),
+             QStringLiteral("  дневна-н. 950  дневна-ст. 750 --  нощна-н.   нощна-ст.  --  разлика-дн.  X   "
+                            "разлика-нощ.  X  --  Нач.такса-дн.  X  Нач.такса-нощ.  X  --Общо квтч.:    "
+                            "Цена с ДДС : --Разлика:  Платено: "));
+
+    // Saving again from the menu keeps the window and replaces only the summary.
+    control<QLineEdit>(save, "God")->setText(u"2026"_s);
+    type("D1", u"960"_s);
+    menuItem("mnuSave")->trigger();
+    QCOMPARE(Windows::find<SaveWindow>(), save);
+    QVERIFY(summary->toPlainText().contains(QStringLiteral("дневна-н. 960")));
+    QCOMPARE(control<QLineEdit>(save, "God")->text(), u"2026"_s);
+
+}
+
+void ShellTest::applianceMenuOpensOneCalculator()
+{
+    QAction *appliance = menuItem("mnuUred");
+    appliance->trigger();
+    ApplianceWindow *first = Windows::find<ApplianceWindow>();
+    QVERIFY(first);
+    QCOMPARE(first->objectName(), u"kv_calc"_s);
+    control<QLineEdit>(first, "Text1")->setText(u"2000"_s);
+    appliance->trigger();
+    QCOMPARE(Windows::find<ApplianceWindow>(), first);
+    QCOMPARE(control<QLineEdit>(first, "Text1")->text(), u"2000"_s);
+}
+
+void ShellTest::helpOpensOnceWithTheShellsDocument()
+{
+    writeAll(m_shell->files().helpDocument, "{\\rtf1\\ansi Hello from the shell}");
+    auto *help = control<QPushButton>(m_main, "Command4");
+    QTest::mouseClick(help, Qt::LeftButton);
+    HelpWindow *first = Windows::find<HelpWindow>();
+    QVERIFY(first);
+    QVERIFY(first->isVisible());
+    QVERIFY(control<QTextEdit>(first, "RichTextBox1")->toPlainText().contains(u"Hello from the shell"_s));
+    QTest::mouseClick(help, Qt::LeftButton);
+    QCOMPARE(Windows::find<HelpWindow>(), first);
+    const QWidgetList all = QApplication::topLevelWidgets();
+    QCOMPARE(std::count_if(all.begin(), all.end(), [](QWidget *w) { return qobject_cast<HelpWindow *>(w); }), 1);
+}
+
+void ShellTest::otherWindowsOutliveTheMainWindow()
+{
+    QTest::mouseClick(control<QPushButton>(m_main, "Command2"), Qt::LeftButton);
+    QPointer<SaveWindow> save = Windows::find<SaveWindow>();
+    QVERIFY(save);
+    QPointer<CalcWindow> calc = m_main;
+    m_main->close();
+    QTRY_VERIFY(calc.isNull());
+    QVERIFY(!save.isNull());
+    QVERIFY(save->isVisible());
+}
+
+void ShellTest::pricesStoredInThePriceListReachAnOpenCheck()
+{
+    writeAll(m_shell->files().priceList, "2026-07-01;0,15;0,085\r\n");
+    menuItem("mnuProverka")->trigger();
+    InvoiceCheckWindow *check = Windows::find<InvoiceCheckWindow>();
+    QVERIFY(check);
+    QTRY_VERIFY(!check->isLoadingArchive());
+    const std::pair<const char *, QString> typing[] = {{"OtData", u"10.06.2026"_s}, {"DoData", u"10.07.2026"_s},
+                                                       {"DStaro", u"1000"_s},       {"DNovo", u"1300"_s},
+                                                       {"NStaro", u"500"_s},        {"NNovo", u"650"_s}};
+    for (const auto &[name, text] : typing) {
+        auto *edit = control<QLineEdit>(check, name);
+        edit->setFocus();
+        edit->selectAll();
+        typeKeys(edit, text);
+    }
+    QVERIFY(!check->result().ok);
+    const QString refusal = control<QLabel>(check, "lblOtkaz")->text();
+    QVERIFY2(refusal.startsWith(u"Няма цена в сила на 11.06.2026"_s), qPrintable(refusal));
+
+    menuItem("mnuCeni")->trigger();
+    PriceListWindow *prices = Windows::find<PriceListWindow>();
+    QVERIFY(prices);
+    QVERIFY(QTest::qWaitForWindowExposed(prices));
+    QApplication::setActiveWindow(prices);
+    QVERIFY(typeIntoCell(control<QTableWidget>(prices, "tblCeni"), 0, PriceListWindow::From, u"01.06.2026"_s));
+    QTest::mouseClick(control<QPushButton>(prices, "cmdZapishi"), Qt::LeftButton);
+    QVERIFY(readAll(m_shell->files().priceList).contains("2026-06-01"));
+
+    // The open check works the period out again with the stored prices, untouched itself.
+    QVERIFY2(check->result().ok, qPrintable(control<QLabel>(check, "lblOtkaz")->text()));
+    QCOMPARE(control<QLineEdit>(check, "OtData")->text(), u"10.06.2026"_s);
+}
+
+void ShellTest::windowsGoWithTheShell()
+{
+    menuItem("mnuIstoria")->trigger();
+    menuItem("mnuProverka")->trigger();
+    menuItem("mnuSave")->trigger();
+    const QList<QPointer<QWidget>> windows{m_main, Windows::find<SaveWindow>(), Windows::find<InvoiceCheckWindow>()};
+    for (const QPointer<QWidget> &window : windows)
+        QVERIFY(window);
+    // The windows work on the shell's files; none may stay behind with a dangling archive.
+    m_shell.reset();
+    for (const QPointer<QWidget> &window : windows)
+        QVERIFY(window.isNull());
+}
+
+QTEST_MAIN(ShellTest)
+#include "tst_shell.moc"
