@@ -31,22 +31,27 @@ SplashWindow::SplashWindow(QWidget *parent)
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Сметката за тока..."));
-    setWindowIcon(Form::programIcon());
     setFixedSize(Form::twips(5280), Form::twips(4320));
 
     m_picture = Form::place(new PictureControl(this), QStringLiteral("Image1"), rect());
-    m_picture->setPixmap(Form::resourcePicture(QStringLiteral(":/meter.ppm"), "ppm"));
-    m_picture->setAccessibleName(QStringLiteral("Щракнете, за да продължите"));
+    m_picture->setPixmap(Form::resourcePpm(QStringLiteral(":/meter.ppm")));
+    m_picture->hide(); // shown once the window is up
     connect(m_picture, &PictureControl::clicked, this, &SplashWindow::pictureClicked);
 }
 
 void SplashWindow::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    // The hand cursor reads the cursor theme from disk; it comes right after the window is up,
-    // so that the picture does not wait for it.
-    if (m_picture->cursor().shape() != Qt::PointingHandCursor) {
-        QTimer::singleShot(0, m_picture, [picture = m_picture] {
+    // The picture, its name, its hand cursor and the window's icon come right after the window
+    // is mapped, before its first paint: the first control named or shown connects the
+    // accessibility bridge to the session bus, a round trip of its own, the cursor reads the
+    // cursor theme from disk, and the icon's reader looks through Qt's image plugins. None of
+    // them holds the window up.
+    if (m_picture->isHidden()) {
+        QTimer::singleShot(0, this, [this, picture = m_picture] {
+            setWindowIcon(Form::programIcon());
+            picture->setAccessibleName(QStringLiteral("Щракнете, за да продължите"));
+            picture->show();
             picture->setCursor(Qt::PointingHandCursor);
         });
     }

@@ -3,6 +3,8 @@
 #include "widgets/themecolours.h"
 
 #include <QAbstractButton>
+#include <QFile>
+#include <QImage>
 #include <QIcon>
 #include <QImageReader>
 #include <QPixmap>
@@ -14,6 +16,8 @@
 #include <QDialogButtonBox>
 #include <QDialog>
 
+#include <cctype>
+#include <cstring>
 #include <utility>
 #include <QPushButton>
 
@@ -61,6 +65,43 @@ QPixmap resourcePicture(const QString &path, const char *format)
     QImageReader reader(path, format);
     reader.setAutoDetectImageFormat(false);
     return QPixmap::fromImageReader(&reader);
+}
+
+QPixmap resourcePpm(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray bytes = file.readAll();
+    // The header: "P6", then width, height and the largest value, each after white space;
+    // one white space character ends it.
+    qsizetype at = 2;
+    const auto number = [&bytes, &at]() -> int {
+        while (at < bytes.size() && std::isspace(static_cast<unsigned char>(bytes[at])))
+            ++at;
+        int value = 0;
+        const qsizetype start = at;
+        while (at < bytes.size() && bytes[at] >= '0' && bytes[at] <= '9' && at - start < 6)
+            value = value * 10 + (bytes[at++] - '0');
+        const bool tooLong = at < bytes.size() && bytes[at] >= '0' && bytes[at] <= '9';
+        return at > start && !tooLong ? value : -1;
+    };
+    if (!bytes.startsWith("P6"))
+        return {};
+    const int width = number();
+    const int height = number();
+    const int largest = number();
+    if (width <= 0 || height <= 0 || largest != 255 || at >= bytes.size()
+        || !std::isspace(static_cast<unsigned char>(bytes[at])))
+        return {};
+    ++at;
+    const qsizetype line = qsizetype(width) * 3;
+    if (bytes.size() - at < line * height)
+        return {};
+    QImage image(width, height, QImage::Format_RGB888);
+    for (int y = 0; y < height; ++y)
+        std::memcpy(image.scanLine(y), bytes.constData() + at + y * line, size_t(line));
+    return QPixmap::fromImage(std::move(image));
 }
 
 QIcon programIcon()

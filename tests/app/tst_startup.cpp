@@ -5,6 +5,7 @@
 #include "widgets/windowlifetime.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -51,8 +52,15 @@ void StartupTest::splashLooksAsLaidOut()
     auto *picture = control<PictureControl>(splash, "Image1");
     QCOMPARE(picture->geometry(), QRect(0, 0, 352, 288));
     QCOMPARE(picture->pixmap().size(), QSize(352, 288));
-    // The hand cursor comes just after the window shows.
+    // The picture as Qt's own reader sees the file, pixel for pixel.
+    QImage stored(QStringLiteral(":/meter.ppm"), "PPM");
+    QVERIFY(!stored.isNull());
+    QCOMPARE(picture->pixmap().toImage().convertToFormat(QImage::Format_RGB32), stored.convertToFormat(QImage::Format_RGB32));
+    // The picture, its name, the hand cursor and the icon come just after the window shows.
     QTRY_COMPARE(picture->cursor().shape(), Qt::PointingHandCursor);
+    QVERIFY(picture->isVisible());
+    QCOMPARE(picture->accessibleName(), QStringLiteral("Щракнете, за да продължите"));
+    QVERIFY(!splash->windowIcon().isNull());
     Windows::unload(splash);
 }
 
