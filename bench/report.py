@@ -136,13 +136,13 @@ def main():
 
     startup = startup_figures(results)
     if startup is None:
-        add("Start-up to the splash shown", "missing", "ratio ≤ 1.3", "", False)
+        add("Start-up to the splash shown", "missing", "ratio ≤ 1.10", "", False)
     else:
         (floor_ms, floor_kib), (ours_ms, ours_kib) = startup["floor"], startup["smetka"]
         add("Start-up to the splash shown", f"{ours_ms:.1f} ms", "", "", None)
         add("Minimal Qt Widgets program, one window", f"{floor_ms:.1f} ms", "", "", None)
-        add("Start-up against the minimal program", "", "ratio ≤ 1.3",
-            f"{ours_ms / floor_ms:.2f}", ours_ms <= 1.3 * floor_ms)
+        add("Start-up against the minimal program", "", "ratio ≤ 1.10",
+            f"{ours_ms / floor_ms:.2f}", ours_ms <= 1.10 * floor_ms)
         add("Resident memory at the splash", f"{ours_kib / 1024:.1f} MiB", "", "", None)
         add("Minimal program's resident memory", f"{floor_kib / 1024:.1f} MiB", "", "", None)
         add("Memory against the minimal program", "", "ratio ≤ 1.3",

@@ -2,6 +2,16 @@
 # Times the start of smetka and of the minimal Qt Widgets program under a private Xvfb.
 # Usage: bench/startup/run.sh <build dir> [runs]; prints the watcher's lines.
 set -eu
+# As on any desktop, the programs start with a session bus: a private one, without which the
+# accessibility bridge's D-Bus autolaunch (with dbus-x11 installed) would add its own start to
+# every run and the figures would mean nothing.
+if [ -z "${SMETKA_PRIVATE_BUS:-}" ]; then
+    command -v dbus-run-session >/dev/null || {
+        echo "dbus-run-session is missing (package dbus-daemon; make bench installs it)" >&2
+        exit 1
+    }
+    SMETKA_PRIVATE_BUS=1 exec dbus-run-session -- sh "$0" "$@"
+fi
 build=${1:-build}
 runs=${2:-${STARTUP_RUNS:-25}}
 watcher=$build/bench/startup/watch_startup

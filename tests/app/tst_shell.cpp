@@ -6,6 +6,7 @@
 #include "help/ui/helpwindow.h"
 #include "invoice/ui/invoicecheckwindow.h"
 #include "invoice/ui/pricelistwindow.h"
+#include "shellfiles.h"
 #include "testfiles.h"
 #include "typing.h"
 #include "widgets/windowlifetime.h"
@@ -63,8 +64,7 @@ void ShellTest::init()
     QLocale::setDefault(QLocale(QLocale::Bulgarian, QLocale::Bulgaria));
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
-    m_shell = std::make_unique<Shell>(Shell::Files{m_dir->filePath(u"Archiv.txt"_s), m_dir->filePath(u"Ceni.txt"_s),
-                                                   m_dir->filePath(u"Ruvek.RTF"_s)});
+    m_shell = std::make_unique<Shell>(shellFilesIn(m_dir->path()));
     m_main = m_shell->showMain();
     QVERIFY(QTest::qWaitForWindowExposed(m_main));
     QApplication::setActiveWindow(m_main);

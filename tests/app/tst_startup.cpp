@@ -2,6 +2,7 @@
 #include "app/splashwindow.h"
 #include "bill/ui/calcwindow.h"
 #include "controls.h"
+#include "shellfiles.h"
 #include "widgets/windowlifetime.h"
 
 #include <QApplication>
@@ -34,9 +35,7 @@ private:
 void StartupTest::init()
 {
     QVERIFY(m_folder.isValid());
-    m_shell = std::make_unique<Shell>(Shell::Files{m_folder.filePath(QStringLiteral("Archiv.txt")),
-                                                   m_folder.filePath(QStringLiteral("Ceni.txt")),
-                                                   m_folder.filePath(QStringLiteral("Ruvek.RTF"))});
+    m_shell = std::make_unique<Shell>(shellFilesIn(m_folder.path()));
 }
 
 void StartupTest::cleanup()

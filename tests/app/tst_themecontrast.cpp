@@ -5,6 +5,7 @@
 #include "bill/ui/calcwindow.h"
 #include "controls.h"
 #include "help/ui/helpwindow.h"
+#include "shellfiles.h"
 #include "widgets/linecontrol.h"
 #include "widgets/themecolours.h"
 #include "widgets/windowlifetime.h"
@@ -209,9 +210,7 @@ void ThemeContrastTest::initTestCase()
         const QString file = QString::fromLatin1(name);
         QVERIFY(QFile::copy(QStringLiteral(SMETKA_SOURCE_DIR "/src/resources/") + file, m_folder.filePath(file)));
     }
-    m_shell = std::make_unique<Shell>(Shell::Files{m_folder.filePath(QStringLiteral("Archiv.txt")),
-                                                   m_folder.filePath(QStringLiteral("Ceni.txt")),
-                                                   m_folder.filePath(QStringLiteral("Ruvek.RTF"))});
+    m_shell = std::make_unique<Shell>(shellFilesIn(m_folder.path()));
     QLocale::setDefault(QLocale(QLocale::Bulgarian, QLocale::Bulgaria));
 }
 

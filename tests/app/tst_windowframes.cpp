@@ -5,6 +5,7 @@
 #include "bill/ui/calcwindow.h"
 #include "help/ui/helpwindow.h"
 #include "modalanswer.h"
+#include "shellfiles.h"
 #include "widgets/windowlifetime.h"
 
 #include <QMainWindow>
@@ -55,9 +56,7 @@ QWidget *open(Shell &shell, const QString &name)
 void WindowFramesTest::initTestCase()
 {
     QVERIFY(m_folder.isValid());
-    m_shell = std::make_unique<Shell>(Shell::Files{m_folder.filePath(QStringLiteral("Archiv.txt")),
-                                                   m_folder.filePath(QStringLiteral("Ceni.txt")),
-                                                   m_folder.filePath(QStringLiteral("Ruvek.RTF"))});
+    m_shell = std::make_unique<Shell>(shellFilesIn(m_folder.path()));
     QLocale::setDefault(QLocale(QLocale::Bulgarian, QLocale::Bulgaria));
 }
 

@@ -6,6 +6,7 @@
 #include "controls.h"
 #include "invoice/ui/invoicecheckwindow.h"
 #include "modalanswer.h"
+#include "shellfiles.h"
 #include "testfiles.h"
 #include "typing.h"
 #include "widgets/windowlifetime.h"
@@ -111,8 +112,7 @@ void InvoiceCheckWindowTest::init()
     QLocale::setDefault(QLocale(QLocale::Bulgarian, QLocale::Bulgaria));
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
-    m_shell = std::make_unique<Shell>(Shell::Files{m_dir->filePath(QStringLiteral("Archiv.txt")),
-                                                   m_dir->filePath(QStringLiteral("Ceni.txt")), QString()});
+    m_shell = std::make_unique<Shell>(shellFilesIn(m_dir->path()));
     m_home = qgetenv("HOME");
     qputenv("HOME", m_dir->path().toUtf8());
     QVERIFY(QDir(m_dir->path()).mkpath(QStringLiteral("Documents")));

@@ -5,6 +5,7 @@
 #include "invoice/pricelist.h"
 #include "invoice/ui/pricelistwindow.h"
 #include "modalanswer.h"
+#include "shellfiles.h"
 #include "testfiles.h"
 #include "typing.h"
 #include "widgets/windowlifetime.h"
@@ -91,8 +92,7 @@ void PriceListWindowTest::init()
     QLocale::setDefault(QLocale(QLocale::Bulgarian, QLocale::Bulgaria));
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
-    m_shell = std::make_unique<Shell>(Shell::Files{m_dir->filePath(QStringLiteral("Archiv.txt")),
-                                                   m_dir->filePath(QStringLiteral("Ceni.txt")), QString()});
+    m_shell = std::make_unique<Shell>(shellFilesIn(m_dir->path()));
 }
 
 void PriceListWindowTest::cleanup()
