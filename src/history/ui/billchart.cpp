@@ -4,17 +4,14 @@
 #include "history/ui/billtablemodel.h"
 
 #include <QHelpEvent>
-#include <QItemSelectionModel>
-#include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QSortFilterProxyModel>
 #include <QToolTip>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <cmath>
-
-using History::Value;
+#include <utility>
 
 namespace {
 
@@ -53,30 +50,60 @@ QColor mix(const QColor &a, const QColor &b, double share)
                             float(a.blueF() * (1 - share) + b.blueF() * share));
 }
 
+// The number behind a cell; none where the bill has none (the model sorts those first).
+std::optional<double> number(const QModelIndex &row, int column)
+{
+    const double value = row.siblingAtColumn(column).data(BillTableModel::SortRole).toDouble();
+    return std::isfinite(value) ? std::optional<double>(value) : std::nullopt;
+}
+
 } // namespace
 
+struct BillChart::Colours
+{
+    explicit Colours(const QPalette &palette)
+        : text(palette.color(QPalette::Text))
+        , grid(mix(palette.color(QPalette::Base), text, 0.15))
+        , day(palette.color(QPalette::Highlight))
+        , night(mix(day, text, 0.45))
+        , price(palette.color(QPalette::LinkVisited))
+        , selected(mix(palette.color(QPalette::Base), day, 0.2))
+    {
+    }
+
+    QColor text;
+    QColor grid;
+    QColor day;
+    QColor night;
+    QColor price;
+    QColor selected; // behind the bar of a selected bill
+};
+
 BillChart::BillChart(QWidget *parent)
-    : QWidget(parent)
+    : QAbstractItemView(parent)
 {
     setFocusPolicy(Qt::StrongFocus);
-    setAutoFillBackground(true);
-    setBackgroundRole(QPalette::Base);
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    viewport()->setBackgroundRole(QPalette::Base);
     setAccessibleName(QStringLiteral("Графика на сметките"));
     setAccessibleDescription(emptyText);
 }
 
-void BillChart::setModels(BillTableModel *bills, QSortFilterProxyModel *view, QItemSelectionModel *selection)
+void BillChart::setModel(QAbstractItemModel *model)
 {
-    m_bills = bills;
-    m_view = view;
-    m_selection = selection;
-    connect(bills, &QAbstractItemModel::modelReset, this, [this] {
-        m_end = -1;
-        setAccessibleDescription(billCount() == 0 ? emptyText : describe(currentBill()));
-        update();
-    });
-    connect(selection, &QItemSelectionModel::selectionChanged, this, qOverload<>(&QWidget::update));
-    connect(selection, &QItemSelectionModel::currentChanged, this, &BillChart::currentChanged);
+    for (const QMetaObject::Connection &connection : std::as_const(m_modelWatch))
+        disconnect(connection);
+    QAbstractItemView::setModel(model);
+    // A new sort of the table moves its rows; the bars keep to date order.
+    const auto changed = [this] { invalidate(); };
+    m_modelWatch = {connect(this->model(), &QAbstractItemModel::layoutChanged, this, changed),
+                    connect(this->model(), &QAbstractItemModel::rowsRemoved, this, changed),
+                    connect(this->model(), &QAbstractItemModel::rowsMoved, this, changed)};
 }
 
 QSize BillChart::sizeHint() const
@@ -91,73 +118,249 @@ QSize BillChart::minimumSizeHint() const
 
 int BillChart::billCount() const
 {
-    return m_bills ? m_bills->rowCount() : 0;
+    sortByDate();
+    return int(m_rows->size());
 }
 
-BillChart::Layout BillChart::layout() const
+void BillChart::invalidate()
+{
+    m_rows.reset();
+    m_layout.reset();
+    viewport()->update();
+}
+
+void BillChart::sortByDate() const
+{
+    if (m_rows)
+        return;
+    const int rows = model()->rowCount(rootIndex());
+    QList<std::pair<qint64, int>> keyed;
+    keyed.reserve(rows);
+    for (int row = 0; row < rows; ++row)
+        keyed.append({model()->index(row, 0, rootIndex()).data(BillTableModel::PlaceRole).toLongLong(), row});
+    std::sort(keyed.begin(), keyed.end());
+    m_rows.emplace(rows);
+    m_places.resize(rows);
+    for (int place = 0; place < rows; ++place) {
+        (*m_rows)[place] = keyed[place].second;
+        m_places[keyed[place].second] = place;
+    }
+}
+
+QModelIndex BillChart::indexAtPlace(int place) const
+{
+    return model()->index(m_rows->at(place), BillTableModel::Date, rootIndex());
+}
+
+const BillChart::Layout &BillChart::layout() const
+{
+    if (!m_layout) {
+        sortByDate();
+        m_layout = computeLayout();
+    }
+    return *m_layout;
+}
+
+BillChart::Layout BillChart::computeLayout() const
 {
     const QFontMetrics metrics(font());
     const int line = metrics.lineSpacing();
     const int axis = metrics.horizontalAdvance(QStringLiteral("00000,0")) + 10;
-    Layout result;
-    result.plot = rect().adjusted(axis, 2 * line + 8, -axis, -(line + 10));
-    const int count = billCount();
-    if (count == 0 || result.plot.width() <= 0)
-        return result;
-    const int fit = std::max(1, result.plot.width() / minimumSlot);
-    result.count = std::min(count, fit);
-    const int end = m_end < 0 ? count : std::clamp(m_end, result.count, count);
-    result.first = end - result.count;
-    result.slot = std::min(double(maximumSlot), double(result.plot.width()) / result.count);
-    // A date wider than its bar stands upright under it.
-    result.dateWidth = metrics.horizontalAdvance(QStringLiteral("00.00.00")) + 6;
-    result.uprightDates = result.slot < result.dateWidth;
-    if (result.uprightDates)
-        result.plot.setBottom(height() - result.dateWidth - 6);
-    return result;
+    const QRect area = viewport()->rect();
+    Layout l;
+    l.plot = area.adjusted(axis, 2 * line + 8, -axis, -(line + 10));
+    const int count = int(m_rows->size());
+    if (count == 0 || l.plot.width() <= 0)
+        return l;
+    const int shown = std::min(count, std::max(1, l.plot.width() / minimumSlot));
+    l.first = (m_end < 0 ? count : std::clamp(m_end, shown, count)) - shown;
+    l.slot = std::min(double(maximumSlot), double(l.plot.width()) / shown);
+    // A date wider than its bar stands upright under it, and only every so many bars.
+    l.dateWidth = metrics.horizontalAdvance(QStringLiteral("00.00.00")) + 6;
+    l.uprightDates = l.slot < l.dateWidth;
+    if (l.uprightDates)
+        l.plot.setBottom(area.height() - l.dateWidth - 6);
+    const int labelEvery = l.uprightDates ? std::max(1, int(std::ceil((line - 2) / l.slot))) : 1;
+
+    struct Figures
+    {
+        double day;
+        double night;
+        std::optional<double> euro;
+    };
+    QList<Figures> figures;
+    figures.reserve(shown);
+    for (int place = l.first; place < l.first + shown; ++place) {
+        const QModelIndex row = indexAtPlace(place);
+        const Figures f{std::max(0.0, number(row, BillTableModel::DayKwh).value_or(0)),
+                        std::max(0.0, number(row, BillTableModel::NightKwh).value_or(0)),
+                        number(row, BillTableModel::PriceInEuro)};
+        l.maxKwh = std::max(l.maxKwh, f.day + f.night);
+        l.maxEuro = std::max(l.maxEuro, f.euro.value_or(0));
+        figures.append(f);
+    }
+    l.maxKwh = roundUp(l.maxKwh);
+    l.maxEuro = roundUp(l.maxEuro);
+
+    const QRect plot = l.plot;
+    const auto yOf = [&plot](double value, double max) { return plot.bottom() + 1 - value / max * plot.height(); };
+    const double barWidth = std::max(2.0, l.slot * 0.7);
+    l.bars.reserve(shown);
+    for (int i = 0; i < shown; ++i) {
+        const int place = l.first + i;
+        Bar bar;
+        bar.row = m_rows->at(place);
+        const int left = plot.left() + int(std::lround(i * l.slot));
+        const int right = plot.left() + int(std::lround((i + 1) * l.slot));
+        bar.slot = QRect(QPoint(left, plot.top()), QPoint(right - 1, plot.bottom()));
+        const double barLeft = left + (l.slot - barWidth) / 2;
+        const double dayTop = yOf(figures[i].day, l.maxKwh);
+        const double nightTop = yOf(figures[i].day + figures[i].night, l.maxKwh);
+        bar.day = QRectF(barLeft, dayTop, barWidth, plot.bottom() + 1 - dayTop);
+        bar.night = QRectF(barLeft, nightTop, barWidth, dayTop - nightTop);
+        if (figures[i].euro)
+            bar.price = QPointF(barLeft + barWidth / 2, yOf(*figures[i].euro, l.maxEuro));
+        if ((l.first + shown - 1 - place) % labelEvery == 0) {
+            const QModelIndex date = indexAtPlace(place);
+            bar.date = QDate::fromJulianDay(qint64(date.data(BillTableModel::SortRole).toDouble()))
+                           .toString(QStringLiteral("dd.MM.yy"));
+        }
+        l.bars.append(bar);
+    }
+    return l;
 }
 
-QRect BillChart::barRect(int bill) const
+QRect BillChart::visualRect(const QModelIndex &index) const
 {
-    const Layout l = layout();
-    if (bill < l.first || bill >= l.first + l.count)
+    const Layout &l = layout();
+    if (!index.isValid() || index.model() != model() || index.row() >= m_places.size() || l.slot <= 0)
         return {};
-    const int left = l.plot.left() + int(std::lround((bill - l.first) * l.slot));
-    const int right = l.plot.left() + int(std::lround((bill - l.first + 1) * l.slot));
+    const int at = m_places[index.row()] - l.first;
+    const int left = l.plot.left() + int(std::lround(at * l.slot));
+    const int right = l.plot.left() + int(std::lround((at + 1) * l.slot));
     return QRect(QPoint(left, l.plot.top()), QPoint(right - 1, l.plot.bottom()));
 }
 
-int BillChart::billAt(QPoint point) const
+QModelIndex BillChart::indexAt(const QPoint &point) const
 {
-    const Layout l = layout();
-    if (l.count == 0 || point.x() < l.plot.left() || point.y() < l.plot.top() || point.y() > l.plot.bottom() + 1)
-        return -1;
-    const int index = l.first + int((point.x() - l.plot.left()) / l.slot);
-    return index < l.first + l.count ? index : -1;
+    const Layout &l = layout();
+    if (l.bars.isEmpty() || point.y() < l.plot.top() || point.y() > l.plot.bottom() + 1)
+        return {};
+    const auto bar = std::partition_point(l.bars.cbegin(), l.bars.cend(),
+                                          [&point](const Bar &b) { return b.slot.right() < point.x(); });
+    if (bar == l.bars.cend() || bar->slot.left() > point.x())
+        return {};
+    return model()->index(bar->row, BillTableModel::Date, rootIndex());
 }
 
-int BillChart::currentBill() const
+bool BillChart::isIndexHidden(const QModelIndex &) const
 {
-    if (!m_selection || !m_view)
-        return -1;
-    const QModelIndex current = m_selection->currentIndex();
-    return current.isValid() ? m_view->mapToSource(current).row() : -1;
+    return false;
 }
 
-QString BillChart::describe(int bill) const
+int BillChart::horizontalOffset() const
 {
-    if (!m_bills || bill < 0 || bill >= billCount())
+    return int(std::lround(layout().first * layout().slot));
+}
+
+int BillChart::verticalOffset() const
+{
+    return 0;
+}
+
+void BillChart::scrollTo(const QModelIndex &index, ScrollHint)
+{
+    const Layout &l = layout();
+    const int shown = int(l.bars.size());
+    if (!index.isValid() || index.model() != model() || index.row() >= m_places.size() || shown == 0)
+        return;
+    const int place = m_places[index.row()];
+    if (place >= l.first && place < l.first + shown)
+        return;
+    m_end = place < l.first ? place + shown : place + 1;
+    if (m_end >= billCount())
+        m_end = -1;
+    m_layout.reset();
+    viewport()->update();
+}
+
+void BillChart::scrollBy(int bills)
+{
+    const Layout &l = layout();
+    const int shown = int(l.bars.size());
+    if (shown == 0)
+        return;
+    m_end = std::clamp(l.first + shown + bills, shown, billCount());
+    if (m_end == billCount())
+        m_end = -1;
+    m_layout.reset();
+    viewport()->update();
+}
+
+QModelIndex BillChart::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers)
+{
+    const int count = billCount();
+    if (count == 0)
+        return {};
+    const QModelIndex current = currentIndex();
+    // Without a chosen bill every key starts from the newest, Home from the oldest.
+    const int from = current.isValid() ? m_places[current.row()] : count - 1;
+    int to = from;
+    switch (cursorAction) {
+    case MoveLeft:
+        to = current.isValid() ? std::max(0, from - 1) : from;
+        break;
+    case MoveRight:
+        to = std::min(count - 1, from + 1);
+        break;
+    case MoveHome:
+        to = 0;
+        break;
+    case MoveEnd:
+        to = count - 1;
+        break;
+    default:
+        break;
+    }
+    return to == from && current.isValid() ? current : indexAtPlace(to);
+}
+
+void BillChart::setSelection(const QRect &rect, QItemSelectionModel::SelectionFlags command)
+{
+    // The bars the rectangle touches; a press or a drag beside every bar changes nothing.
+    const QRect area = rect.normalized();
+    QItemSelection selection;
+    for (const Bar &bar : layout().bars) {
+        if (bar.slot.left() <= area.right() && bar.slot.right() >= area.left()) {
+            const QModelIndex index = model()->index(bar.row, BillTableModel::Date, rootIndex());
+            selection.select(index, index);
+        }
+    }
+    if (!selection.isEmpty())
+        selectionModel()->select(selection, command);
+}
+
+QRegion BillChart::visualRegionForSelection(const QItemSelection &selection) const
+{
+    QRegion region;
+    for (const Bar &bar : layout().bars) {
+        if (selection.contains(model()->index(bar.row, 0, rootIndex())))
+            region += bar.slot;
+    }
+    return region;
+}
+
+QString BillChart::describe(const QModelIndex &index) const
+{
+    if (!index.isValid() || index.model() != model())
         return QString();
-    const History::Bill b = m_bills->archive().bills[bill];
-    const auto cell = [this, bill](int column) {
-        return m_bills->data(m_bills->index(bill, column)).toString();
-    };
+    const auto cell = [&index](int column) { return index.siblingAtColumn(column).data().toString(); };
     QStringList parts;
     const auto add = [&parts](const QString &label, const QString &text, const QString &unit = QString()) {
         if (!text.isEmpty())
             parts << label + text + unit;
     };
-    if (b.meterChanged()) {
+    if (cell(BillTableModel::DayKwh) == History::meterChangeMark()) {
         add(QString(), History::meterChangeMark());
     } else {
         add(QStringLiteral("дневна "), cell(BillTableModel::DayKwh), QStringLiteral(" кВтч"));
@@ -165,9 +368,11 @@ QString BillChart::describe(int bill) const
         add(QStringLiteral("общо "), cell(BillTableModel::TotalKwh), QStringLiteral(" кВтч"));
     }
     add(QStringLiteral("на ден "), cell(BillTableModel::KwhPerDay), QStringLiteral(" кВтч"));
+    // A bill in leva gives its own price too.
     QString price = cell(BillTableModel::PriceInEuro);
-    if (!price.isEmpty() && b.currency == History::Currency::Lev)
-        price += QStringLiteral(" (") + cell(BillTableModel::Price) + u')';
+    const QString ownPrice = cell(BillTableModel::Price);
+    if (!price.isEmpty() && ownPrice != price)
+        price += QStringLiteral(" (") + ownPrice + u')';
     add(QStringLiteral("цена "), price);
     return cell(BillTableModel::Date) + QStringLiteral(": ")
            + (parts.isEmpty() ? QStringLiteral("без данни") : parts.join(QStringLiteral(", ")));
@@ -175,225 +380,191 @@ QString BillChart::describe(int bill) const
 
 void BillChart::paintEvent(QPaintEvent *)
 {
-    QPainter painter(this);
-    const QPalette &colours = palette();
-    const QColor text = colours.color(QPalette::Text);
-    const QFontMetrics metrics(font());
-    const int line = metrics.lineSpacing();
-
+    QPainter painter(viewport());
+    const Colours colours(palette());
     if (billCount() == 0) {
-        painter.setPen(text);
-        painter.drawText(rect().adjusted(20, 20, -20, -20), Qt::AlignCenter | Qt::TextWordWrap, emptyText);
+        painter.setPen(colours.text);
+        painter.drawText(viewport()->rect().adjusted(20, 20, -20, -20), Qt::AlignCenter | Qt::TextWordWrap,
+                         emptyText);
         return;
     }
-    const Layout l = layout();
-    if (l.count == 0)
+    if (layout().bars.isEmpty())
         return;
+    paintAxes(painter, colours);
+    paintBars(painter, colours);
+    paintPriceLine(painter, colours);
+    paintDates(painter, colours);
+    paintLegend(painter, colours);
+}
 
-    const History::BillList &bills = m_bills->archive().bills;
-    double maxKwh = 0;
-    double maxEuro = 0;
-    for (int i = l.first; i < l.first + l.count; ++i) {
-        const History::Bill bill = bills[i];
-        maxKwh = std::max(maxKwh, std::max(0.0, bill.dayKwh().value_or(0)) + std::max(0.0, bill.nightKwh().value_or(0)));
-        maxEuro = std::max(maxEuro, bill.euro(Value::PriceWithVat).value_or(0));
-    }
-    maxKwh = roundUp(maxKwh);
-    maxEuro = roundUp(maxEuro);
-    const QRect plot = l.plot;
-    const auto yOf = [&plot](double value, double max) {
-        return plot.bottom() + 1 - value / max * plot.height();
-    };
-
-    // Grid and both axes' numbers.
-    const QColor grid = mix(colours.color(QPalette::Base), text, 0.15);
-    const QColor dayColour = colours.color(QPalette::Highlight);
-    const QColor nightColour = mix(dayColour, text, 0.45);
-    const QColor priceColour = colours.color(QPalette::LinkVisited);
+// The grid, both axes' numbers and units, and the base line.
+void BillChart::paintAxes(QPainter &painter, const Colours &colours) const
+{
+    const Layout &l = layout();
+    const QRect &plot = l.plot;
+    const int line = fontMetrics().lineSpacing();
+    const int width = viewport()->width();
     for (int step = 0; step <= gridLines; ++step) {
-        const int y = int(std::lround(yOf(maxKwh * step / gridLines, maxKwh)));
-        painter.setPen(grid);
+        const int y = int(std::lround(plot.bottom() + 1 - double(step) / gridLines * plot.height()));
+        painter.setPen(colours.grid);
         painter.drawLine(plot.left(), y, plot.right(), y);
-        painter.setPen(text);
+        painter.setPen(colours.text);
         painter.drawText(QRect(0, y - line / 2, plot.left() - 4, line), Qt::AlignRight | Qt::AlignVCenter,
-                         axisNumber(maxKwh * step / gridLines));
-        painter.setPen(priceColour);
-        painter.drawText(QRect(plot.right() + 4, y - line / 2, width() - plot.right() - 4, line),
-                         Qt::AlignLeft | Qt::AlignVCenter, axisNumber(maxEuro * step / gridLines));
+                         axisNumber(l.maxKwh * step / gridLines));
+        painter.setPen(colours.price);
+        painter.drawText(QRect(plot.right() + 4, y - line / 2, width - plot.right() - 4, line),
+                         Qt::AlignLeft | Qt::AlignVCenter, axisNumber(l.maxEuro * step / gridLines));
     }
-    painter.setPen(text);
+    painter.setPen(colours.text);
     painter.drawText(QRect(0, plot.top() - line - 4, plot.left() - 4, line), Qt::AlignRight | Qt::AlignBottom,
                      QStringLiteral("кВтч"));
-    painter.setPen(priceColour);
-    painter.drawText(QRect(plot.right() + 4, plot.top() - line - 4, width(), line), Qt::AlignLeft | Qt::AlignBottom,
+    painter.drawLine(plot.bottomLeft() + QPoint(0, 1), plot.bottomRight() + QPoint(0, 1));
+    painter.setPen(colours.price);
+    painter.drawText(QRect(plot.right() + 4, plot.top() - line - 4, width, line), Qt::AlignLeft | Qt::AlignBottom,
                      QStringLiteral("евро"));
+}
 
-    // Bars, the marks of the selected bills and the dates under them.
-    const int current = currentBill();
-    const int labelEvery = l.uprightDates ? std::max(1, int(std::ceil((line - 2) / l.slot))) : 1;
-    const QColor selectedBackground = mix(colours.color(QPalette::Base), dayColour, 0.2);
-    QPainterPath priceLine;
-    bool lineOpen = false;
-    for (int i = l.first; i < l.first + l.count; ++i) {
-        const History::Bill bill = bills[i];
-        const QRect slot = barRect(i);
-        const bool selected = m_selection && m_view
-                              && m_selection->isRowSelected(m_view->mapFromSource(m_bills->index(i, 0)).row());
-        if (selected)
-            painter.fillRect(slot, selectedBackground);
-        const double barWidth = std::max(2.0, l.slot * 0.7);
-        const double left = slot.left() + (l.slot - barWidth) / 2;
-        const double day = std::max(0.0, bill.dayKwh().value_or(0));
-        const double night = std::max(0.0, bill.nightKwh().value_or(0));
-        const double dayTop = yOf(day, maxKwh);
-        const double nightTop = yOf(day + night, maxKwh);
-        painter.fillRect(QRectF(left, dayTop, barWidth, plot.bottom() + 1 - dayTop), dayColour);
-        painter.fillRect(QRectF(left, nightTop, barWidth, dayTop - nightTop), nightColour);
-        if (i == current) {
-            painter.setPen(QPen(text, 2));
-            painter.drawRect(QRectF(left, nightTop, barWidth, plot.bottom() + 1 - nightTop));
-        }
-        if (const std::optional<double> euro = bill.euro(Value::PriceWithVat)) {
-            const QPointF point(left + barWidth / 2, yOf(*euro, maxEuro));
-            if (lineOpen)
-                priceLine.lineTo(point);
-            else
-                priceLine.moveTo(point);
-            lineOpen = true;
-        } else {
-            lineOpen = false;
-        }
-        if ((l.first + l.count - 1 - i) % labelEvery == 0) {
-            painter.setPen(text);
-            const QString date = bill.date.toString(QStringLiteral("dd.MM.yy"));
-            const int centre = int(left + barWidth / 2);
-            if (l.uprightDates) {
-                painter.save();
-                painter.translate(centre, plot.bottom() + 4);
-                painter.rotate(-90);
-                painter.drawText(QRect(-l.dateWidth, -line / 2, l.dateWidth, line), Qt::AlignRight | Qt::AlignVCenter,
-                                 date);
-                painter.restore();
-            } else {
-                painter.drawText(QRect(centre - l.dateWidth / 2, plot.bottom() + 4, l.dateWidth, line),
-                                 Qt::AlignCenter, date);
-            }
+// The stacked bars; a selected bill's slot is shaded and the current bill's bar framed.
+void BillChart::paintBars(QPainter &painter, const Colours &colours) const
+{
+    const int current = currentIndex().isValid() ? currentIndex().row() : -1;
+    for (const Bar &bar : layout().bars) {
+        if (selectionModel() && selectionModel()->isRowSelected(bar.row, rootIndex()))
+            painter.fillRect(bar.slot, colours.selected);
+        painter.fillRect(bar.day, colours.day);
+        painter.fillRect(bar.night, colours.night);
+        if (bar.row == current) {
+            painter.setPen(QPen(colours.text, 2));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawRect(bar.day.united(bar.night));
         }
     }
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(priceColour, 2));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawPath(priceLine);
-    painter.setRenderHint(QPainter::Antialiasing, false);
-    painter.setPen(text);
-    painter.drawLine(plot.bottomLeft() + QPoint(0, 1), plot.bottomRight() + QPoint(0, 1));
+}
 
-    // Legend, and the figures of the current bill above it all.
+// The price in euro, broken where a bill has none.
+void BillChart::paintPriceLine(QPainter &painter, const Colours &colours) const
+{
+    QPainterPath path;
+    bool open = false;
+    for (const Bar &bar : layout().bars) {
+        if (bar.price && open)
+            path.lineTo(*bar.price);
+        else if (bar.price)
+            path.moveTo(*bar.price);
+        open = bar.price.has_value();
+    }
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(colours.price, 2));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPath(path);
+    painter.restore();
+}
+
+void BillChart::paintDates(QPainter &painter, const Colours &colours) const
+{
+    const Layout &l = layout();
+    const int line = fontMetrics().lineSpacing();
+    painter.setPen(colours.text);
+    for (const Bar &bar : l.bars) {
+        if (bar.date.isEmpty())
+            continue;
+        const int centre = int(bar.day.center().x());
+        if (l.uprightDates) {
+            painter.save();
+            painter.translate(centre, l.plot.bottom() + 4);
+            painter.rotate(-90);
+            painter.drawText(QRect(-l.dateWidth, -line / 2, l.dateWidth, line), Qt::AlignRight | Qt::AlignVCenter,
+                             bar.date);
+            painter.restore();
+        } else {
+            painter.drawText(QRect(centre - l.dateWidth / 2, l.plot.bottom() + 4, l.dateWidth, line),
+                             Qt::AlignCenter, bar.date);
+        }
+    }
+}
+
+// What each colour stands for, and the figures of the current bill above it all.
+void BillChart::paintLegend(QPainter &painter, const Colours &colours) const
+{
+    const QRect &plot = layout().plot;
+    const QFontMetrics metrics = fontMetrics();
+    const int line = metrics.lineSpacing();
+    const int width = viewport()->width();
     int x = plot.left();
     const int legendY = 4 + line;
-    const auto legend = [&](const QColor &colour, const QString &caption, bool isLine) {
+    const auto entry = [&](const QColor &colour, const QString &caption, bool isLine) {
         if (isLine)
             painter.fillRect(QRect(x, legendY + line / 2 - 1, 14, 3), colour);
         else
             painter.fillRect(QRect(x, legendY + 2, 12, line - 4), colour);
-        painter.setPen(text);
-        painter.drawText(QRect(x + 18, legendY, width(), line), Qt::AlignLeft | Qt::AlignVCenter, caption);
+        painter.setPen(colours.text);
+        painter.drawText(QRect(x + 18, legendY, width, line), Qt::AlignLeft | Qt::AlignVCenter, caption);
         x += 18 + metrics.horizontalAdvance(caption) + 16;
     };
-    legend(dayColour, QStringLiteral("дневна кВтч"), false);
-    legend(nightColour, QStringLiteral("нощна кВтч"), false);
-    legend(priceColour, QStringLiteral("цена с ДДС, евро"), true);
-    if (current >= 0) {
-        painter.setPen(text);
-        painter.drawText(QRect(plot.left(), 2, width() - plot.left(), line), Qt::AlignLeft | Qt::AlignVCenter,
-                         metrics.elidedText(describe(current), Qt::ElideRight, width() - plot.left() - 4));
+    entry(colours.day, QStringLiteral("дневна кВтч"), false);
+    entry(colours.night, QStringLiteral("нощна кВтч"), false);
+    entry(colours.price, QStringLiteral("цена с ДДС, евро"), true);
+    if (currentIndex().isValid()) {
+        painter.setPen(colours.text);
+        painter.drawText(QRect(plot.left(), 2, width - plot.left(), line), Qt::AlignLeft | Qt::AlignVCenter,
+                         metrics.elidedText(describe(currentIndex()), Qt::ElideRight, width - plot.left() - 4));
     }
 }
 
-bool BillChart::event(QEvent *event)
+bool BillChart::viewportEvent(QEvent *event)
 {
     if (event->type() == QEvent::ToolTip) {
-        auto *help = static_cast<QHelpEvent *>(event);
-        const int bill = billAt(help->pos());
-        if (bill >= 0)
-            QToolTip::showText(help->globalPos(), describe(bill), this, barRect(bill));
+        const auto *help = static_cast<QHelpEvent *>(event);
+        const QModelIndex index = indexAt(help->pos());
+        if (index.isValid())
+            QToolTip::showText(help->globalPos(), describe(index), viewport(), visualRect(index));
         else
             QToolTip::hideText();
         return true;
     }
-    return QWidget::event(event);
-}
-
-void BillChart::mousePressEvent(QMouseEvent *event)
-{
-    const int bill = billAt(event->position().toPoint());
-    if (bill >= 0 && event->button() == Qt::LeftButton)
-        select(bill);
-    QWidget::mousePressEvent(event);
+    return QAbstractItemView::viewportEvent(event);
 }
 
 void BillChart::wheelEvent(QWheelEvent *event)
 {
+    // A turn towards the user goes forward in time, three bills a notch.
     const int steps = event->angleDelta().y() / 120;
     if (steps != 0)
         scrollBy(-3 * steps);
     event->accept();
 }
 
-void BillChart::keyPressEvent(QKeyEvent *event)
+void BillChart::reset()
 {
-    const int current = currentBill();
-    switch (event->key()) {
-    case Qt::Key_Left:
-        select(current < 0 ? billCount() - 1 : std::max(0, current - 1));
-        break;
-    case Qt::Key_Right:
-        select(current < 0 ? billCount() - 1 : std::min(billCount() - 1, current + 1));
-        break;
-    case Qt::Key_Home:
-        select(0);
-        break;
-    case Qt::Key_End:
-        select(billCount() - 1);
-        break;
-    default:
-        QWidget::keyPressEvent(event);
-    }
+    QAbstractItemView::reset();
+    m_end = -1;
+    invalidate();
+    setAccessibleDescription(billCount() == 0 ? emptyText : describe(currentIndex()));
 }
 
-void BillChart::select(int bill)
+void BillChart::dataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight, const QList<int> &roles)
 {
-    if (!m_selection || !m_view || bill < 0 || bill >= billCount())
-        return;
-    const QModelIndex index = m_view->mapFromSource(m_bills->index(bill, 0));
-    m_selection->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    QAbstractItemView::dataChanged(topLeft, bottomRight, roles);
+    invalidate();
 }
 
-void BillChart::scrollBy(int bills)
+void BillChart::rowsInserted(const QModelIndex &parent, int start, int end)
 {
-    const Layout l = layout();
-    if (l.count == 0)
-        return;
-    m_end = std::clamp(l.first + l.count + bills, l.count, billCount());
-    if (m_end == billCount())
-        m_end = -1;
-    update();
+    QAbstractItemView::rowsInserted(parent, start, end);
+    invalidate();
 }
 
-void BillChart::scrollTo(int bill)
+void BillChart::currentChanged(const QModelIndex &current, const QModelIndex &previous)
 {
-    const Layout l = layout();
-    if (bill < 0 || l.count == 0 || (bill >= l.first && bill < l.first + l.count))
-        return;
-    m_end = bill < l.first ? bill + l.count : bill + 1;
-    if (m_end >= billCount())
-        m_end = -1;
+    // Scrolls the current bill into view (while shown).
+    QAbstractItemView::currentChanged(current, previous);
+    setAccessibleDescription(billCount() == 0 ? emptyText : describe(current));
+    viewport()->update();
 }
 
-void BillChart::currentChanged()
+void BillChart::updateGeometries()
 {
-    const int bill = currentBill();
-    scrollTo(bill);
-    setAccessibleDescription(describe(bill));
-    update();
+    QAbstractItemView::updateGeometries();
+    m_layout.reset();
 }

@@ -1,64 +1,105 @@
 #pragma once
 
 // The bills as a chart: day and night kWh as stacked bars, the price in euro as a line, the
-// date under each bar. It shows the table's model and shares the table's selection model,
-// so a click on a bar selects its row and a selected row shows as a marked bar. As many of
+// date under each bar. A view of the table's own model that shares the table's selection
+// model, so a click on a bar selects its row and a selected row shows as a marked bar. The bars
+// stand in date order (BillTableModel::PlaceRole) whatever column the table is sorted by, and
+// take their heights from the numbers behind the cells (BillTableModel::SortRole). As many of
 // the newest bills as fit are shown; the wheel and the arrow keys move back in time.
 
-#include <QPointer>
-#include <QWidget>
+#include <QAbstractItemView>
+#include <QList>
+#include <QMetaObject>
 
-class BillTableModel;
-class QItemSelectionModel;
-class QSortFilterProxyModel;
+#include <optional>
 
-class BillChart : public QWidget
+class BillChart : public QAbstractItemView
 {
     Q_OBJECT
 
 public:
     explicit BillChart(QWidget *parent = nullptr);
 
-    void setModels(BillTableModel *bills, QSortFilterProxyModel *view, QItemSelectionModel *selection);
+    void setModel(QAbstractItemModel *model) override;
 
-    // The bill (row of the bills model) whose bar lies under a point, or -1.
-    int billAt(QPoint point) const;
-    // Where a bill's bar stands; empty when it is out of view.
-    QRect barRect(int bill) const;
-    // The bill shown as current (the selection's current row), or -1.
-    int currentBill() const;
-    // The exact figures of a bill, as the hover and the selection show them.
-    QString describe(int bill) const;
+    // Where the bar of an index's row stands, in the viewport; out of it for a bill out of view.
+    QRect visualRect(const QModelIndex &index) const override;
+    void scrollTo(const QModelIndex &index, ScrollHint hint = EnsureVisible) override;
+    // The bill whose bar lies under a point of the viewport, in the Date column; none elsewhere.
+    QModelIndex indexAt(const QPoint &point) const override;
+
+    // The exact figures of the bill of an index's row, as its tooltip and the chosen bill show them.
+    QString describe(const QModelIndex &index) const;
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
+public slots:
+    void reset() override;
+
 protected:
-    bool event(QEvent *event) override;
+    QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
+    int horizontalOffset() const override;
+    int verticalOffset() const override;
+    bool isIndexHidden(const QModelIndex &index) const override;
+    void setSelection(const QRect &rect, QItemSelectionModel::SelectionFlags command) override;
+    QRegion visualRegionForSelection(const QItemSelection &selection) const override;
+
+    bool viewportEvent(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
+
+protected slots:
+    void dataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight,
+                     const QList<int> &roles = QList<int>()) override;
+    void rowsInserted(const QModelIndex &parent, int start, int end) override;
+    void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
+    void updateGeometries() override;
 
 private:
+    // One bill in view: its slot (the plot's full height over the bill's width), its bars and
+    // the point of the price line.
+    struct Bar
+    {
+        int row = 0; // of the model
+        QRect slot;
+        QRectF day;
+        QRectF night;
+        std::optional<QPointF> price;
+        QString date; // under the bar; empty where dates stand too close to show each
+    };
+    // Everything painting and hit testing need, worked out once for a size, a scroll position
+    // and the model's contents.
     struct Layout
     {
         QRect plot;
-        int first = 0; // first bill in view
-        int count = 0; // bills in view
         double slot = 0; // width given to each bill
+        int first = 0; // place in date order of the first bill in view
+        double maxKwh = 1;
+        double maxEuro = 1;
         int dateWidth = 0;
         bool uprightDates = false;
+        QList<Bar> bars;
     };
-    Layout layout() const;
-    int billCount() const;
-    void select(int bill);
-    void scrollTo(int bill);
-    void scrollBy(int bills);
-    void currentChanged();
+    struct Colours;
 
-    QPointer<BillTableModel> m_bills;
-    QPointer<QSortFilterProxyModel> m_view;
-    QPointer<QItemSelectionModel> m_selection;
-    int m_end = -1; // one past the last bill in view; -1 follows the newest
+    int billCount() const;
+    void invalidate();
+    void sortByDate() const;
+    const Layout &layout() const;
+    Layout computeLayout() const;
+    QModelIndex indexAtPlace(int place) const;
+    void scrollBy(int bills);
+
+    void paintAxes(QPainter &painter, const Colours &colours) const;
+    void paintBars(QPainter &painter, const Colours &colours) const;
+    void paintPriceLine(QPainter &painter, const Colours &colours) const;
+    void paintDates(QPainter &painter, const Colours &colours) const;
+    void paintLegend(QPainter &painter, const Colours &colours) const;
+
+    mutable std::optional<QList<int>> m_rows; // the model's rows in date order
+    mutable QList<int> m_places; // each row's place in that order
+    mutable std::optional<Layout> m_layout;
+    int m_end = -1; // one past the place of the last bill in view; -1 follows the newest
+    QList<QMetaObject::Connection> m_modelWatch;
 };

@@ -158,6 +158,8 @@ QVariant BillTableModel::data(const QModelIndex &index, int role) const
         return text(index.row(), index.column());
     case SortRole:
         return sortKey(index.row(), index.column());
+    case PlaceRole:
+        return index.row();
     case Qt::ToolTipRole:
         return index.column() == Date ? QStringLiteral("ред %1 на архива").arg(m_archive.bills[index.row()].line)
                                       : QVariant();

@@ -30,6 +30,9 @@ public:
 
     // The number behind a cell's text, which the table sorts by.
     static constexpr int SortRole = Qt::UserRole + 1;
+    // A bill's place in date order, 0 for the oldest, the same in every column: the chart
+    // stands its bars in this order whatever column the table is sorted by.
+    static constexpr int PlaceRole = Qt::UserRole + 2;
 
     using QAbstractTableModel::QAbstractTableModel;
 

@@ -131,7 +131,9 @@ void HistoryWindow::build()
                                                metrics.horizontalAdvance(BillTableModel::widthSample(column)) + 16));
     }
     header->setStretchLastSection(true);
-    m_chart->setModels(&m_bills, &m_sorted, m_table->selectionModel());
+    // The chart shows the table's rows and shares its selection.
+    m_chart->setModel(&m_sorted);
+    m_chart->setSelectionModel(m_table->selectionModel());
 
     auto *splitter = new QSplitter(Qt::Vertical, this);
     splitter->setObjectName(QStringLiteral("razdelitel"));
@@ -196,8 +198,8 @@ void HistoryWindow::showArchive(const History::ReadResult &read)
 {
     m_slow.stop();
     // The bill in view stays chosen when it is still there; otherwise the newest.
-    const int chosen = m_chart->currentBill();
-    const QDate chosenDate = chosen >= 0 ? m_bills.archive().bills.dateAt(chosen) : QDate();
+    const QModelIndex chosen = m_sorted.mapToSource(m_table->currentIndex());
+    const QDate chosenDate = chosen.isValid() ? m_bills.archive().bills.dateAt(chosen.row()) : QDate();
 
     m_problem = read.problem;
     m_bills.setArchive(read.archive);

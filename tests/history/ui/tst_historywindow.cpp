@@ -127,6 +127,16 @@ private:
     QTableView *table() { return control<QTableView>(m_history, "tblSmetki"); }
     BillChart *chart() { return control<BillChart>(m_history, "grafika"); }
     QString cell(int row, int column) { return table()->model()->index(row, column).data().toString(); }
+    // The bill of a row of the table, as the chart's indexes name it.
+    QModelIndex bill(int row) { return table()->model()->index(row, BillTableModel::Date); }
+    // The bill's bar stands in the chart, where a click finds it.
+    bool barShown(int row)
+    {
+        const QRect bar = chart()->visualRect(bill(row));
+        return chart()->viewport()->rect().contains(bar) && chart()->indexAt(bar.center()) == bill(row);
+    }
+    // The date of the bill the chart shows as current; empty for none.
+    QString chartCurrent() { return chart()->currentIndex().siblingAtColumn(BillTableModel::Date).data().toString(); }
 
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<Shell> m_shell; // the program's windows, on the files in m_dir
@@ -219,7 +229,7 @@ void HistoryWindowTest::showsBillsNewestFirst()
     QCOMPARE(cell(0, BillTableModel::PriceInEuro), QStringLiteral("20,96 €"));
     QCOMPARE(cell(1, BillTableModel::ChangeFromPrevious), QStringLiteral("0,0 %"));
     QCOMPARE(table()->currentIndex().row(), 0);
-    QCOMPARE(chart()->currentBill(), 2);
+    QCOMPARE(chartCurrent(), QStringLiteral("06.03.2025"));
 }
 
 void HistoryWindowTest::billsArchivedThroughTheArchiveWindowShowAtOnce()
@@ -266,8 +276,8 @@ void HistoryWindowTest::billsArchivedThroughTheArchiveWindowShowAtOnce()
     QCOMPARE(cell(1, BillTableModel::KwhPerDay), QStringLiteral("7,00"));
     // 150 × 0,25 + 60 × 0,1 = 43,5
     QCOMPARE(cell(0, BillTableModel::Price), QStringLiteral("43,50 лв."));
-    QVERIFY(!chart()->barRect(0).isEmpty());
-    QVERIFY(!chart()->barRect(2).isEmpty());
+    QVERIFY(barShown(2));
+    QVERIFY(barShown(0));
 }
 
 void HistoryWindowTest::sortsByAColumn()
@@ -317,10 +327,10 @@ void HistoryWindowTest::keyboardMovesTheSelectionAndTheChartFollows()
     table()->setFocus();
     QTest::keyClick(table(), Qt::Key_Down);
     QCOMPARE(table()->currentIndex().row(), 1);
-    QCOMPARE(chart()->currentBill(), 1);
+    QCOMPARE(chartCurrent(), QStringLiteral("04.02.2025"));
     QVERIFY(chart()->accessibleDescription().startsWith(QStringLiteral("04.02.2025: дневна 100 кВтч")));
     QTest::keyClick(chart(), Qt::Key_Left);
-    QCOMPARE(chart()->currentBill(), 0);
+    QCOMPARE(chartCurrent(), QStringLiteral("05.01.2025"));
     QCOMPARE(table()->currentIndex().row(), 2);
 }
 
@@ -328,23 +338,23 @@ void HistoryWindowTest::clickOnABarSelectsItsRow()
 {
     writeArchive(archiveOf(threeBills));
     openHistory();
-    const QRect bar = chart()->barRect(0);
+    const QRect bar = chart()->visualRect(bill(2)); // the oldest
     QVERIFY(!bar.isEmpty());
-    QTest::mouseClick(chart(), Qt::LeftButton, {}, bar.center());
+    QTest::mouseClick(chart()->viewport(), Qt::LeftButton, {}, bar.center());
     QCOMPARE(table()->currentIndex().row(), 2);
     QCOMPARE(table()->selectionModel()->selectedRows().size(), 1);
     QVERIFY(table()->selectionModel()->isRowSelected(2));
-    QCOMPARE(chart()->billAt(bar.center()), 0);
-    QCOMPARE(chart()->billAt(QPoint(1, 1)), -1);
+    QCOMPARE(chart()->indexAt(bar.center()), bill(2));
+    QCOMPARE(chart()->indexAt(QPoint(1, 1)), QModelIndex());
 }
 
 void HistoryWindowTest::hoverShowsTheExactFigures()
 {
     writeArchive(archiveOf(threeBills));
     openHistory();
-    const QPoint point = chart()->barRect(2).center();
-    QHelpEvent hover(QEvent::ToolTip, point, chart()->mapToGlobal(point));
-    QApplication::sendEvent(chart(), &hover);
+    const QPoint point = chart()->visualRect(bill(0)).center(); // the newest
+    QHelpEvent hover(QEvent::ToolTip, point, chart()->viewport()->mapToGlobal(point));
+    QApplication::sendEvent(chart()->viewport(), &hover);
     QTRY_VERIFY(QToolTip::isVisible());
     QCOMPARE(QToolTip::text(), QStringLiteral("06.03.2025: дневна 100 кВтч, нощна 50 кВтч, общо 150 кВтч, "
                                               "на ден 5,00 кВтч, цена 20,96 € (41,00 лв.)"));
@@ -365,28 +375,28 @@ void HistoryWindowTest::chartFollowsTheChosenBillBackInTime()
     m_history->resize(600, 500);
     QCOMPARE(table()->model()->rowCount(), 300);
     // Only the newest bills fit; the oldest is out of view until it is chosen.
-    QVERIFY(!chart()->barRect(299).isEmpty());
-    QVERIFY(chart()->barRect(0).isEmpty());
+    QVERIFY(barShown(0));
+    QVERIFY(!barShown(299));
     table()->setFocus();
     QTest::keyClick(table(), Qt::Key_End, Qt::ControlModifier);
-    QCOMPARE(chart()->currentBill(), 0);
-    QVERIFY(!chart()->barRect(0).isEmpty());
-    QVERIFY(chart()->barRect(299).isEmpty());
+    QCOMPARE(chartCurrent(), start.toString(QStringLiteral("dd.MM.yyyy")));
+    QVERIFY(barShown(299));
+    QVERIFY(!barShown(0));
     // The wheel goes forward in time again, up to the newest bill and no further.
     for (int turn = 0; turn < 200; ++turn) {
-        QWheelEvent wheel(QPointF(10, 10), chart()->mapToGlobal(QPointF(10, 10)), QPoint(), QPoint(0, -120),
-                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
-        QApplication::sendEvent(chart(), &wheel);
+        QWheelEvent wheel(QPointF(10, 10), chart()->viewport()->mapToGlobal(QPointF(10, 10)), QPoint(),
+                          QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(chart()->viewport(), &wheel);
     }
-    QVERIFY(!chart()->barRect(299).isEmpty());
-    QVERIFY(chart()->barRect(0).isEmpty());
+    QVERIFY(barShown(0));
+    QVERIFY(!barShown(299));
 }
 
 void HistoryWindowTest::emptyArchiveSaysHowBillsGetIn()
 {
     openHistory(); // no archive file at all
     QCOMPARE(table()->model()->rowCount(), 0);
-    QCOMPARE(chart()->currentBill(), -1);
+    QVERIFY(!chart()->currentIndex().isValid());
     QVERIFY(chart()->accessibleDescription().contains(QStringLiteral("„Добави текст“")));
     QVERIFY(!control<QPushButton>(m_history, "cmdNerazpoznati")->isEnabled());
     QVERIFY(!chart()->grab().isNull());
@@ -642,8 +652,8 @@ void HistoryWindowTest::meterChangeIsMarkedAndDrawsNoBar()
     QCOMPARE(cell(0, BillTableModel::ChangeFromPrevious), QString());
     QCOMPARE(cell(0, BillTableModel::PriceInEuro), QStringLiteral("20,96 €"));
     QCOMPARE(cell(1, BillTableModel::TotalKwh), QStringLiteral("150"));
-    QVERIFY(chart()->describe(2).contains(mark));
-    QVERIFY(!chart()->describe(2).contains(QStringLiteral("кВтч")));
+    QVERIFY(chart()->describe(bill(0)).contains(mark));
+    QVERIFY(!chart()->describe(bill(0)).contains(QStringLiteral("кВтч")));
     // The totals count its price but not its kWh.
     const History::Totals totals = m_history->archive().lastTwelveMonths();
     QCOMPARE(totals.kwh, 300.0);
