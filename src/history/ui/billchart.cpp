@@ -340,6 +340,14 @@ void BillChart::setSelection(const QRect &rect, QItemSelectionModel::SelectionFl
         selectionModel()->select(selection, command);
 }
 
+QItemSelectionModel::SelectionFlags BillChart::selectionCommand(const QModelIndex &index, const QEvent *event) const
+{
+    // A click beside every bar leaves the selection as it is.
+    if (!index.isValid())
+        return QItemSelectionModel::NoUpdate;
+    return QAbstractItemView::selectionCommand(index, event);
+}
+
 QRegion BillChart::visualRegionForSelection(const QItemSelection &selection) const
 {
     QRegion region;
