@@ -161,6 +161,13 @@ const BillChart::Layout &BillChart::layout() const
     return *m_layout;
 }
 
+QRect BillChart::Layout::slotAt(int offset) const
+{
+    const int left = plot.left() + int(std::lround(offset * slot));
+    const int right = plot.left() + int(std::lround((offset + 1) * slot));
+    return QRect(QPoint(left, plot.top()), QPoint(right - 1, plot.bottom()));
+}
+
 BillChart::Layout BillChart::computeLayout() const
 {
     const QFontMetrics metrics(font());
@@ -190,17 +197,19 @@ BillChart::Layout BillChart::computeLayout() const
     };
     QList<Figures> figures;
     figures.reserve(shown);
+    double maxKwh = 0;
+    double maxEuro = 0;
     for (int place = l.first; place < l.first + shown; ++place) {
         const QModelIndex row = indexAtPlace(place);
         const Figures f{std::max(0.0, number(row, BillTableModel::DayKwh).value_or(0)),
                         std::max(0.0, number(row, BillTableModel::NightKwh).value_or(0)),
                         number(row, BillTableModel::PriceInEuro)};
-        l.maxKwh = std::max(l.maxKwh, f.day + f.night);
-        l.maxEuro = std::max(l.maxEuro, f.euro.value_or(0));
+        maxKwh = std::max(maxKwh, f.day + f.night);
+        maxEuro = std::max(maxEuro, f.euro.value_or(0));
         figures.append(f);
     }
-    l.maxKwh = roundUp(l.maxKwh);
-    l.maxEuro = roundUp(l.maxEuro);
+    l.maxKwh = roundUp(maxKwh);
+    l.maxEuro = roundUp(maxEuro);
 
     const QRect plot = l.plot;
     const auto yOf = [&plot](double value, double max) { return plot.bottom() + 1 - value / max * plot.height(); };
@@ -210,10 +219,8 @@ BillChart::Layout BillChart::computeLayout() const
         const int place = l.first + i;
         Bar bar;
         bar.row = m_rows->at(place);
-        const int left = plot.left() + int(std::lround(i * l.slot));
-        const int right = plot.left() + int(std::lround((i + 1) * l.slot));
-        bar.slot = QRect(QPoint(left, plot.top()), QPoint(right - 1, plot.bottom()));
-        const double barLeft = left + (l.slot - barWidth) / 2;
+        bar.slot = l.slotAt(i);
+        const double barLeft = bar.slot.left() + (l.slot - barWidth) / 2;
         const double dayTop = yOf(figures[i].day, l.maxKwh);
         const double nightTop = yOf(figures[i].day + figures[i].night, l.maxKwh);
         bar.day = QRectF(barLeft, dayTop, barWidth, plot.bottom() + 1 - dayTop);
@@ -235,10 +242,7 @@ QRect BillChart::visualRect(const QModelIndex &index) const
     const Layout &l = layout();
     if (!index.isValid() || index.model() != model() || index.row() >= m_places.size() || l.slot <= 0)
         return {};
-    const int at = m_places[index.row()] - l.first;
-    const int left = l.plot.left() + int(std::lround(at * l.slot));
-    const int right = l.plot.left() + int(std::lround((at + 1) * l.slot));
-    return QRect(QPoint(left, l.plot.top()), QPoint(right - 1, l.plot.bottom()));
+    return l.slotAt(m_places[index.row()] - l.first);
 }
 
 QModelIndex BillChart::indexAt(const QPoint &point) const

@@ -22,7 +22,7 @@ public:
 
     void setModel(QAbstractItemModel *model) override;
 
-    // Where the bar of an index's row stands, in the viewport; out of it for a bill out of view.
+    // Where the bar of an index's row stands in the viewport: outside it for a bill out of view.
     QRect visualRect(const QModelIndex &index) const override;
     void scrollTo(const QModelIndex &index, ScrollHint hint = EnsureVisible) override;
     // The bill whose bar lies under a point of the viewport, in the Date column; none elsewhere.
@@ -82,6 +82,9 @@ private:
         int dateWidth = 0;
         bool uprightDates = false;
         QList<Bar> bars;
+
+        // The slot of the bill so many places after the first in view (before it when negative).
+        QRect slotAt(int offset) const;
     };
     struct Colours;
 
