@@ -4,11 +4,12 @@
 #include "archive/ui/savewindow.h"
 #include "bill/billmodel.h"
 #include "bill/ui/calcwindow.h"
+#include "controls.h"
 #include "history/ui/billchart.h"
 #include "history/ui/historywindow.h"
 #include "invoice/pricelist.h"
-#include "controls.h"
 #include "modalanswer.h"
+#include "shellfiles.h"
 #include "testfiles.h"
 #include "widgets/windowlifetime.h"
 
@@ -149,8 +150,7 @@ void HistoryWindowTest::init()
     QLocale::setDefault(QLocale(QLocale::Bulgarian, QLocale::Bulgaria));
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
-    m_shell = std::make_unique<Shell>(Shell::Files{m_dir->filePath(QStringLiteral("Archiv.txt")),
-                                                   m_dir->filePath(QStringLiteral("Ceni.txt")), QString()});
+    m_shell = std::make_unique<Shell>(shellFilesIn(m_dir->path()));
     // The export dialog starts in the documents folder of a home of the test's own.
     qputenv("HOME", m_dir->path().toUtf8());
     qunsetenv("XDG_CONFIG_HOME");
