@@ -3,7 +3,11 @@
 #include "widgets/themecolours.h"
 
 #include <QAbstractButton>
+#include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHeaderView>
 #include <QImage>
 #include <QIcon>
 #include <QImageReader>
@@ -20,6 +24,8 @@
 #include <cstring>
 #include <utility>
 #include <QPushButton>
+#include <QStandardPaths>
+#include <QTableView>
 
 namespace Form {
 
@@ -58,6 +64,33 @@ QFont dialogFont()
                       QStringLiteral("Arial Narrow"), font.family()});
     font.setPixelSize(11);
     return font;
+}
+
+void setUpRowTable(QTableView *table, int rowPadding)
+{
+    table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    table->setTabKeyNavigation(false);
+    table->setAlternatingRowColors(true);
+    table->setWordWrap(false);
+    table->verticalHeader()->hide();
+    table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    table->verticalHeader()->setDefaultSectionSize(table->fontMetrics().height() + rowPadding);
+}
+
+QString chooseSaveFile(QWidget *parent, const QString &name, const QString &caption, const QString &fileName,
+                       const QString &filter, const QString &suffix)
+{
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        folder = QDir::homePath();
+    QFileDialog dialog(parent, caption, QDir(folder).filePath(fileName), filter);
+    dialog.setObjectName(name);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(suffix);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().constFirst();
 }
 
 QPixmap resourcePicture(const QString &path, const char *format)

@@ -15,6 +15,7 @@ class QLineEdit;
 class QMessageBox;
 class QObject;
 class QPixmap;
+class QTableView;
 class QWidget;
 
 // Helpers shared by the windows, whose layouts are given in twips (15 to a pixel at 96 dpi).
@@ -57,6 +58,17 @@ QList<QLabel *> labels(QWidget *parent, std::initializer_list<Caption> captions)
 // background with dark text on it.
 void setTextColour(QWidget *widget, QColor colour);
 void setBackground(QLineEdit *edit, QColor colour);
+
+// A table of whole rows in the forms' manner: the user's own selection of rows, Tab leaving the
+// table, alternate row colours, no wrapping, and rows of one height, rowPadding over the text's,
+// without a row header, so that no row is measured.
+void setUpRowTable(QTableView *table, int rowPadding);
+
+// Asks where to write a file the user exports, starting in the documents folder (or home) with
+// fileName suggested; the dialog is named name, the type is added when none is typed. The path
+// chosen, or empty when the user cancels.
+QString chooseSaveFile(QWidget *parent, const QString &name, const QString &caption, const QString &fileName,
+                       const QString &filter, const QString &suffix);
 
 // The forms' font: narrow enough that every caption fits its control as laid out.
 QFont dialogFont();

@@ -10,7 +10,6 @@
 #include <QClipboard>
 #include <QDialog>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -18,7 +17,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSplitter>
-#include <QStandardPaths>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -111,16 +109,9 @@ void HistoryWindow::build()
     m_table->setObjectName(QStringLiteral("tblSmetki"));
     m_table->setAccessibleName(QStringLiteral("Таблица на сметките"));
     m_table->setModel(&m_sorted);
-    m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_table->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    Form::setUpRowTable(m_table, 6);
     m_table->setSortingEnabled(true);
     m_table->sortByColumn(BillTableModel::Date, Qt::DescendingOrder);
-    m_table->setAlternatingRowColors(true);
-    m_table->setWordWrap(false);
-    m_table->setTabKeyNavigation(false);
-    m_table->verticalHeader()->hide();
-    m_table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    m_table->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     // Widths from the headers and a wide cell of each column, never from measuring every row.
     QHeaderView *header = m_table->horizontalHeader();
     header->setHighlightSections(false);
@@ -289,16 +280,12 @@ void HistoryWindow::showUnrecognised()
 
 void HistoryWindow::chooseExport()
 {
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (folder.isEmpty() || !QFileInfo(folder).isDir())
-        folder = QDir::homePath();
-    QFileDialog dialog(this, QStringLiteral("Запиши като CSV"), QDir(folder).filePath(QStringLiteral("smetki.csv")),
-                       QStringLiteral("Таблици CSV (*.csv);;Всички файлове (*)"));
-    dialog.setObjectName(QStringLiteral("dlgExport"));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setDefaultSuffix(QStringLiteral("csv"));
-    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
-        exportTo(dialog.selectedFiles().constFirst());
+    const QString path = Form::chooseSaveFile(this, QStringLiteral("dlgExport"), QStringLiteral("Запиши като CSV"),
+                                              QStringLiteral("smetki.csv"),
+                                              QStringLiteral("Таблици CSV (*.csv);;Всички файлове (*)"),
+                                              QStringLiteral("csv"));
+    if (!path.isEmpty())
+        exportTo(path);
 }
 
 bool HistoryWindow::exportTo(const QString &path)

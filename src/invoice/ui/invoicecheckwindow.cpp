@@ -11,7 +11,6 @@
 
 #include <QCheckBox>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -21,7 +20,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStackedWidget>
-#include <QStandardPaths>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -457,17 +455,12 @@ void InvoiceCheckWindow::chooseAndWritePdf()
 {
     if (!m_result.ok)
         return;
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (folder.isEmpty() || !QFileInfo(folder).isDir())
-        folder = QDir::homePath();
     const QString name = QStringLiteral("proverka-%1.pdf").arg(m_result.check.last.toString(Qt::ISODate));
-    QFileDialog dialog(this, QStringLiteral("Запиши като PDF"), QDir(folder).filePath(name),
-                       QStringLiteral("Документи PDF (*.pdf);;Всички файлове (*)"));
-    dialog.setObjectName(QStringLiteral("dlgPdf"));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setDefaultSuffix(QStringLiteral("pdf"));
-    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
-        writePdf(dialog.selectedFiles().constFirst());
+    const QString path = Form::chooseSaveFile(this, QStringLiteral("dlgPdf"), QStringLiteral("Запиши като PDF"), name,
+                                              QStringLiteral("Документи PDF (*.pdf);;Всички файлове (*)"),
+                                              QStringLiteral("pdf"));
+    if (!path.isEmpty())
+        writePdf(path);
 }
 
 bool InvoiceCheckWindow::writePdf(const QString &path)

@@ -52,16 +52,9 @@ void PriceListWindow::build()
     m_table->setAccessibleName(QStringLiteral("Таблица на цените"));
     m_table->setHorizontalHeaderLabels({QStringLiteral("В сила от"), QStringLiteral("Дневна"), QStringLiteral("Нощна"),
                                         QStringLiteral("Валута"), QStringLiteral("Бележка")});
-    m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_table->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    Form::setUpRowTable(m_table, 8);
     m_table->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked
                              | QAbstractItemView::EditKeyPressed);
-    m_table->setTabKeyNavigation(false);
-    m_table->setAlternatingRowColors(true);
-    m_table->setWordWrap(false);
-    m_table->verticalHeader()->hide();
-    m_table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    m_table->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 8);
     const QFontMetrics metrics(font());
     QHeaderView *header = m_table->horizontalHeader();
     for (const auto &[column, widest] : {std::pair{int(From), QStringLiteral("00.00.00000")},
