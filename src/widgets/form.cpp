@@ -20,8 +20,6 @@
 #include <QDialogButtonBox>
 #include <QDialog>
 
-#include <cctype>
-#include <cstring>
 #include <utility>
 #include <QPushButton>
 #include <QStandardPaths>
@@ -105,35 +103,48 @@ QPixmap resourcePpm(const QString &path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return {};
-    const QByteArray bytes = file.readAll();
+    // A resource stored uncompressed is mapped where it lies; anything else is read.
+    QByteArray read;
+    const uchar *bytes = file.map(0, file.size());
+    qsizetype size = file.size();
+    if (!bytes) {
+        read = file.readAll();
+        bytes = reinterpret_cast<const uchar *>(read.constData());
+        size = read.size();
+    }
     // The header: "P6", then width, height and the largest value, each after white space;
     // one white space character ends it.
+    const auto isSpace = [](uchar c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; };
+    const auto isDigit = [](uchar c) { return c >= '0' && c <= '9'; };
     qsizetype at = 2;
-    const auto number = [&bytes, &at]() -> int {
-        while (at < bytes.size() && std::isspace(static_cast<unsigned char>(bytes[at])))
+    const auto number = [&]() -> int {
+        while (at < size && isSpace(bytes[at]))
             ++at;
         int value = 0;
         const qsizetype start = at;
-        while (at < bytes.size() && bytes[at] >= '0' && bytes[at] <= '9' && at - start < 6)
+        while (at < size && isDigit(bytes[at]) && at - start < 6)
             value = value * 10 + (bytes[at++] - '0');
-        const bool tooLong = at < bytes.size() && bytes[at] >= '0' && bytes[at] <= '9';
+        const bool tooLong = at < size && isDigit(bytes[at]);
         return at > start && !tooLong ? value : -1;
     };
-    if (!bytes.startsWith("P6"))
+    if (size < 2 || bytes[0] != 'P' || bytes[1] != '6')
         return {};
     const int width = number();
     const int height = number();
     const int largest = number();
-    if (width <= 0 || height <= 0 || largest != 255 || at >= bytes.size()
-        || !std::isspace(static_cast<unsigned char>(bytes[at])))
+    if (width <= 0 || height <= 0 || largest != 255 || at >= size || !isSpace(bytes[at]))
         return {};
     ++at;
-    const qsizetype line = qsizetype(width) * 3;
-    if (bytes.size() - at < line * height)
+    if (size - at < qsizetype(width) * 3 * height)
         return {};
-    QImage image(width, height, QImage::Format_RGB888);
-    for (int y = 0; y < height; ++y)
-        std::memcpy(image.scanLine(y), bytes.constData() + at + y * line, size_t(line));
+    // Straight into the screen's own format, so that the pixmap takes the pixels as they are.
+    QImage image(width, height, QImage::Format_RGB32);
+    const uchar *from = bytes + at;
+    for (int y = 0; y < height; ++y) {
+        auto *to = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < width; ++x, from += 3)
+            to[x] = qRgb(from[0], from[1], from[2]);
+    }
     return QPixmap::fromImage(std::move(image));
 }
 
