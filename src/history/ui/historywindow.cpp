@@ -74,7 +74,7 @@ HistoryWindow::HistoryWindow(const ArchiveAccess &access, QString priceListPath,
     : QWidget(parent)
     , m_path(access.path())
     , m_priceListPath(std::move(priceListPath))
-    , m_loader(m_path)
+    , m_loader(access.newLoader(this))
 {
     Form::setUpWindow(this, QStringLiteral("Istoria"), QStringLiteral("История на сметките"), true);
     setWindowFlag(Qt::WindowMaximizeButtonHint);
@@ -88,10 +88,10 @@ HistoryWindow::HistoryWindow(const ArchiveAccess &access, QString priceListPath,
     m_slow.setSingleShot(true);
     m_slow.setInterval(100);
     connect(&m_slow, &QTimer::timeout, this, [this] {
-        if (m_loader.isLoading())
+        if (m_loader->isLoading())
             m_status->setText(QStringLiteral("Зареждане..."));
     });
-    connect(&m_loader, &ArchiveLoader::loaded, this, &HistoryWindow::showArchive);
+    connect(m_loader, &ArchiveLoader::loaded, this, &HistoryWindow::showArchive);
     // A store by this program shows at once; the watch below is for changes made outside it.
     connect(&access, &ArchiveAccess::changed, this, &HistoryWindow::reload);
     connect(&m_watcher, &QFileSystemWatcher::fileChanged, &m_changed, qOverload<>(&QTimer::start));
@@ -180,7 +180,7 @@ void HistoryWindow::build()
 void HistoryWindow::reload()
 {
     m_seen = NativeFile::status(m_path);
-    m_loader.load();
+    m_loader->load();
     if (!m_slow.isActive())
         m_slow.start();
 }

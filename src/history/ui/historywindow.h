@@ -47,7 +47,7 @@ public:
     // Reads the archive file again and shows it when read, keeping the chosen bill where it is
     // still there. After 100 ms without the result the window says it is loading.
     void reload();
-    bool isLoading() const { return m_loader.isLoading(); }
+    bool isLoading() const { return m_loader->isLoading(); }
     // Writes the CSV export; shows why when it fails. Returns whether it was written.
     bool exportTo(const QString &path);
 
@@ -66,7 +66,7 @@ private:
 
     QString m_path;
     QString m_priceListPath;
-    ArchiveLoader m_loader;
+    ArchiveLoader *m_loader; // a child of the window
     NativeFile::Status m_seen; // the file as it was when last read
     BillTableModel m_bills;
     BillSortModel m_sorted;
