@@ -13,7 +13,21 @@
 #include "invoice/ui/pricelistwindow.h"
 #include "widgets/windowlifetime.h"
 
+#include <utility>
+
 namespace {
+
+// Shows the window of this kind, made with arguments when none is loaded; setUp runs on a
+// window made now, not on one only brought to the front.
+template <typename Window, typename SetUp, typename... Arguments>
+Window *show(SetUp setUp, Arguments &&...arguments)
+{
+    const bool made = !Windows::find<Window>();
+    Window *window = Windows::show<Window>(std::forward<Arguments>(arguments)...);
+    if (made)
+        setUp(window);
+    return window;
+}
 
 // Discards the window of this kind, if one is loaded.
 template <typename Window>
@@ -50,27 +64,22 @@ Shell::~Shell()
 
 SplashWindow *Shell::start()
 {
-    const bool fresh = !Windows::find<SplashWindow>();
-    SplashWindow *splash = Windows::show<SplashWindow>();
-    if (fresh)
+    return show<SplashWindow>([this](SplashWindow *splash) {
         connect(splash, &SplashWindow::done, this, &Shell::showMain);
-    return splash;
+    });
 }
 
 CalcWindow *Shell::showMain()
 {
-    const bool fresh = !Windows::find<CalcWindow>();
-    CalcWindow *main = Windows::show<CalcWindow>();
-    if (!fresh)
-        return main;
-    connect(main, &CalcWindow::saveAsked, this, [this, main] { openSave(main); });
-    connect(main, &CalcWindow::historyAsked, this, &Shell::openHistory);
-    connect(main, &CalcWindow::nextBillAsked, this, [this, main] { startNextBill(main); });
-    connect(main, &CalcWindow::priceListAsked, this, &Shell::openPriceList);
-    connect(main, &CalcWindow::invoiceCheckAsked, this, [this, main] { openInvoiceCheck(main); });
-    connect(main, &CalcWindow::applianceAsked, this, &Shell::openAppliance);
-    connect(main, &CalcWindow::helpAsked, this, &Shell::openHelp);
-    return main;
+    return show<CalcWindow>([this](CalcWindow *main) {
+        connect(main, &CalcWindow::saveAsked, this, [this, main] { openSave(main); });
+        connect(main, &CalcWindow::historyAsked, this, &Shell::openHistory);
+        connect(main, &CalcWindow::nextBillAsked, this, [this, main] { startNextBill(main); });
+        connect(main, &CalcWindow::priceListAsked, this, &Shell::openPriceList);
+        connect(main, &CalcWindow::invoiceCheckAsked, this, [this, main] { openInvoiceCheck(main); });
+        connect(main, &CalcWindow::applianceAsked, this, &Shell::openAppliance);
+        connect(main, &CalcWindow::helpAsked, this, &Shell::openHelp);
+    });
 }
 
 void Shell::openSave(CalcWindow *main)
@@ -91,25 +100,25 @@ void Shell::startNextBill(CalcWindow *main)
 
 void Shell::openPriceList()
 {
-    const bool fresh = !Windows::find<PriceListWindow>();
-    PriceListWindow *prices = Windows::show<PriceListWindow>(m_files.priceList);
-    if (fresh) {
-        connect(prices, &PriceListWindow::stored, this, [] {
-            if (InvoiceCheckWindow *check = Windows::find<InvoiceCheckWindow>())
-                check->reloadPrices();
-        });
-    }
+    show<PriceListWindow>(
+        [this](PriceListWindow *prices) {
+            connect(prices, &PriceListWindow::stored, this, [] {
+                if (InvoiceCheckWindow *check = Windows::find<InvoiceCheckWindow>())
+                    check->reloadPrices();
+            });
+        },
+        m_files.priceList);
 }
 
 void Shell::openInvoiceCheck(CalcWindow *main)
 {
     // A check opened afresh starts from the readings on the main form; one already open keeps its own.
-    const bool fresh = !Windows::find<InvoiceCheckWindow>();
-    InvoiceCheckWindow *check = Windows::show<InvoiceCheckWindow>(m_archive, m_files.priceList);
-    if (fresh) {
-        const BillModel &bill = main->bill();
-        check->setReadings(bill.D2.text(), bill.D1.text(), bill.N2.text(), bill.N1.text());
-    }
+    show<InvoiceCheckWindow>(
+        [main](InvoiceCheckWindow *check) {
+            const BillModel &bill = main->bill();
+            check->setReadings(bill.D2.text(), bill.D1.text(), bill.N2.text(), bill.N1.text());
+        },
+        m_archive, m_files.priceList);
 }
 
 void Shell::openAppliance()

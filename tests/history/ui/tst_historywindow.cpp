@@ -506,15 +506,19 @@ void HistoryWindowTest::exportNeverReplacesTheArchive()
     writeArchive(archiveOf(threeBills));
     const QString archive = m_dir->filePath(QStringLiteral("Archiv.txt"));
     const QByteArray before = readAll(archive);
+    const QString prices = m_shell->files().priceList;
+    writeAll(prices, "2026-01-01;0,14;0,08\r\n");
     openHistory();
-    // Chosen by its own name, or through another spelling of it.
-    for (const QString &target : {archive, m_dir->filePath(QStringLiteral("Documents/../Archiv.txt"))}) {
+    // Chosen by its own name, or through another spelling of it; nor the price list the
+    // window was given.
+    for (const QString &target : {archive, m_dir->filePath(QStringLiteral("Documents/../Archiv.txt")), prices}) {
         ModalAnswer answer;
         answer.arm();
         QVERIFY(!m_history->exportTo(target));
         QVERIFY(answer.seen);
         QVERIFY2(answer.text.contains(QStringLiteral("файл, който програмата пази")), qPrintable(answer.text));
         QCOMPARE(readAll(archive), before);
+        QCOMPARE(readAll(prices), QByteArray("2026-01-01;0,14;0,08\r\n"));
     }
     QTRY_COMPARE(table()->model()->rowCount(), 3);
 }
