@@ -4,7 +4,7 @@
 BUILD_DIR ?= build
 CMAKE_FLAGS ?=
 
-.PHONY: all setup configure build run test test-fast test-asan fuzz tidy bench package windows test-windows clean
+.PHONY: all setup configure build run test test-fast test-asan fuzz tidy bench package windows test-windows wine-test clean
 
 all: build
 
@@ -41,7 +41,7 @@ test-asan: setup
 fuzz: setup
 	sh fuzz/run.sh
 
-# clang-tidy over src/ with the compile commands of the plain build.
+# clang-tidy over src/ with the compile commands of the plain build, one file per core.
 tidy: build
 	sh scripts/tidy.sh $(BUILD_DIR)
 
@@ -65,8 +65,12 @@ windows:
 	sh scripts/setup.sh scripts/windows-packages.txt
 	sh scripts/windows-build.sh $(WIN_BUILD_DIR)
 
-# The same unit and widget tests under Wine, then a smoke run of the zip on a virtual display.
+# The same unit and widget tests under Wine, then a smoke run of the zip on a virtual display
+# and the installer's test; wine-test runs them on the Windows build as it stands.
 test-windows: windows
+	$(MAKE) wine-test
+
+wine-test:
 	sh scripts/windows-test.sh $(WIN_BUILD_DIR)
 
 clean:

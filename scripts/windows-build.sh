@@ -1,6 +1,7 @@
 #!/bin/sh
 # Cross-builds Smetka and its tests for 64-bit Windows in build-win/ with the Windows Qt of
-# scripts/windows-qt.sh (built once), then packs the portable folder into
+# scripts/windows-qt.sh (unpacked from ../shared by scripts/windows-qt-packed.sh where a pack
+# of the same recipe is there, otherwise built once), then packs the portable folder into
 # build-win/Smetka-<version>-win64.zip: the program, the DLLs its imports name (followed
 # from DLL to DLL), the platform and style plugins, Qt's Bulgarian texts and the help
 # document, all stripped. The same folder goes into the per-user installer
@@ -13,6 +14,7 @@ build=${1:-build-win}
 mingw=x86_64-w64-mingw32
 
 start=$(date +%s)
+sh scripts/windows-qt-packed.sh
 qt=$(sh scripts/windows-qt.sh | tail -n 1)
 echo "Windows Qt: $qt ($(($(date +%s) - start)) s)"
 
