@@ -5,38 +5,6 @@
 #include <algorithm>
 #include <cerrno>
 
-FileProblem problemFromErrno(const QString &path, int error, FileAccess access)
-{
-    FileProblem problem{FileCause::System, path, error};
-    switch (error) {
-    case EACCES:
-    case EPERM:
-        problem.cause = access == FileAccess::Read ? FileCause::NoReadPermission : FileCause::NoWritePermission;
-        break;
-    case ELOOP:
-        problem.cause = FileCause::LinkLoop;
-        break;
-    case ENOSPC:
-#ifdef EDQUOT
-    case EDQUOT:
-#endif
-        problem.cause = FileCause::NoSpace;
-        break;
-    case EROFS:
-        problem.cause = FileCause::ReadOnlyFolder;
-        break;
-    case EISDIR:
-        problem.cause = FileCause::Folder;
-        break;
-    case ENAMETOOLONG:
-        problem.cause = FileCause::NameTooLong;
-        break;
-    default:
-        break;
-    }
-    return problem;
-}
-
 FileProblem kindProblem(const QString &path, const NativeFile::Status &status, qint64 sizeLimit)
 {
     switch (status.kind) {
@@ -58,11 +26,11 @@ namespace {
 
 // A path that cannot be looked at: a folder on the way that may not be entered is a matter of
 // that folder, the rest of the file.
-FileProblem lookProblem(const QString &path, int error)
+FileProblem lookProblem(const QString &path, const NativeFile::Result &failure)
 {
-    if (error == EACCES || error == EPERM)
-        return {FileCause::NoAccess, QFileInfo(path).absolutePath(), error};
-    return problemFromErrno(path, error, FileAccess::Read);
+    if (failure.error == EACCES || failure.error == EPERM)
+        return {FileCause::NoAccess, QFileInfo(path).absolutePath(), failure};
+    return problemFrom(path, failure, FileAccess::Read);
 }
 
 } // namespace
@@ -72,9 +40,9 @@ FileRead readRegularFile(const QString &path, qint64 sizeLimit)
     FileRead read;
     read.status = NativeFile::status(path);
     if (read.status.kind == NativeFile::Kind::Missing) {
-        if (read.status.error != 0) {
+        if (read.status.result.failed()) {
             read.exists = true;
-            read.problem = lookProblem(path, read.status.error);
+            read.problem = lookProblem(path, read.status.result);
         }
         return read;
     }
@@ -82,18 +50,17 @@ FileRead readRegularFile(const QString &path, qint64 sizeLimit)
     if ((read.problem = kindProblem(path, read.status, sizeLimit)).failed())
         return read;
 
-    NativeFile::Handle file(NativeFile::openForReading(path));
-    if (!file.valid()) {
-        const int error = errno;
-        if (error == ENOENT) // gone since it was looked at
+    NativeFile::Handle file;
+    if (const NativeFile::Result opened = NativeFile::openForReading(path, file); opened.failed()) {
+        if (opened.error == ENOENT) // gone since it was looked at
             return FileRead{};
-        read.problem = problemFromErrno(path, error, FileAccess::Read);
+        read.problem = problemFrom(path, opened, FileAccess::Read);
         return read;
     }
     // Looked at again through the open file, in case the name was swapped meanwhile.
     read.status = NativeFile::openStatus(file.get());
     if (read.status.kind == NativeFile::Kind::Missing) {
-        read.problem = problemFromErrno(path, read.status.error, FileAccess::Read);
+        read.problem = problemFrom(path, read.status.result, FileAccess::Read);
         return read;
     }
     if ((read.problem = kindProblem(path, read.status, sizeLimit)).failed())
@@ -112,10 +79,11 @@ FileRead readRegularFile(const QString &path, qint64 sizeLimit)
             }
             bytes.resize(qsizetype(std::min<qint64>(qint64(used) * 2 + 4096, sizeLimit + 1)));
         }
-        const qint64 got = NativeFile::readSome(file.get(), bytes.data() + used, bytes.size() - used);
-        if (got < 0) {
+        qint64 got = 0;
+        const NativeFile::Result reading = NativeFile::readSome(file.get(), bytes.data() + used, bytes.size() - used, got);
+        if (reading.failed()) {
             read.bytes = QByteArray();
-            read.problem = problemFromErrno(path, errno, FileAccess::Read);
+            read.problem = problemFrom(path, reading, FileAccess::Read);
             return read;
         }
         if (got == 0)

@@ -22,9 +22,9 @@ namespace {
 
 constexpr qint64 longestLockFile = 4096;
 
-FileProblem unusable(const QString &path, int error = 0)
+FileProblem unusable(const QString &path, const NativeFile::Result &failure = {})
 {
-    return {FileCause::LockUnusable, path, error};
+    return {FileCause::LockUnusable, path, failure};
 }
 
 QString thisHost()
@@ -81,24 +81,24 @@ FileLock::State FileLock::tryLock()
 
 FileLock::State FileLock::attempt()
 {
-    NativeFile::Handle created(NativeFile::createExclusive(m_path));
-    if (created.valid()) {
+    NativeFile::Handle created;
+    const NativeFile::Result creating = NativeFile::createExclusive(m_path, created);
+    if (!creating.failed()) {
         // The program's file name on the second line, as QLockFile checks it against the process.
         const QString program = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
         const QByteArray owner = QByteArray::number(QCoreApplication::applicationPid()) + '\n' + program.toUtf8()
                                  + '\n' + thisHost().toUtf8() + '\n';
-        const int error = NativeFile::writeAll(created.get(), owner);
-        if (error != 0 || created.close() != 0) {
+        const NativeFile::Result written = NativeFile::writeAll(created.get(), owner);
+        if (written.failed() || created.close().failed()) {
             NativeFile::remove(m_path);
-            m_problem = problemFromErrno(m_path, error != 0 ? error : EIO, FileAccess::Write);
+            m_problem = problemFrom(m_path, written.failed() ? written : NativeFile::Result{EIO}, FileAccess::Write);
             return State::Failed;
         }
         m_locked = true;
         return State::Locked;
     }
-    const int error = errno;
-    if (error != EEXIST) {
-        m_problem = problemFromErrno(m_path, error, FileAccess::Write);
+    if (creating.error != EEXIST) {
+        m_problem = problemFrom(m_path, creating, FileAccess::Write);
         return State::Failed;
     }
 
@@ -106,8 +106,8 @@ FileLock::State FileLock::attempt()
     seen.status = NativeFile::linkStatus(m_path);
     switch (seen.status.kind) {
     case NativeFile::Kind::Missing:
-        if (seen.status.error != 0) {
-            m_problem = unusable(m_path, seen.status.error);
+        if (seen.status.result.failed()) {
+            m_problem = unusable(m_path, seen.status.result);
             return State::Failed;
         }
         return State::Busy; // removed meanwhile: try again
@@ -120,17 +120,18 @@ FileLock::State FileLock::attempt()
         return State::Failed;
     }
 
-    NativeFile::Handle file(NativeFile::openForReading(m_path));
-    if (!file.valid()) {
-        if (errno == ENOENT)
+    NativeFile::Handle file;
+    if (const NativeFile::Result opened = NativeFile::openForReading(m_path, file); opened.failed()) {
+        if (opened.error == ENOENT)
             return State::Busy;
-        m_problem = unusable(m_path, errno);
+        m_problem = unusable(m_path, opened);
         return State::Failed;
     }
     QByteArray text(longestLockFile, Qt::Uninitialized);
-    const qint64 got = NativeFile::readSome(file.get(), text.data(), text.size());
-    if (got < 0) {
-        m_problem = unusable(m_path, errno);
+    qint64 got = 0;
+    if (const NativeFile::Result reading = NativeFile::readSome(file.get(), text.data(), text.size(), got);
+        reading.failed()) {
+        m_problem = unusable(m_path, reading);
         return State::Failed;
     }
     text.truncate(qsizetype(got));
@@ -163,8 +164,8 @@ FileLock::State FileLock::removeStale(const FileLockSeen &seen)
     // Only the file that was looked at: a new lock taken meanwhile by another copy stays.
     if (!NativeFile::sameFile(NativeFile::linkStatus(m_path), seen.status))
         return State::Busy;
-    if (NativeFile::remove(m_path) != 0 && errno != ENOENT) {
-        m_problem = unusable(m_path, errno);
+    if (const NativeFile::Result removed = NativeFile::remove(m_path); removed.failed() && removed.error != ENOENT) {
+        m_problem = unusable(m_path, removed);
         return State::Failed;
     }
     return State::Busy;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/nativefile.h"
+
 #include <QString>
 
 // Why a file could not be read or written, as a value: what failed, which file, the system's
@@ -30,10 +32,15 @@ struct FileProblem
         : cause(cause), path(std::move(path)), systemError(systemError), sizeLimit(sizeLimit)
     {
     }
+    FileProblem(FileCause cause, QString path, const NativeFile::Result &failure)
+        : cause(cause), path(std::move(path)), systemError(failure.error), nativeError(failure.nativeError)
+    {
+    }
 
     FileCause cause = FileCause::None;
     QString path;        // the file or folder it concerns
     int systemError = 0; // errno, where the system gave one
+    quint32 nativeError = 0; // the Windows error systemError was turned from, where there was one
     qint64 sizeLimit = 0; // for TooLarge
     qint64 processId = 0; // for Locked: the copy that holds the lock, as its lock file says
     QString host;         // for Locked: that copy's computer
@@ -44,4 +51,4 @@ struct FileProblem
 // The cause of a failed system call on a file, reading or writing; errors with no cause of
 // their own keep their number.
 enum class FileAccess { Read, Write };
-FileProblem problemFromErrno(const QString &path, int error, FileAccess access);
+FileProblem problemFrom(const QString &path, const NativeFile::Result &failure, FileAccess access);

@@ -41,8 +41,19 @@ Status failedStatus(int error)
 {
     Status status;
     if (error != ENOENT && error != ENOTDIR)
-        status.error = error;
+        status.result = {error};
     return status;
+}
+
+// The failure of the call that just returned, from errno.
+Result failure()
+{
+    return {errno};
+}
+
+Result outcome(bool succeeded)
+{
+    return succeeded ? Result{} : failure();
 }
 
 } // namespace
@@ -71,31 +82,32 @@ Status openStatus(int fd)
     return fromStat(st);
 }
 
-bool sameFile(const Status &a, const Status &b)
+const Qt::CaseSensitivity nameCase = Qt::CaseSensitive;
+
+Result openForReading(const QString &path, Handle &file)
 {
-    return a.kind != Kind::Missing && b.kind != Kind::Missing && a.device == b.device && a.fileId == b.fileId;
+    file.reset(::open(encoded(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    return outcome(file.valid());
 }
 
-int openForReading(const QString &path)
+Result createExclusive(const QString &path, Handle &file)
 {
-    return ::open(encoded(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    file.reset(::open(encoded(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+    return outcome(file.valid());
 }
 
-int createExclusive(const QString &path)
-{
-    return ::open(encoded(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-}
-
-qint64 readSome(int fd, char *buffer, qint64 size)
+Result readSome(int fd, char *buffer, qint64 size, qint64 &got)
 {
     for (;;) {
-        const ssize_t got = ::read(fd, buffer, size_t(size));
-        if (got >= 0 || errno != EINTR)
-            return got;
+        got = ::read(fd, buffer, size_t(size));
+        if (got >= 0)
+            return {};
+        if (errno != EINTR)
+            return failure();
     }
 }
 
-int writeAll(int fd, const QByteArray &bytes)
+Result writeAll(int fd, const QByteArray &bytes)
 {
     qsizetype done = 0;
     while (done < bytes.size()) {
@@ -103,24 +115,24 @@ int writeAll(int fd, const QByteArray &bytes)
         if (wrote < 0) {
             if (errno == EINTR)
                 continue;
-            return errno;
+            return failure();
         }
         done += wrote;
     }
-    return 0;
+    return {};
 }
 
-int sync(int fd)
+Result sync(int fd)
 {
-    return ::fsync(fd) != 0 && errno != EINVAL ? errno : 0;
+    return outcome(::fsync(fd) == 0 || errno == EINVAL);
 }
 
-int close(int fd)
+Result close(int fd)
 {
-    return ::close(fd) != 0 ? errno : 0;
+    return outcome(::close(fd) == 0);
 }
 
-int takePermissions(int fd, const QString &replaced)
+Result takePermissions(int fd, const QString &replaced)
 {
     struct stat old {};
     mode_t mode = 0;
@@ -131,17 +143,17 @@ int takePermissions(int fd, const QString &replaced)
         ::umask(mask);
         mode = 0666 & ~mask;
     }
-    return ::fchmod(fd, mode) == 0 ? 0 : errno;
+    return outcome(::fchmod(fd, mode) == 0);
 }
 
-int replace(const QString &from, const QString &to)
+Result replace(const QString &from, const QString &to)
 {
-    return ::rename(encoded(from).constData(), encoded(to).constData());
+    return outcome(::rename(encoded(from).constData(), encoded(to).constData()) == 0);
 }
 
-int remove(const QString &path)
+Result remove(const QString &path)
 {
-    return ::unlink(encoded(path).constData());
+    return outcome(::unlink(encoded(path).constData()) == 0);
 }
 
 bool mayWrite(const QString &path)
@@ -160,10 +172,15 @@ bool diskFull(const QString &folder)
     return ::statvfs(encoded(folder).constData(), &space) == 0 && space.f_bavail == 0;
 }
 
+bool noSpace(const Result &result)
+{
+    return result.error == ENOSPC || result.error == EDQUOT;
+}
+
 void syncFolder(const QString &folder)
 {
     // A folder that cannot be synced (some file systems refuse) still holds the new name.
-    Handle handle(::open(encoded(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    const Handle handle(::open(encoded(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (handle.valid())
         ::fsync(handle.get());
 }

@@ -51,12 +51,22 @@ int errnoOf(DWORD error)
     }
 }
 
+Result failure(DWORD error)
+{
+    return {errnoOf(error), quint32(error)};
+}
+
+// The failure of a C library call that just returned, from errno.
+Result libraryFailure()
+{
+    return {errno};
+}
+
 Status failedStatus(DWORD error)
 {
     Status status;
-    const int number = errnoOf(error);
-    if (number != ENOENT)
-        status.error = number;
+    if (errnoOf(error) != ENOENT)
+        status.result = failure(error);
     return status;
 }
 
@@ -100,18 +110,15 @@ Status statusOf(const QString &path, bool followLinks)
     return status;
 }
 
-int fail(DWORD error)
+// Puts the Windows handle into file as a C library descriptor.
+Result adopt(HANDLE handle, int flags, Handle &file)
 {
-    errno = errnoOf(error);
-    return -1;
-}
-
-int descriptorOf(HANDLE handle, int flags)
-{
-    const int fd = ::_open_osfhandle(reinterpret_cast<intptr_t>(handle), flags | _O_BINARY);
-    if (fd < 0)
-        ::CloseHandle(handle);
-    return fd;
+    file.reset(::_open_osfhandle(reinterpret_cast<intptr_t>(handle), flags | _O_BINARY));
+    if (file.valid())
+        return {};
+    const Result failed = libraryFailure();
+    ::CloseHandle(handle);
+    return failed;
 }
 
 } // namespace
@@ -131,68 +138,70 @@ Status openStatus(int fd)
     return fromHandle(reinterpret_cast<HANDLE>(::_get_osfhandle(fd)), false);
 }
 
-bool sameFile(const Status &a, const Status &b)
-{
-    return a.kind != Kind::Missing && b.kind != Kind::Missing && a.device == b.device && a.fileId == b.fileId;
-}
+const Qt::CaseSensitivity nameCase = Qt::CaseInsensitive;
 
-int openForReading(const QString &path)
+Result openForReading(const QString &path, Handle &file)
 {
     // Every sharing mode, so that another copy can replace the file meanwhile: the C library
     // opens without FILE_SHARE_DELETE, and that copy's rename would fail.
     const HANDLE handle = ::CreateFileW(nativeName(path).c_str(), GENERIC_READ,
                                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (handle == INVALID_HANDLE_VALUE)
-        return fail(::GetLastError());
-    return descriptorOf(handle, _O_RDONLY);
+    if (handle == INVALID_HANDLE_VALUE) {
+        file.reset();
+        return failure(::GetLastError());
+    }
+    return adopt(handle, _O_RDONLY, file);
 }
 
-int createExclusive(const QString &path)
+Result createExclusive(const QString &path, Handle &file)
 {
     const HANDLE handle = ::CreateFileW(nativeName(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
                                         CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (handle == INVALID_HANDLE_VALUE)
-        return fail(::GetLastError());
-    return descriptorOf(handle, _O_WRONLY);
+    if (handle == INVALID_HANDLE_VALUE) {
+        file.reset();
+        return failure(::GetLastError());
+    }
+    return adopt(handle, _O_WRONLY, file);
 }
 
-qint64 readSome(int fd, char *buffer, qint64 size)
+Result readSome(int fd, char *buffer, qint64 size, qint64 &got)
 {
-    return ::_read(fd, buffer, unsigned(std::min<qint64>(size, 1 << 30)));
+    got = ::_read(fd, buffer, unsigned(std::min<qint64>(size, 1 << 30)));
+    return got >= 0 ? Result{} : libraryFailure();
 }
 
-int writeAll(int fd, const QByteArray &bytes)
+Result writeAll(int fd, const QByteArray &bytes)
 {
     qsizetype done = 0;
     while (done < bytes.size()) {
         const int wrote = ::_write(fd, bytes.constData() + done, unsigned(std::min<qsizetype>(bytes.size() - done, 1 << 30)));
         if (wrote < 0)
-            return errno;
+            return libraryFailure();
         if (wrote == 0)
-            return ENOSPC;
+            return {ENOSPC};
         done += wrote;
     }
-    return 0;
+    return {};
 }
 
-int sync(int fd)
+Result sync(int fd)
 {
-    return ::_commit(fd) != 0 && errno != EINVAL ? errno : 0;
+    return ::_commit(fd) != 0 && errno != EINVAL ? libraryFailure() : Result{};
 }
 
-int close(int fd)
+Result close(int fd)
 {
-    return ::_close(fd) != 0 ? errno : 0;
+    return ::_close(fd) != 0 ? libraryFailure() : Result{};
 }
 
-int takePermissions(int, const QString &)
+Result takePermissions(int, const QString &)
 {
     // Windows files carry their folder's permissions; the read-only attribute refuses the store.
-    return 0;
+    return {};
 }
 
-int replace(const QString &from, const QString &to)
+Result replace(const QString &from, const QString &to)
 {
     // Windows refuses to replace a file while another program has it open, as another copy
     // does for the moment it takes to read the archive: such a refusal is tried again.
@@ -200,17 +209,17 @@ int replace(const QString &from, const QString &to)
     const std::wstring target = nativeName(to);
     for (int attempt = 0;; ++attempt) {
         if (::MoveFileExW(source.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-            return 0;
+            return {};
         const DWORD error = ::GetLastError();
         if ((error != ERROR_ACCESS_DENIED && error != ERROR_SHARING_VIOLATION) || attempt == 100)
-            return fail(error);
+            return failure(error);
         ::Sleep(20);
     }
 }
 
-int remove(const QString &path)
+Result remove(const QString &path)
 {
-    return ::DeleteFileW(nativeName(path).c_str()) ? 0 : fail(::GetLastError());
+    return ::DeleteFileW(nativeName(path).c_str()) ? Result{} : failure(::GetLastError());
 }
 
 bool mayWrite(const QString &path)
@@ -229,6 +238,11 @@ bool diskFull(const QString &folder)
     ULARGE_INTEGER available {};
     return ::GetDiskFreeSpaceExW(nativeName(folder).c_str(), &available, nullptr, nullptr)
         && available.QuadPart == 0;
+}
+
+bool noSpace(const Result &result)
+{
+    return result.error == ENOSPC;
 }
 
 void syncFolder(const QString &)

@@ -18,11 +18,7 @@ const QString temporaryMarker = QStringLiteral(".smetka-tmp-");
 constexpr qsizetype longestName = 255;
 constexpr int randomLetters = 12;
 
-#ifdef Q_OS_WIN
-constexpr Qt::CaseSensitivity nameCase = Qt::CaseInsensitive;
-#else
-constexpr Qt::CaseSensitivity nameCase = Qt::CaseSensitive;
-#endif
+using NativeFile::nameCase;
 
 bool sameName(const QString &a, const QString &b)
 {
@@ -39,22 +35,22 @@ QString randomPart()
 }
 
 // The cause of a failure to create or write a file in the folder.
-FileProblem writeProblem(const QString &path, const QString &folder, int error)
+FileProblem writeProblem(const QString &path, const QString &folder, const NativeFile::Result &failure)
 {
-    if (error == EACCES || error == EPERM || error == EROFS) {
+    if (failure.error == EACCES || failure.error == EPERM || failure.error == EROFS) {
         if (FileProblem inFolder = folderProblem(folder); inFolder.failed())
             return inFolder;
     }
-    return problemFromErrno(path, error, FileAccess::Write);
+    return problemFrom(path, failure, FileAccess::Write);
 }
 
-// Writes the bytes to an open new file, syncs and closes it; returns errno, or 0.
-int fill(NativeFile::Handle &file, const QByteArray &bytes)
+// Writes the bytes to an open new file, syncs and closes it.
+NativeFile::Result fill(NativeFile::Handle &file, const QByteArray &bytes)
 {
-    if (const int error = NativeFile::writeAll(file.get(), bytes); error != 0)
-        return error;
-    if (const int error = NativeFile::sync(file.get()); error != 0)
-        return error;
+    if (const NativeFile::Result written = NativeFile::writeAll(file.get(), bytes); written.failed())
+        return written;
+    if (const NativeFile::Result synced = NativeFile::sync(file.get()); synced.failed())
+        return synced;
     return file.close();
 }
 
@@ -132,10 +128,10 @@ FileProblem folderProblem(const QString &folder)
 {
     const NativeFile::Status status = NativeFile::status(folder);
     if (status.kind == NativeFile::Kind::Missing) {
-        const int error = status.error != 0 ? status.error : ENOENT;
-        if (error == EACCES || error == EPERM)
-            return {FileCause::NoAccess, folder, error};
-        return problemFromErrno(folder, error, FileAccess::Write);
+        const NativeFile::Result failure = status.result.failed() ? status.result : NativeFile::Result{ENOENT};
+        if (failure.error == EACCES || failure.error == EPERM)
+            return {FileCause::NoAccess, folder, failure};
+        return problemFrom(folder, failure, FileAccess::Write);
     }
     if (status.kind != NativeFile::Kind::Folder)
         return {FileCause::System, folder, ENOTDIR};
@@ -163,23 +159,23 @@ FileProblem writeAtomically(const QString &path, const QByteArray &bytes, bool n
     NativeFile::Handle file;
     for (int attempt = 0; attempt < 100 && !file.valid(); ++attempt) {
         temporary = stem + randomPart();
-        file.reset(NativeFile::createExclusive(temporary));
-        if (!file.valid() && errno != EEXIST)
-            return writeProblem(path, folder, errno);
+        const NativeFile::Result created = NativeFile::createExclusive(temporary, file);
+        if (created.failed() && created.error != EEXIST)
+            return writeProblem(path, folder, created);
     }
     if (!file.valid())
-        return writeProblem(path, folder, EEXIST);
+        return writeProblem(path, folder, {EEXIST});
 
-    int error = NativeFile::takePermissions(file.get(), path);
-    if (error == 0)
+    NativeFile::Result error = NativeFile::takePermissions(file.get(), path);
+    if (!error.failed())
         error = fill(file, bytes);
-    if (error == 0 && NativeFile::replace(temporary, path) != 0)
-        error = errno;
-    if (error != 0) {
+    if (!error.failed())
+        error = NativeFile::replace(temporary, path);
+    if (error.failed()) {
         // A disk that filled up is not always reported as such (Wine says "invalid argument"
         // for the short write); asked before the partial file goes and frees its space.
-        if (error != ENOSPC && NativeFile::diskFull(folder))
-            error = ENOSPC;
+        if (error.error != ENOSPC && NativeFile::diskFull(folder))
+            error = {ENOSPC};
         file.reset();
         NativeFile::remove(temporary);
         return writeProblem(path, folder, error);
@@ -197,13 +193,13 @@ Backup writeBackup(const QString &file, const QByteArray &bytes)
         const QString name = number == 0 ? base + QStringLiteral(".bak")
                                          : QStringLiteral("%1.%2.bak").arg(base).arg(number);
         const QString path = QDir(folder).filePath(name);
-        NativeFile::Handle backup(NativeFile::createExclusive(path));
-        if (!backup.valid()) {
-            if (errno == EEXIST)
+        NativeFile::Handle backup;
+        if (const NativeFile::Result created = NativeFile::createExclusive(path, backup); created.failed()) {
+            if (created.error == EEXIST)
                 continue;
-            return {path, writeProblem(path, folder, errno)};
+            return {path, writeProblem(path, folder, created)};
         }
-        if (const int error = fill(backup, bytes); error != 0) {
+        if (const NativeFile::Result error = fill(backup, bytes); error.failed()) {
             NativeFile::remove(path);
             return {path, writeProblem(path, folder, error)};
         }
@@ -255,10 +251,10 @@ FileProblem writeUserFile(const QString &path, const QByteArray &bytes, const QS
     if (final.isEmpty())
         return {FileCause::LinkLoop, path, ELOOP};
     const NativeFile::Status status = NativeFile::status(final);
-    if (status.kind == NativeFile::Kind::Missing && status.error != 0) {
-        if (status.error == EACCES || status.error == EPERM)
-            return {FileCause::NoAccess, QFileInfo(final).absolutePath(), status.error};
-        return problemFromErrno(path, status.error, FileAccess::Write);
+    if (status.kind == NativeFile::Kind::Missing && status.result.failed()) {
+        if (status.result.error == EACCES || status.result.error == EPERM)
+            return {FileCause::NoAccess, QFileInfo(final).absolutePath(), status.result};
+        return problemFrom(path, status.result, FileAccess::Write);
     }
     if (FileProblem kind = kindProblem(path, status, std::numeric_limits<qint64>::max()); kind.failed())
         return kind;

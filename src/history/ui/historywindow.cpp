@@ -231,7 +231,7 @@ void HistoryWindow::checkForChange()
 {
     // Other files come and go in the folder: only a change of the archive itself is read.
     const NativeFile::Status now = NativeFile::status(m_path);
-    const bool same = now.kind == m_seen.kind && now.error == m_seen.error && now.size == m_seen.size
+    const bool same = now.kind == m_seen.kind && now.result.error == m_seen.result.error && now.size == m_seen.size
                       && now.modified == m_seen.modified && now.device == m_seen.device
                       && now.fileId == m_seen.fileId;
     if (!same)
