@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/fileproblem.h"
+#include "core/keptfile.h"
 
 #include <QByteArray>
 #include <QString>
@@ -29,30 +30,14 @@ public:
         Problem problem; // why the file could not be read, when not ok
     };
 
-    // Which step of a store failed.
-    enum class Step {
-        None,
-        UnreadableAtLoading, // the file could not be read when the window opened, so it is not overwritten
-        Checking,            // the file on disk could not be read back to see whether it changed
-        BackingUp,           // the copy of the previous content could not be made
-        Writing,             // the archive could not be written, or the lock on it not taken
-    };
-
-    struct StoreResult
-    {
-        bool ok = false;
-        bool busy = false; // another copy holds the lock: nothing was done, try again
-        Step failedStep = Step::None;
-        Problem problem;
-        bool backedUp = false;
-        QString backupPath;           // where the previous file was kept, when backedUp
-        bool changedMeanwhile = false; // why: written since it was read (else: it held text never shown)
-        bool convertedFromUtf8 = false; // or: it was in UTF-8, now written in the archive's code page
-    };
+    // Which step of a store failed; StoreResult::recoded says the file was in UTF-8 (an
+    // editor's) and is now written in the archive's code page.
+    using Step = KeptFile::Step;
+    using StoreResult = KeptFile::StoreResult;
 
     explicit ArchiveDocument(const QString &filePath);
 
-    const QString &filePath() const { return m_filePath; }
+    const QString &filePath() const { return m_file.path(); }
     const QString &text() const { return m_text; }
 
     // A missing file is an empty archive. An unreadable one leaves the archive empty and
@@ -65,47 +50,30 @@ public:
     bool readAsUtf8() const { return m_utf8; }
 
     // Why the file could not be read at loading, if it could not.
-    const Problem &unreadable() const { return m_unreadable; }
+    const Problem &unreadable() const { return m_file.unreadable(); }
 
     // Appends two line ends, then the dated entry when day, month and year are all given;
     // returns whether the entry went in.
     bool addEntry(const QString &day, const QString &month, const QString &year, const QString &summary);
 
-    // Rewrites the file atomically, as one critical section against other copies of the
-    // program: under a lock file beside the archive it reads the file again, keeps it as a
-    // backup when it holds anything the window did not show (left over by the reading, or
-    // written since by someone else: Archiv.bak, or Archiv.1.bak, Archiv.2.bak, ... for the
-    // first name not taken in any form), writes a new file, syncs it, renames it over the
-    // old one and syncs the folder. It creates the archive's folder if need be and removes
-    // temporary files that an interrupted store left there (StoredFile's names only).
+    // Rewrites the file as KeptFile stores it: the backup (Archiv.bak, or Archiv.1.bak,
+    // Archiv.2.bak, ... for the first name not taken in any form) is made when the file holds
+    // anything the window did not show, left over by the reading or written since by someone
+    // else.
     StoreResult store();
     // The same without waiting: when another copy holds the lock, nothing is done and the
     // result is busy, so that a window can try again from its event loop.
     StoreResult tryStore();
 
     // How long a store waits for another copy that holds the lock.
-    void setLockTimeout(std::chrono::milliseconds timeout) { m_lockTimeout = timeout; }
-    std::chrono::milliseconds lockTimeout() const { return m_lockTimeout; }
+    void setLockTimeout(std::chrono::milliseconds timeout) { m_file.setLockTimeout(timeout); }
+    std::chrono::milliseconds lockTimeout() const { return m_file.lockTimeout(); }
 
 private:
-    // What the file held when this window last read or wrote it.
-    struct Seen
-    {
-        bool exists = false;
-        qint64 size = 0;
-        QByteArray hash;
-        bool whole = true; // the text shown covers all of it
-    };
+    StoreResult stored(StoreResult result);
+    KeptFile::Content content() const;
 
-    static QByteArray hashOf(const QByteArray &bytes);
-    bool matchesSeen(const QByteArray &bytes) const;
-    StoreResult storeWaiting(std::chrono::milliseconds wait);
-    StoreResult storeLocked(const QString &target);
-
-    QString m_filePath;
+    KeptFile m_file;
     QString m_text;
-    Seen m_seen;
-    Problem m_unreadable; // Cause::None when the file could be read at loading
     bool m_utf8 = false;
-    std::chrono::milliseconds m_lockTimeout{5000};
 };

@@ -1,16 +1,17 @@
 #pragma once
 
 #include "core/fileproblem.h"
+#include "core/keptfile.h"
 #include "invoice/pricelist.h"
 
-#include <QByteArray>
 #include <QString>
 
 #include <chrono>
 
-// Ceni.txt as the price list window holds it: read through the guarded read, stored as the
-// archive is stored (under a lock, read again, a backup of what changed meanwhile, an atomic
-// replace). The comments and the lines not understood go back into the file with every store.
+// Ceni.txt as the price list window holds it: read through the guarded read, stored as every
+// kept file is (KeptFile: under a lock, read again, a backup of what changed meanwhile, an
+// atomic replace). The comments and the lines not understood go back into the file with every
+// store.
 namespace Invoice {
 
 class PriceListDocument
@@ -20,39 +21,36 @@ public:
     // that no runaway file is read whole.
     static constexpr qint64 maximumFileSize = qint64{1024} * 1024;
 
-    struct StoreResult
-    {
-        bool ok = false;
-        FileProblem problem;    // why not, when not ok
-        bool unreadableAtLoading = false; // the file could not be read, so it is never overwritten
-        bool backedUp = false;  // the file had changed since it was read: kept at backupPath
-        QString backupPath;
-    };
+    // Not ok with failedStep UnreadableAtLoading: the file could not be read, so it is never
+    // overwritten. backedUp: the file had changed since it was read (or had been made where
+    // there was none) and was kept at backupPath.
+    using StoreResult = KeptFile::StoreResult;
 
     explicit PriceListDocument(QString filePath);
 
-    const QString &filePath() const { return m_filePath; }
+    const QString &filePath() const { return m_file.path(); }
     const PriceList &list() const { return m_list; }
 
     // A missing file is an empty list. A file that cannot be read (a folder, a pipe, over the
     // size limit, no permission) leaves the list empty and the file out of bounds for store.
     FileProblem load();
-    const FileProblem &unreadable() const { return m_unreadable; }
+    const FileProblem &unreadable() const { return m_file.unreadable(); }
 
-    // Stores these rows with the comments and unrecognised lines as read.
+    // Stores these rows with the comments and unrecognised lines as read, waiting up to the
+    // lock timeout for another copy that holds the lock.
     StoreResult store(const QList<PriceRow> &rows);
+    // The same without waiting: the result is busy while another copy holds the lock.
+    StoreResult tryStore(const QList<PriceRow> &rows);
 
-    void setLockTimeout(std::chrono::milliseconds timeout) { m_lockTimeout = timeout; }
+    void setLockTimeout(std::chrono::milliseconds timeout) { m_file.setLockTimeout(timeout); }
+    std::chrono::milliseconds lockTimeout() const { return m_file.lockTimeout(); }
 
 private:
-    StoreResult storeLocked(const QString &target, const PriceList &list);
+    StoreResult stored(StoreResult result, const PriceList &list);
+    PriceList withRows(const QList<PriceRow> &rows) const;
 
-    QString m_filePath;
+    KeptFile m_file;
     PriceList m_list;
-    QByteArray m_seen; // the file's bytes when last read or written
-    bool m_existed = false;
-    FileProblem m_unreadable;
-    std::chrono::milliseconds m_lockTimeout{5000};
 };
 
 } // namespace Invoice

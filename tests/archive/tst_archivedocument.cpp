@@ -741,7 +741,7 @@ void ArchiveDocumentTest::archiveSavedAsUtf8IsShownAndStoredInItsCodePage()
     const ArchiveDocument::StoreResult stored = archive.store();
     QVERIFY(stored.ok);
     QVERIFY(stored.backedUp);
-    QVERIFY(stored.convertedFromUtf8);
+    QVERIFY(stored.recoded);
     QCOMPARE(readAll(stored.backupPath), utf8);
     QCOMPARE(readAll(path()), ArchiveFile::serialise(archive.text()));
     QVERIFY(readAll(path()).contains("\xE4\xED\xE5\xE2\xED\xE0-\xED. 950")); // "дневна-н." in Windows-1251

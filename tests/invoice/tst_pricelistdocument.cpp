@@ -193,7 +193,7 @@ void PriceListDocumentTest::unreadableFileIsNeverOverwritten()
     QVERIFY(document.list().rows.isEmpty());
     const PriceListDocument::StoreResult stored = document.store({row(QDate(2026, 1, 1), "0,14", "0,08")});
     QVERIFY(!stored.ok);
-    QVERIFY(stored.unreadableAtLoading);
+    QCOMPARE(stored.failedStep, KeptFile::Step::UnreadableAtLoading);
     QCOMPARE(stored.problem.cause, cause);
     if (kind == Hostile::Huge)
         QCOMPARE(readAll(path()), before);

@@ -58,7 +58,7 @@ QString storeFailed(const QString &archivePath, const ArchiveDocument::StoreResu
 
 QString backupNotice(const QString &archivePath, const ArchiveDocument::StoreResult &result)
 {
-    if (result.convertedFromUtf8)
+    if (result.recoded)
         return QStringLiteral("Файлът „%1“ беше в кодировка UTF-8 и вече е записан в Windows-1251, кодировката на "
                               "архива. Предишното му съдържание е запазено във файла „%2“.")
             .arg(shown(archivePath), shown(result.backupPath));

@@ -3,6 +3,7 @@
 #include "archive/archivefile.h"
 #include "archive/ui/archivemessages.h"
 #include "widgets/form.h"
+#include "widgets/storeretry.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -157,23 +158,7 @@ void SaveWindow::build()
 
     connect(m_add, &QPushButton::clicked, this, &SaveWindow::addEntry);
     connect(m_store, &QPushButton::clicked, this, &SaveWindow::store);
-    m_retry.setSingleShot(true);
-    m_retry.setInterval(50);
-    connect(&m_retry, &QTimer::timeout, this, &SaveWindow::attemptStore);
-}
-
-void SaveWindow::showWaiting(bool waiting)
-{
-    // The store button says what is happening while it cannot be pressed again, and takes the
-    // focus back that it gave up meanwhile.
-    if (waiting && m_store->hasFocus())
-        m_refocus = true;
-    m_store->setText(waiting ? QStringLiteral("Изчаквам другото копие на програмата...") : QStringLiteral("ЗАПИШИ"));
-    m_store->setEnabled(!waiting);
-    if (!waiting && m_refocus) {
-        m_refocus = false;
-        m_store->setFocus();
-    }
+    m_storing = new StoreRetry(m_store, [this](const ArchiveDocument::StoreResult &result) { storeFinished(result); });
 }
 
 void SaveWindow::setSummary(const QString &summary)
@@ -207,19 +192,13 @@ void SaveWindow::addEntry()
 
 void SaveWindow::store()
 {
-    m_waited.start();
-    attemptStore();
+    if (const std::optional<ArchiveDocument::StoreResult> result
+        = m_storing->start(m_archive.lockTimeout(), [this] { return m_access.tryStore(m_archive); }))
+        storeFinished(*result);
 }
 
-void SaveWindow::attemptStore()
+void SaveWindow::storeFinished(const ArchiveDocument::StoreResult &result)
 {
-    const ArchiveDocument::StoreResult result = m_access.tryStore(m_archive);
-    if (result.busy && m_waited.elapsed() < m_archive.lockTimeout().count()) {
-        showWaiting(true);
-        m_retry.start();
-        return;
-    }
-    showWaiting(false);
     if (!result.ok)
         Form::showMessage(this, QStringLiteral("Грешка"), ArchiveMessages::storeFailed(m_archive.filePath(), result),
                           Form::Icon::Error);

@@ -7,14 +7,13 @@
 #include "archive/archivedocument.h"
 #include "history/archiveaccess.h"
 
-#include <QElapsedTimer>
-#include <QTimer>
 #include <QWidget>
 
 class QComboBox;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
+class StoreRetry;
 
 class SaveWindow : public QWidget
 {
@@ -33,8 +32,7 @@ private:
     void build();
     void addEntry();
     void store();
-    void attemptStore();
-    void showWaiting(bool waiting);
+    void storeFinished(const ArchiveDocument::StoreResult &result);
 
     ArchiveAccess &m_access;
     ArchiveDocument m_archive;
@@ -43,9 +41,7 @@ private:
     QString m_summary;
     // Another copy holds the lock: the store is tried again from the event loop, the window
     // answering meanwhile, until the archive's lock timeout has passed.
-    QTimer m_retry;
-    QElapsedTimer m_waited;
-    bool m_refocus = false;
+    StoreRetry *m_storing = nullptr;
 
     QComboBox *m_day = nullptr;
     QComboBox *m_month = nullptr;

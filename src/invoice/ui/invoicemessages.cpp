@@ -32,7 +32,7 @@ QString priceListUnreadable(const QString &path, const FileProblem &problem)
 
 QString priceListNotStored(const QString &path, const Invoice::PriceListDocument::StoreResult &result)
 {
-    if (result.unreadableAtLoading)
+    if (result.failedStep == KeptFile::Step::UnreadableAtLoading)
         return QStringLiteral("Цените не са записани: файлът %1 не можа да бъде прочетен при отварянето (%2), "
                               "затова не се презаписва.")
             .arg(FileMessages::quoted(path), FileMessages::reason(result.problem));

@@ -3,6 +3,7 @@
 #include "core/numerictext.h"
 #include "invoice/ui/invoicemessages.h"
 #include "widgets/form.h"
+#include "widgets/storeretry.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
@@ -19,6 +20,9 @@ using namespace Invoice;
 namespace {
 
 const QString caption = QStringLiteral("Цени на тока");
+
+constexpr QAbstractItemView::EditTriggers editTriggers
+    = QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed;
 
 QDate typedDate(const QString &text)
 {
@@ -53,8 +57,7 @@ void PriceListWindow::build()
     m_table->setHorizontalHeaderLabels({QStringLiteral("В сила от"), QStringLiteral("Дневна"), QStringLiteral("Нощна"),
                                         QStringLiteral("Валута"), QStringLiteral("Бележка")});
     Form::setUpRowTable(m_table, 8);
-    m_table->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked
-                             | QAbstractItemView::EditKeyPressed);
+    m_table->setEditTriggers(editTriggers);
     const QFontMetrics metrics(font());
     QHeaderView *header = m_table->horizontalHeader();
     for (const auto &[column, widest] : {std::pair{int(From), QStringLiteral("00.00.00000")},
@@ -81,8 +84,10 @@ void PriceListWindow::build()
         b->setAutoDefault(false);
         return b;
     };
-    QPushButton *add = button(QStringLiteral("Добави"), "cmdDobavi", QStringLiteral("Добави ред с днешна дата"));
-    QPushButton *remove = button(QStringLiteral("Изтрий"), "cmdIztrii", QStringLiteral("Изтрий избраните редове"));
+    QPushButton *add = m_add
+        = button(QStringLiteral("Добави"), "cmdDobavi", QStringLiteral("Добави ред с днешна дата"));
+    QPushButton *remove = m_remove
+        = button(QStringLiteral("Изтрий"), "cmdIztrii", QStringLiteral("Изтрий избраните редове"));
     QPushButton *save = button(QStringLiteral("Запиши"), "cmdZapishi", QStringLiteral("Запиши цените"));
     m_unrecognised = button(QStringLiteral("Неразпознати редове..."), "cmdNerazpoznati",
                             QStringLiteral("Неразпознати редове"));
@@ -90,6 +95,8 @@ void PriceListWindow::build()
     connect(remove, &QPushButton::clicked, this, &PriceListWindow::removeSelectedRows);
     connect(save, &QPushButton::clicked, this, &PriceListWindow::store);
     connect(m_unrecognised, &QPushButton::clicked, this, &PriceListWindow::showUnrecognised);
+    m_storing = new StoreRetry(save, [this](const PriceListDocument::StoreResult &result) { storeFinished(result); });
+    connect(m_storing, &StoreRetry::waitingChanged, this, &PriceListWindow::lockEditing);
 
     auto *note = new QLabel(QStringLiteral("Цените са за 1 кВтч с ДДС, в лева за ред от преди 01.01.2026 и в евро от "
                                            "тази дата нататък. Датата е във вида ДД.ММ.ГГГГ."),
@@ -246,6 +253,8 @@ void PriceListWindow::removeSelectedRows()
 
 bool PriceListWindow::store()
 {
+    if (m_storing->isWaiting())
+        return false;
     const TypedRows read = readTypedRows(typedRows());
     if (!read.problems.isEmpty()) {
         QStringList lines;
@@ -263,7 +272,13 @@ bool PriceListWindow::store()
         m_table->setFocus();
         return false;
     }
-    const PriceListDocument::StoreResult result = m_document.store(read.rows);
+    const std::optional<PriceListDocument::StoreResult> result = m_storing->start(
+        m_document.lockTimeout(), [this, rows = read.rows] { return m_document.tryStore(rows); });
+    return result && storeFinished(*result);
+}
+
+bool PriceListWindow::storeFinished(const PriceListDocument::StoreResult &result)
+{
     if (!result.ok) {
         Form::showMessage(this, caption, InvoiceMessages::priceListNotStored(m_document.filePath(), result),
                           Form::Icon::Error);
@@ -275,6 +290,14 @@ bool PriceListWindow::store()
     showList();
     emit stored();
     return true;
+}
+
+void PriceListWindow::lockEditing(bool locked)
+{
+    // The rows being stored are the ones shown: nothing is typed, added or removed meanwhile.
+    m_table->setEditTriggers(locked ? QAbstractItemView::NoEditTriggers : editTriggers);
+    m_add->setEnabled(!locked);
+    m_remove->setEnabled(!locked);
 }
 
 void PriceListWindow::showStatus()

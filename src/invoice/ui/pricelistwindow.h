@@ -10,6 +10,7 @@
 
 class QLabel;
 class QPushButton;
+class StoreRetry;
 class QTableWidget;
 class QTableWidgetItem;
 
@@ -26,7 +27,9 @@ public:
     ~PriceListWindow() override;
 
     bool isModified() const { return m_modified; }
-    // Stores the rows as typed; says why not when it cannot. Returns whether they were stored.
+    // Stores the rows as typed; says why not when it cannot. Returns whether they were stored
+    // at once: while another copy holds the file's lock, the store waits from the event loop,
+    // its button saying so, and the rows cannot be edited meanwhile.
     bool store();
     // Adds a row dated today with the newest row's prices, converted where the currency changed.
     void addRow();
@@ -47,6 +50,8 @@ private:
     void insertRow(int at, QDate from, const QString &day, const QString &night, const QString &note);
     void itemChanged(QTableWidgetItem *item);
     void showUnrecognised();
+    bool storeFinished(const Invoice::PriceListDocument::StoreResult &result);
+    void lockEditing(bool locked);
     QList<Invoice::TypedRow> typedRows() const;
     QString priceText(Invoice::Decimal price) const;
 
@@ -54,6 +59,9 @@ private:
     QTableWidget *m_table = nullptr;
     QLabel *m_status = nullptr;
     QPushButton *m_unrecognised = nullptr;
+    QPushButton *m_add = nullptr;
+    QPushButton *m_remove = nullptr;
+    StoreRetry *m_storing = nullptr;
     bool m_modified = false;
     bool m_filling = false; // the table is being filled, not edited
 };

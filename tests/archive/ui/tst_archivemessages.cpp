@@ -163,12 +163,12 @@ void ArchiveMessagesTest::backupNotices()
     QCOMPARE(ArchiveMessages::backupNotice(archive, result),
              shown(QStringLiteral("Файлът „/home/u/Smetka/Archiv.txt“ съдържаше и текст, който прозорецът не показа. "
                             "Предишното му съдържание е запазено във файла „/home/u/Smetka/Archiv.1.bak“.")));
-    result.convertedFromUtf8 = true;
+    result.recoded = true;
     QCOMPARE(ArchiveMessages::backupNotice(archive, result),
              shown(QStringLiteral("Файлът „/home/u/Smetka/Archiv.txt“ беше в кодировка UTF-8 и вече е записан в "
                                   "Windows-1251, кодировката на архива. Предишното му съдържание е запазено във файла "
                                   "„/home/u/Smetka/Archiv.1.bak“.")));
-    result.convertedFromUtf8 = false;
+    result.recoded = false;
     result.changedMeanwhile = true;
     QCOMPARE(ArchiveMessages::backupNotice(archive, result),
              shown(QStringLiteral("Файлът „/home/u/Smetka/Archiv.txt“ е бил променен, след като прозорецът го прочете "

@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLockFile>
 #include <QPointer>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -63,6 +64,7 @@ private slots:
     void addCarriesTheNewestPricesForward_data();
     void addCarriesTheNewestPricesForward();
     void storesWhatWasTyped();
+    void storeWaitsForAnotherCopyWithoutFreezing();
     void refusesARowAndNamesIt_data();
     void refusesARowAndNamesIt();
     void removesSelectedRowsAfterAsking();
@@ -267,6 +269,50 @@ void PriceListWindowTest::storesWhatWasTyped()
     // Shown again as stored, newest first.
     QCOMPARE(cell(0, PriceListWindow::From), QStringLiteral("01.07.2026"));
     QCOMPARE(cell(3, PriceListWindow::Day), QStringLiteral("0,275"));
+}
+
+void PriceListWindowTest::storeWaitsForAnotherCopyWithoutFreezing()
+{
+    writePrices(threeRows);
+    open();
+    typeInto(0, PriceListWindow::Day, QStringLiteral("0,16"));
+    // Another copy, locking the way Qt does, is storing the price list.
+    QLockFile other(StoredFile::lockPath(pricesPath()));
+    QVERIFY(other.tryLock(0));
+    MessageLog log;
+    auto *save = control<QPushButton>(m_window, "cmdZapishi");
+    save->setFocus();
+    QTest::mouseClick(save, Qt::LeftButton);
+
+    // The click came back at once: the button says why nothing happens yet, and nothing can be
+    // typed, added or removed meanwhile.
+    QCOMPARE(save->text(), QStringLiteral("Изчаквам другото копие на програмата..."));
+    QVERIFY(!save->isEnabled());
+    QVERIFY(!control<QPushButton>(m_window, "cmdDobavi")->isEnabled());
+    QVERIFY(!control<QPushButton>(m_window, "cmdIztrii")->isEnabled());
+    QCOMPARE(table()->editTriggers(), QAbstractItemView::NoEditTriggers);
+    QCOMPARE(readAll(pricesPath()), threeRows);
+    // The window answers meanwhile: a key moves the cursor through the rows.
+    table()->setFocus();
+    table()->setCurrentCell(0, PriceListWindow::From);
+    QTest::keyClick(table(), Qt::Key_Down);
+    QCOMPARE(table()->currentRow(), 1);
+    QVERIFY(m_window->isModified());
+
+    // The other copy finishes: the store goes through from the event loop.
+    other.unlock();
+    QTRY_VERIFY(!m_window->isModified());
+    QCOMPARE(readAll(pricesPath()), utf8(QStringLiteral("# Цени от решенията на регулатора\r\n"
+                                                        "цени от 11 януари\r\n"
+                                                        "2025-07-01;0,27;0,16;Ц-25\r\n"
+                                                        "2026-01-01;0,14;0,08\r\n"
+                                                        "2026-01-11;0,16;0,085;Ц-2\r\n")));
+    QCOMPARE(save->text(), QStringLiteral("Запиши"));
+    QVERIFY(save->isEnabled());
+    QVERIFY(control<QPushButton>(m_window, "cmdDobavi")->isEnabled());
+    QVERIFY(table()->editTriggers() != QAbstractItemView::NoEditTriggers);
+    QVERIFY(log.messages.isEmpty());
+    QVERIFY(!QFile::exists(StoredFile::lockPath(pricesPath())));
 }
 
 void PriceListWindowTest::refusesARowAndNamesIt_data()
