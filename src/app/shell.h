@@ -38,7 +38,7 @@ public:
     CalcWindow *showMain();
 
     const Files &files() const { return m_files; }
-    ArchiveAccess &archive() { return m_archive; }
+    History::ArchiveAccess &archive() { return m_archive; }
 
 private:
     void openSave(CalcWindow *main);
@@ -50,5 +50,5 @@ private:
     void openHelp();
 
     Files m_files;
-    ArchiveAccess m_archive;
+    History::ArchiveAccess m_archive;
 };

@@ -2,7 +2,9 @@
 
 #include "archive/archivefile.h"
 #include "archive/ui/archivemessages.h"
-#include "widgets/form.h"
+#include "widgets/messageboxes.h"
+#include "widgets/twips.h"
+#include "widgets/windowframe.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -93,7 +95,7 @@ QString shownText(QStringView text)
 
 } // namespace
 
-SaveWindow::SaveWindow(ArchiveAccess &access, QWidget *parent)
+SaveWindow::SaveWindow(History::ArchiveAccess &access, QWidget *parent)
     : QWidget(parent)
     , m_access(access)
     , m_archive(access.newDocument())
