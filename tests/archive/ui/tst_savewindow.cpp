@@ -15,6 +15,7 @@
 #include <QLockFile>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -103,6 +104,7 @@ private:
     QString m_archiveFile; // the file the window is opened on
     std::unique_ptr<History::ArchiveAccess> m_access;
     SaveWindow *m_window = nullptr;
+    QPointer<SaveWindow> m_owned; // the one window of its kind, owned here as the shell owns its own
 };
 
 void SaveWindowTest::init()
@@ -115,7 +117,7 @@ void SaveWindowTest::init()
 
 void SaveWindowTest::cleanup()
 {
-    delete Windows::find<SaveWindow>();
+    delete Windows::find(m_owned);
     m_window = nullptr;
     m_access.reset();
     m_log.reset();
@@ -126,7 +128,7 @@ void SaveWindowTest::open()
 {
     if (!m_access)
         m_access = std::make_unique<History::ArchiveAccess>(m_archiveFile);
-    m_window = Windows::show<SaveWindow>(*m_access);
+    m_window = Windows::show(m_owned, *m_access);
     QVERIFY(QTest::qWaitForWindowExposed(m_window));
     QApplication::setActiveWindow(m_window);
     QVERIFY(QTest::qWaitForWindowActive(m_window));
@@ -415,12 +417,12 @@ void SaveWindowTest::storeEnabledOnlyAfterASuccessfulAddition()
 void SaveWindowTest::reopeningKeepsStateAndReplacesOnlyData()
 {
     open();
-    Windows::show<SaveWindow>(*m_access)->setSummary(QStringLiteral("първа"));
+    Windows::show(m_owned, *m_access)->setSummary(QStringLiteral("първа"));
     chooseDate(QStringLiteral("07"), QStringLiteral("8"), QStringLiteral("2023"));
     click("Command2");
     const QString archive = m_window->archive().text();
 
-    SaveWindow *again = Windows::show<SaveWindow>(*m_access);
+    SaveWindow *again = Windows::show(m_owned, *m_access);
     QCOMPARE(again, m_window);
     again->setSummary(QStringLiteral("втора"));
 
