@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QPointer>
 #include <QTest>
 
 #include <benchmark/benchmark.h>
@@ -40,7 +41,8 @@ BENCHMARK(BM_BillCalculation)->Unit(benchmark::kMicrosecond);
 
 void BM_KeystrokeWithAutomaticCalculation(benchmark::State &state)
 {
-    CalcWindow *window = Windows::show<CalcWindow>();
+    QPointer<CalcWindow> owned;
+    CalcWindow *window = Windows::show(owned);
     fillExample(window->bill());
     window->findChild<QCheckBox *>(QStringLiteral("Automat"))->setChecked(true);
     QLineEdit *d1 = window->findChild<QLineEdit *>(QStringLiteral("D1"));

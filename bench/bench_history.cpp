@@ -47,7 +47,7 @@ QString entry(int i)
 struct Archive
 {
     QTemporaryDir dir;
-    ArchiveAccess access{dir.filePath(QStringLiteral("Archiv.txt"))};
+    History::ArchiveAccess access{dir.filePath(QStringLiteral("Archiv.txt"))};
     int entries = 0;
     qint64 bytes = 0;
 };

@@ -52,7 +52,7 @@ void BM_WriteCheckPdf(benchmark::State &state)
 {
     QTemporaryDir dir;
     const QString prices = dir.filePath(QStringLiteral("Ceni.txt"));
-    const ArchiveAccess archive(dir.filePath(QStringLiteral("Archiv.txt")));
+    const History::ArchiveAccess archive(dir.filePath(QStringLiteral("Archiv.txt")));
     writeFile(prices, "2025-07-01;0,27;0,16\r\n2026-01-01;0,14;0,08\r\n2026-01-11;0,15;0,085\r\n");
     InvoiceCheckWindow window(archive, prices);
     const std::pair<const char *, const char *> typed[] = {

@@ -15,29 +15,6 @@
 
 #include <utility>
 
-namespace {
-
-// Shows the window of this kind, made with arguments when none is loaded; setUp runs on a
-// window made now, not on one only brought to the front.
-template <typename Window, typename SetUp, typename... Arguments>
-Window *show(SetUp setUp, Arguments &&...arguments)
-{
-    const bool made = !Windows::find<Window>();
-    Window *window = Windows::show<Window>(std::forward<Arguments>(arguments)...);
-    if (made)
-        setUp(window);
-    return window;
-}
-
-// Discards the window of this kind, if one is loaded.
-template <typename Window>
-void discard()
-{
-    delete Windows::instance<Window>().data();
-}
-
-} // namespace
-
 Shell::Files Shell::installedFiles()
 {
     return {AppFolder::archiveFile(), AppFolder::priceListFile(), AppFolder::helpDocument()};
@@ -52,14 +29,20 @@ Shell::Shell(Files files, QObject *parent)
 
 Shell::~Shell()
 {
-    discard<SplashWindow>();
-    discard<SaveWindow>();
-    discard<HistoryWindow>();
-    discard<PriceListWindow>();
-    discard<InvoiceCheckWindow>();
-    discard<ApplianceWindow>();
-    discard<HelpWindow>();
-    discard<CalcWindow>();
+    std::apply([](auto &...windows) { (delete windows.data(), ...); }, m_windows);
+}
+
+// Shows the window of this kind, made with arguments when none is loaded; setUp runs on a
+// window made now, not on one only brought to the front.
+template <typename Window, typename SetUp, typename... Arguments>
+Window *Shell::show(SetUp setUp, Arguments &&...arguments)
+{
+    QPointer<Window> &window = owned<Window>();
+    const bool made = !Windows::find(window);
+    Window *shown = Windows::show(window, std::forward<Arguments>(arguments)...);
+    if (made)
+        setUp(shown);
+    return shown;
 }
 
 SplashWindow *Shell::start()
@@ -73,23 +56,28 @@ CalcWindow *Shell::showMain()
 {
     return show<CalcWindow>([this](CalcWindow *main) {
         connect(main, &CalcWindow::saveAsked, this, [this, main] { openSave(main); });
-        connect(main, &CalcWindow::historyAsked, this, &Shell::openHistory);
+        connect(main, &CalcWindow::historyAsked, this, &Shell::showHistory);
         connect(main, &CalcWindow::nextBillAsked, this, [this, main] { startNextBill(main); });
-        connect(main, &CalcWindow::priceListAsked, this, &Shell::openPriceList);
-        connect(main, &CalcWindow::invoiceCheckAsked, this, [this, main] { openInvoiceCheck(main); });
-        connect(main, &CalcWindow::applianceAsked, this, &Shell::openAppliance);
-        connect(main, &CalcWindow::helpAsked, this, &Shell::openHelp);
+        connect(main, &CalcWindow::priceListAsked, this, &Shell::showPriceList);
+        connect(main, &CalcWindow::invoiceCheckAsked, this, [this, main] { showInvoiceCheck(main); });
+        connect(main, &CalcWindow::applianceAsked, this, &Shell::showAppliance);
+        connect(main, &CalcWindow::helpAsked, this, &Shell::showHelp);
     });
+}
+
+SaveWindow *Shell::showSave()
+{
+    return Windows::show(owned<SaveWindow>(), m_archive);
 }
 
 void Shell::openSave(CalcWindow *main)
 {
-    Windows::show<SaveWindow>(m_archive)->setSummary(ArchiveEntries::billSummary(main->bill()));
+    showSave()->setSummary(ArchiveEntries::billSummary(main->bill()));
 }
 
-void Shell::openHistory()
+HistoryWindow *Shell::showHistory()
 {
-    Windows::show<HistoryWindow>(m_archive, m_files.priceList);
+    return Windows::show(owned<HistoryWindow>(), m_archive, m_files.priceList);
 }
 
 void Shell::startNextBill(CalcWindow *main)
@@ -98,35 +86,37 @@ void Shell::startNextBill(CalcWindow *main)
                                       [main] { main->focusFirstReading(); });
 }
 
-void Shell::openPriceList()
+PriceListWindow *Shell::showPriceList()
 {
-    show<PriceListWindow>(
+    return show<PriceListWindow>(
         [this](PriceListWindow *prices) {
-            connect(prices, &PriceListWindow::stored, this, [] {
-                if (InvoiceCheckWindow *check = Windows::find<InvoiceCheckWindow>())
+            connect(prices, &PriceListWindow::stored, this, [this] {
+                if (InvoiceCheckWindow *check = find<InvoiceCheckWindow>())
                     check->reloadPrices();
             });
         },
         m_files.priceList);
 }
 
-void Shell::openInvoiceCheck(CalcWindow *main)
+InvoiceCheckWindow *Shell::showInvoiceCheck(CalcWindow *readingsFrom)
 {
     // A check opened afresh starts from the readings on the main form; one already open keeps its own.
-    show<InvoiceCheckWindow>(
-        [main](InvoiceCheckWindow *check) {
-            const BillModel &bill = main->bill();
+    return show<InvoiceCheckWindow>(
+        [readingsFrom](InvoiceCheckWindow *check) {
+            if (!readingsFrom)
+                return;
+            const BillModel &bill = readingsFrom->bill();
             check->setReadings(bill.D2.text(), bill.D1.text(), bill.N2.text(), bill.N1.text());
         },
         m_archive, m_files.priceList);
 }
 
-void Shell::openAppliance()
+ApplianceWindow *Shell::showAppliance()
 {
-    Windows::show<ApplianceWindow>();
+    return Windows::show(owned<ApplianceWindow>());
 }
 
-void Shell::openHelp()
+HelpWindow *Shell::showHelp()
 {
-    Windows::show<HelpWindow>(m_files.helpDocument);
+    return Windows::show(owned<HelpWindow>(), m_files.helpDocument);
 }

@@ -1,15 +1,25 @@
 #pragma once
 
 // The application shell: it holds the files the program works on, makes the windows with the
-// files each needs, and decides which window each command of the main window opens. No window
-// looks a file up for itself or opens another window.
+// files each needs, owns them, and decides which window each command of the main window opens.
+// No window looks a file up for itself or opens another window.
 
 #include "history/archiveaccess.h"
+#include "widgets/windowlifetime.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
+#include <tuple>
+
+class ApplianceWindow;
 class CalcWindow;
+class HelpWindow;
+class HistoryWindow;
+class InvoiceCheckWindow;
+class PriceListWindow;
+class SaveWindow;
 class SplashWindow;
 
 class Shell : public QObject
@@ -34,21 +44,47 @@ public:
 
     // The start-up procedure: the splash, whose click opens the main window.
     SplashWindow *start();
-    // The main window, loaded when it is not there.
+
+    // Each window of this shell, made with the shell's files when it is not there and
+    // otherwise brought to the front as it is.
     CalcWindow *showMain();
+    // The archive window; the main window's command also gives it the bill's summary.
+    SaveWindow *showSave();
+    HistoryWindow *showHistory();
+    // Its stores reach an open invoice check.
+    PriceListWindow *showPriceList();
+    // A check made now starts from the readings on readingsFrom's form, when it is given.
+    InvoiceCheckWindow *showInvoiceCheck(CalcWindow *readingsFrom = nullptr);
+    ApplianceWindow *showAppliance();
+    HelpWindow *showHelp();
+
+    // This shell's window of the kind when it is loaded and not yet unloaded, otherwise null.
+    template <typename Window>
+    Window *find() const
+    {
+        return Windows::find(std::get<QPointer<Window>>(m_windows));
+    }
 
     const Files &files() const { return m_files; }
-    ArchiveAccess &archive() { return m_archive; }
+    History::ArchiveAccess &archive() { return m_archive; }
 
 private:
+    template <typename Window>
+    QPointer<Window> &owned()
+    {
+        return std::get<QPointer<Window>>(m_windows);
+    }
+    template <typename Window, typename SetUp, typename... Arguments>
+    Window *show(SetUp setUp, Arguments &&...arguments);
+
     void openSave(CalcWindow *main);
-    void openHistory();
     void startNextBill(CalcWindow *main);
-    void openPriceList();
-    void openInvoiceCheck(CalcWindow *main);
-    void openAppliance();
-    void openHelp();
 
     Files m_files;
-    ArchiveAccess m_archive;
+    History::ArchiveAccess m_archive;
+    // Its windows, each at most once; a window deletes itself when closed, and its pointer
+    // turns null, so the next show makes it afresh. Discarded in this order with the shell.
+    std::tuple<QPointer<SplashWindow>, QPointer<SaveWindow>, QPointer<HistoryWindow>, QPointer<PriceListWindow>,
+               QPointer<InvoiceCheckWindow>, QPointer<ApplianceWindow>, QPointer<HelpWindow>, QPointer<CalcWindow>>
+        m_windows;
 };

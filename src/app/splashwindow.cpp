@@ -1,6 +1,7 @@
 #include "app/splashwindow.h"
 
-#include "widgets/form.h"
+#include "widgets/pictures.h"
+#include "widgets/twips.h"
 #include "widgets/windowlifetime.h"
 
 #include <QMouseEvent>

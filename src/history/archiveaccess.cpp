@@ -2,6 +2,8 @@
 
 #include "history/archiveloader.h"
 
+namespace History {
+
 ArchiveAccess::ArchiveAccess(QString path, QObject *parent)
     : QObject(parent)
     , m_path(std::move(path))
@@ -21,3 +23,5 @@ ArchiveDocument::StoreResult ArchiveAccess::tryStore(ArchiveDocument &document)
         emit changed();
     return result;
 }
+
+} // namespace History

@@ -5,6 +5,8 @@
 #include <QObject>
 #include <QString>
 
+namespace History {
+
 class ArchiveLoader;
 
 // The program's one way to its archive file, made once by the application shell and given to
@@ -39,3 +41,5 @@ signals:
 private:
     QString m_path;
 };
+
+} // namespace History

@@ -2,6 +2,8 @@
 
 #include <QThread>
 
+namespace History {
+
 ArchiveLoader::ArchiveLoader(QString path, QObject *parent)
     : QObject(parent)
     , m_path(std::move(path))
@@ -28,8 +30,8 @@ void ArchiveLoader::load()
 void ArchiveLoader::start()
 {
     m_again = false;
-    m_result = std::make_shared<History::ReadResult>();
-    m_thread = QThread::create([path = m_path, result = m_result] { *result = History::readFile(path); });
+    m_result = std::make_shared<ReadResult>();
+    m_thread = QThread::create([path = m_path, result = m_result] { *result = readFile(path); });
     m_thread->setObjectName(QStringLiteral("archive reader"));
     connect(m_thread, &QThread::finished, this, &ArchiveLoader::finish);
     m_thread->start();
@@ -40,10 +42,12 @@ void ArchiveLoader::finish()
     m_thread->wait();
     delete m_thread;
     m_thread = nullptr;
-    const std::shared_ptr<History::ReadResult> result = std::move(m_result);
+    const std::shared_ptr<ReadResult> result = std::move(m_result);
     if (m_again) {
         start(); // the file changed while it was read: this result is already old
         return;
     }
     emit loaded(*result);
 }
+
+} // namespace History

@@ -9,6 +9,8 @@
 
 class QThread;
 
+namespace History {
+
 // Reads the archive on a worker thread, so that no window waits for a large or slow file.
 // One read runs at a time: a read asked for while one runs starts when that one ends, and the
 // result it replaces is dropped. The result arrives on the thread of the loader.
@@ -34,6 +36,8 @@ private:
 
     QString m_path;
     QThread *m_thread = nullptr;
-    std::shared_ptr<History::ReadResult> m_result;
+    std::shared_ptr<ReadResult> m_result;
     bool m_again = false;
 };
+
+} // namespace History

@@ -5,24 +5,17 @@
 
 #include <utility>
 
-// Each window exists at most once. Show loads it (its constructor is its Load handler)
-// when it is not there and otherwise only brings it to the front; Unload closes it and
-// discards it with all its fields, so the next Show makes it afresh.
+// Each window exists at most once for its owner, which keeps it in a QPointer of its own. Show
+// loads it (its constructor is its Load handler) when it is not there and otherwise only brings
+// it to the front; Unload closes it and discards it with all its fields, which turns the
+// owner's pointer null, so the next Show makes it afresh.
 namespace Windows {
-
-template <typename Window>
-QPointer<Window> &instance()
-{
-    static QPointer<Window> window;
-    return window;
-}
 
 // The window when it is loaded and not yet unloaded, otherwise null.
 template <typename Window>
-Window *find()
+Window *find(const QPointer<Window> &window)
 {
-    Window *window = instance<Window>().data();
-    return window && !window->isHidden() ? window : nullptr;
+    return window && !window->isHidden() ? window.data() : nullptr;
 }
 
 void centreOnScreen(QWidget *window);
@@ -31,15 +24,15 @@ void bringToFront(QWidget *window);
 // The arguments are what a window is made with (the files it works on); a window already
 // loaded keeps its own.
 template <typename Window, typename... Arguments>
-Window *show(Arguments &&...arguments)
+Window *show(QPointer<Window> &owned, Arguments &&...arguments)
 {
-    if (Window *loaded = find<Window>()) {
+    if (Window *loaded = find(owned)) {
         bringToFront(loaded);
         return loaded;
     }
     auto *window = new Window(std::forward<Arguments>(arguments)...);
     window->setAttribute(Qt::WA_DeleteOnClose);
-    instance<Window>() = window;
+    owned = window;
     centreOnScreen(window);
     window->show();
     bringToFront(window);

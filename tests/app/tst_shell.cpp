@@ -1,15 +1,17 @@
 #include "app/shell.h"
 #include "appliance/ui/appliancewindow.h"
+#include "archive/archivefile.h"
+#include "archivetexts.h"
 #include "archive/ui/savewindow.h"
 #include "bill/ui/calcwindow.h"
 #include "controls.h"
 #include "help/ui/helpwindow.h"
+#include "history/ui/historywindow.h"
 #include "invoice/ui/invoicecheckwindow.h"
 #include "invoice/ui/pricelistwindow.h"
 #include "shellfiles.h"
 #include "testfiles.h"
 #include "typing.h"
-#include "widgets/windowlifetime.h"
 
 #include <QAction>
 #include <QApplication>
@@ -18,6 +20,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextEdit>
@@ -43,6 +46,8 @@ private slots:
     void otherWindowsOutliveTheMainWindow();
     void pricesStoredInThePriceListReachAnOpenCheck();
     void windowsGoWithTheShell();
+    void twoShellsKeepTheirOwnWindows_data();
+    void twoShellsKeepTheirOwnWindows();
 
 private:
     void type(const char *name, const QString &text)
@@ -82,7 +87,7 @@ void ShellTest::saveOpensArchiveWindowWithSummary()
     type("D1", u"950"_s);
     type("D2", u"750"_s);
     QTest::mouseClick(control<QPushButton>(m_main, "Command2"), Qt::LeftButton);
-    SaveWindow *save = Windows::find<SaveWindow>();
+    SaveWindow *save = m_shell->find<SaveWindow>();
     QVERIFY(save);
     auto *summary = control<QPlainTextEdit>(save, "data");
     QCOMPARE(summary->toPlainText(),
@@ -94,7 +99,7 @@ void ShellTest::saveOpensArchiveWindowWithSummary()
     control<QLineEdit>(save, "God")->setText(u"2026"_s);
     type("D1", u"960"_s);
     menuItem("mnuSave")->trigger();
-    QCOMPARE(Windows::find<SaveWindow>(), save);
+    QCOMPARE(m_shell->find<SaveWindow>(), save);
     QVERIFY(summary->toPlainText().contains(QStringLiteral("дневна-н. 960")));
     QCOMPARE(control<QLineEdit>(save, "God")->text(), u"2026"_s);
 
@@ -104,12 +109,12 @@ void ShellTest::applianceMenuOpensOneCalculator()
 {
     QAction *appliance = menuItem("mnuUred");
     appliance->trigger();
-    ApplianceWindow *first = Windows::find<ApplianceWindow>();
+    ApplianceWindow *first = m_shell->find<ApplianceWindow>();
     QVERIFY(first);
     QCOMPARE(first->objectName(), u"kv_calc"_s);
     control<QLineEdit>(first, "Text1")->setText(u"2000"_s);
     appliance->trigger();
-    QCOMPARE(Windows::find<ApplianceWindow>(), first);
+    QCOMPARE(m_shell->find<ApplianceWindow>(), first);
     QCOMPARE(control<QLineEdit>(first, "Text1")->text(), u"2000"_s);
 }
 
@@ -118,12 +123,12 @@ void ShellTest::helpOpensOnceWithTheShellsDocument()
     writeAll(m_shell->files().helpDocument, "{\\rtf1\\ansi Hello from the shell}");
     auto *help = control<QPushButton>(m_main, "Command4");
     QTest::mouseClick(help, Qt::LeftButton);
-    HelpWindow *first = Windows::find<HelpWindow>();
+    HelpWindow *first = m_shell->find<HelpWindow>();
     QVERIFY(first);
     QVERIFY(first->isVisible());
     QVERIFY(control<QTextEdit>(first, "RichTextBox1")->toPlainText().contains(u"Hello from the shell"_s));
     QTest::mouseClick(help, Qt::LeftButton);
-    QCOMPARE(Windows::find<HelpWindow>(), first);
+    QCOMPARE(m_shell->find<HelpWindow>(), first);
     const QWidgetList all = QApplication::topLevelWidgets();
     QCOMPARE(std::count_if(all.begin(), all.end(), [](QWidget *w) { return qobject_cast<HelpWindow *>(w); }), 1);
 }
@@ -131,7 +136,7 @@ void ShellTest::helpOpensOnceWithTheShellsDocument()
 void ShellTest::otherWindowsOutliveTheMainWindow()
 {
     QTest::mouseClick(control<QPushButton>(m_main, "Command2"), Qt::LeftButton);
-    QPointer<SaveWindow> save = Windows::find<SaveWindow>();
+    QPointer<SaveWindow> save = m_shell->find<SaveWindow>();
     QVERIFY(save);
     QPointer<CalcWindow> calc = m_main;
     m_main->close();
@@ -144,7 +149,7 @@ void ShellTest::pricesStoredInThePriceListReachAnOpenCheck()
 {
     writeAll(m_shell->files().priceList, "2026-07-01;0,15;0,085\r\n");
     menuItem("mnuProverka")->trigger();
-    InvoiceCheckWindow *check = Windows::find<InvoiceCheckWindow>();
+    InvoiceCheckWindow *check = m_shell->find<InvoiceCheckWindow>();
     QVERIFY(check);
     QTRY_VERIFY(!check->isLoadingArchive());
     const std::pair<const char *, QString> typing[] = {{"OtData", u"10.06.2026"_s}, {"DoData", u"10.07.2026"_s},
@@ -161,7 +166,7 @@ void ShellTest::pricesStoredInThePriceListReachAnOpenCheck()
     QVERIFY2(refusal.startsWith(u"Няма цена в сила на 11.06.2026"_s), qPrintable(refusal));
 
     menuItem("mnuCeni")->trigger();
-    PriceListWindow *prices = Windows::find<PriceListWindow>();
+    PriceListWindow *prices = m_shell->find<PriceListWindow>();
     QVERIFY(prices);
     QVERIFY(QTest::qWaitForWindowExposed(prices));
     QApplication::setActiveWindow(prices);
@@ -179,13 +184,95 @@ void ShellTest::windowsGoWithTheShell()
     menuItem("mnuIstoria")->trigger();
     menuItem("mnuProverka")->trigger();
     menuItem("mnuSave")->trigger();
-    const QList<QPointer<QWidget>> windows{m_main, Windows::find<SaveWindow>(), Windows::find<InvoiceCheckWindow>()};
+    const QList<QPointer<QWidget>> windows{m_main, m_shell->find<SaveWindow>(), m_shell->find<InvoiceCheckWindow>()};
     for (const QPointer<QWidget> &window : windows)
         QVERIFY(window);
     // The windows work on the shell's files; none may stay behind with a dangling archive.
     m_shell.reset();
     for (const QPointer<QWidget> &window : windows)
         QVERIFY(window.isNull());
+}
+
+namespace {
+
+// The shell's window that the command opened: the history or the price list.
+QWidget *openedBy(const Shell &shell, const QString &command)
+{
+    if (command == u"mnuIstoria")
+        return shell.find<HistoryWindow>();
+    return shell.find<PriceListWindow>();
+}
+
+int rowsShown(QWidget *window, const QString &table)
+{
+    return control<QTableView>(window, table.toLatin1().constData())->model()->rowCount();
+}
+
+} // namespace
+
+void ShellTest::twoShellsKeepTheirOwnWindows_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("table");
+    QTest::newRow("history") << u"mnuIstoria"_s << u"tblSmetki"_s;
+    QTest::newRow("price list") << u"mnuCeni"_s << u"tblCeni"_s;
+}
+
+// Two shells on two folders, as two suites in one process make them: each command opens its
+// own shell's window over that shell's files, and closing or discarding one shell's windows
+// leaves the other's as they are.
+void ShellTest::twoShellsKeepTheirOwnWindows()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, table);
+    // One bill and one price here, two of each in the other folder.
+    const QString entries = twoEntriesText();
+    writeAll(m_shell->files().archive, ArchiveFile::serialise(entries.left(entries.indexOf(u"\r\n\r\n"_s, 4))));
+    writeAll(m_shell->files().priceList, "2026-07-01;0,15;0,085\r\n");
+    QTemporaryDir otherFolder;
+    QVERIFY(otherFolder.isValid());
+    Shell other(shellFilesIn(otherFolder.path()));
+    writeAll(other.files().archive, ArchiveFile::serialise(entries));
+    writeAll(other.files().priceList, "2026-01-01;0,14;0,08\r\n2026-07-01;0,15;0,085\r\n");
+    CalcWindow *otherMain = other.showMain();
+    QVERIFY(otherMain != m_main);
+
+    menuItem(command.toLatin1().constData())->trigger();
+    control<QAction>(otherMain, command.toLatin1().constData())->trigger();
+    QPointer<QWidget> mine = openedBy(*m_shell, command);
+    QPointer<QWidget> theirs = openedBy(other, command);
+    QVERIFY(mine);
+    QVERIFY(theirs);
+    QVERIFY(mine != theirs);
+    QTRY_COMPARE(rowsShown(mine, table), 1);
+    QTRY_COMPARE(rowsShown(theirs, table), 2);
+
+    // Asked again, each shell brings its own window to the front.
+    control<QAction>(otherMain, command.toLatin1().constData())->trigger();
+    QCOMPARE(openedBy(other, command), theirs.data());
+    QCOMPARE(openedBy(*m_shell, command), mine.data());
+
+    // Closing this shell's window leaves the other's; the next command makes this one afresh.
+    mine->close();
+    QVERIFY(!openedBy(*m_shell, command));
+    QTRY_VERIFY(mine.isNull());
+    QCOMPARE(openedBy(other, command), theirs.data());
+    QVERIFY(theirs->isVisible());
+    menuItem(command.toLatin1().constData())->trigger();
+    mine = openedBy(*m_shell, command);
+    QVERIFY(mine);
+    QVERIFY(mine != theirs);
+    QTRY_COMPARE(rowsShown(mine, table), 1);
+
+    // Discarding this shell discards its windows only.
+    QPointer<CalcWindow> main = m_main;
+    m_main = nullptr;
+    m_shell.reset();
+    QVERIFY(mine.isNull());
+    QVERIFY(main.isNull());
+    QCOMPARE(openedBy(other, command), theirs.data());
+    QCOMPARE(other.find<CalcWindow>(), otherMain);
+    QCOMPARE(rowsShown(theirs, table), 2);
 }
 
 QTEST_MAIN(ShellTest)

@@ -46,7 +46,7 @@ void StartupTest::cleanup()
 void StartupTest::splashLooksAsLaidOut()
 {
     SplashWindow *splash = m_shell->start();
-    QCOMPARE(Windows::find<SplashWindow>(), splash);
+    QCOMPARE(m_shell->find<SplashWindow>(), splash);
     QVERIFY(QTest::qWaitForWindowExposed(splash));
     auto *picture = control<PictureControl>(splash, "Image1");
     QCOMPARE(picture->geometry(), QRect(0, 0, 352, 288));
@@ -68,14 +68,14 @@ void StartupTest::clickOnSplashOpensMainWindowForGood()
     QPointer<SplashWindow> splash = m_shell->start();
     QVERIFY(splash);
     QVERIFY(QTest::qWaitForWindowExposed(splash));
-    QVERIFY(!Windows::find<CalcWindow>());
+    QVERIFY(!m_shell->find<CalcWindow>());
 
     QTest::mouseClick(control<PictureControl>(splash, "Image1"), Qt::LeftButton,
                       Qt::NoModifier, QPoint(100, 100));
-    CalcWindow *calc = Windows::find<CalcWindow>();
+    CalcWindow *calc = m_shell->find<CalcWindow>();
     QVERIFY(calc);
     QVERIFY(calc->isVisible());
-    QVERIFY(!Windows::find<SplashWindow>());
+    QVERIFY(!m_shell->find<SplashWindow>());
     QTRY_VERIFY(splash.isNull());
 }
 
@@ -90,10 +90,10 @@ void StartupTest::programEndsWithItsLastWindow()
 
 void StartupTest::unloadedWindowComesBackAfresh()
 {
-    CalcWindow *first = Windows::show<CalcWindow>();
+    CalcWindow *first = m_shell->showMain();
     control<QLineEdit>(first, "D1")->setText(QStringLiteral("42"));
     Windows::unload(first);
-    CalcWindow *second = Windows::show<CalcWindow>();
+    CalcWindow *second = m_shell->showMain();
     QVERIFY(second != first);
     QCOMPARE(control<QLineEdit>(second, "D1")->text(), QString());
     delete second;

@@ -8,7 +8,6 @@
 #include "shellfiles.h"
 #include "widgets/linecontrol.h"
 #include "widgets/themecolours.h"
-#include "widgets/windowlifetime.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -220,9 +219,9 @@ void ThemeContrastTest::init()
     switchTheme(lightPalette());
     m_shell->start();
     CalcWindow *calc = m_shell->showMain();
-    Windows::show<SaveWindow>(m_shell->archive());
-    Windows::show<ApplianceWindow>();
-    Windows::show<HelpWindow>(m_shell->files().helpDocument);
+    m_shell->showSave();
+    m_shell->showAppliance();
+    m_shell->showHelp();
     for (QWidget *window : windows())
         QVERIFY(QTest::qWaitForWindowExposed(window));
     QTest::mouseClick(control<QCheckBox>(calc, "CheckB"), Qt::LeftButton);
@@ -240,9 +239,9 @@ void ThemeContrastTest::cleanup()
 QList<QWidget *> ThemeContrastTest::windows() const
 {
     QList<QWidget *> shown;
-    for (QWidget *window : std::initializer_list<QWidget *>{Windows::find<SplashWindow>(), Windows::find<CalcWindow>(),
-                                                             Windows::find<SaveWindow>(), Windows::find<ApplianceWindow>(),
-                                                             Windows::find<HelpWindow>()}) {
+    for (QWidget *window : std::initializer_list<QWidget *>{m_shell->find<SplashWindow>(), m_shell->find<CalcWindow>(),
+                                                             m_shell->find<SaveWindow>(), m_shell->find<ApplianceWindow>(),
+                                                             m_shell->find<HelpWindow>()}) {
         if (window)
             shown << window;
     }
@@ -302,7 +301,7 @@ void ThemeContrastTest::lightThemeKeepsDesignedColours()
     switchTheme(adwaitaDark());
     switchTheme(lightPalette());
     const QColor lightYellow(255, 255, 192), lightCyan(192, 255, 255), blue(0, 0, 255);
-    QWidget *calc = Windows::find<CalcWindow>();
+    QWidget *calc = m_shell->find<CalcWindow>();
     for (const char *name : {"D3", "bonus"})
         QCOMPARE(control(calc, name)->palette().color(QPalette::Base), lightYellow);
     for (const char *name : {"N3", "bonusN"})
@@ -313,7 +312,7 @@ void ThemeContrastTest::lightThemeKeepsDesignedColours()
     QCOMPARE(control<LineControl>(calc, "Line2")->shownColour(), QColor(0, 192, 0));
     for (const char *name : {"Line1", "Line3", "Line4", "Line5", "Line6"})
         QCOMPARE(control<LineControl>(calc, name)->shownColour(), QColor(Qt::black));
-    QWidget *appliance = Windows::find<ApplianceWindow>();
+    QWidget *appliance = m_shell->find<ApplianceWindow>();
     for (const char *name : {"Label3", "Label9"})
         QCOMPARE(control(appliance, name)->palette().color(QPalette::WindowText), blue);
     // Fields without a colour of their own are the theme's.
@@ -330,7 +329,7 @@ void ThemeContrastTest::helpDocumentOnItsOwnPage()
 {
     QFETCH(QPalette, theme);
     switchTheme(theme);
-    auto *viewer = control<QTextEdit>(Windows::find<HelpWindow>(), "RichTextBox1");
+    auto *viewer = control<QTextEdit>(m_shell->find<HelpWindow>(), "RichTextBox1");
     QCOMPARE(viewer->palette().color(QPalette::Base), QColor(Qt::white));
     QCOMPARE(viewer->palette().color(QPalette::Text), QColor(Qt::black));
     const Findings findings = examineDocument(viewer);

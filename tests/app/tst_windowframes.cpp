@@ -6,7 +6,6 @@
 #include "help/ui/helpwindow.h"
 #include "modalanswer.h"
 #include "shellfiles.h"
-#include "widgets/windowlifetime.h"
 
 #include <QMainWindow>
 #include <QScreen>
@@ -43,9 +42,9 @@ QWidget *open(Shell &shell, const QString &name)
 {
     const std::map<QString, std::function<QWidget *()>> openers = {
         {QStringLiteral("Calc"), [&shell] { return shell.showMain(); }},
-        {QStringLiteral("Save"), [&shell] { return Windows::show<SaveWindow>(shell.archive()); }},
-        {QStringLiteral("kv_calc"), [] { return Windows::show<ApplianceWindow>(); }},
-        {QStringLiteral("Help"), [&shell] { return Windows::show<HelpWindow>(shell.files().helpDocument); }},
+        {QStringLiteral("Save"), [&shell] { return shell.showSave(); }},
+        {QStringLiteral("kv_calc"), [&shell] { return shell.showAppliance(); }},
+        {QStringLiteral("Help"), [&shell] { return shell.showHelp(); }},
         {QStringLiteral("Form1"), [&shell] { return shell.start(); }},
     };
     return openers.at(name)();
@@ -67,11 +66,11 @@ void WindowFramesTest::init()
 
 void WindowFramesTest::cleanup()
 {
-    delete Windows::find<CalcWindow>();
-    delete Windows::find<SaveWindow>();
-    delete Windows::find<ApplianceWindow>();
-    delete Windows::find<HelpWindow>();
-    delete Windows::find<SplashWindow>();
+    delete m_shell->find<CalcWindow>();
+    delete m_shell->find<SaveWindow>();
+    delete m_shell->find<ApplianceWindow>();
+    delete m_shell->find<HelpWindow>();
+    delete m_shell->find<SplashWindow>();
     m_log.reset();
 }
 

@@ -8,7 +8,7 @@
 #include <QPushButton>
 #include <QTimer>
 
-#include "widgets/form.h"
+#include "widgets/messageboxes.h"
 
 #include <memory>
 

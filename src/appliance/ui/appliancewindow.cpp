@@ -2,7 +2,8 @@
 
 #include "widgets/defaultbutton.h"
 #include "widgets/fieldbinding.h"
-#include "widgets/form.h"
+#include "widgets/twips.h"
+#include "widgets/windowframe.h"
 #include "widgets/windowlifetime.h"
 
 #include <QCheckBox>

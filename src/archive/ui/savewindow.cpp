@@ -2,8 +2,10 @@
 
 #include "archive/archivefile.h"
 #include "archive/ui/archivemessages.h"
-#include "widgets/form.h"
+#include "widgets/messageboxes.h"
 #include "widgets/storeretry.h"
+#include "widgets/twips.h"
+#include "widgets/windowframe.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -94,7 +96,7 @@ QString shownText(QStringView text)
 
 } // namespace
 
-SaveWindow::SaveWindow(ArchiveAccess &access, QWidget *parent)
+SaveWindow::SaveWindow(History::ArchiveAccess &access, QWidget *parent)
     : QWidget(parent)
     , m_access(access)
     , m_archive(access.newDocument())

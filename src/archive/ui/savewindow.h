@@ -21,7 +21,7 @@ class SaveWindow : public QWidget
 
 public:
     // The Load handler: reads the archive file.
-    explicit SaveWindow(ArchiveAccess &access, QWidget *parent = nullptr);
+    explicit SaveWindow(History::ArchiveAccess &access, QWidget *parent = nullptr);
 
     // Replaces the bill summary in `data`; nothing else changes.
     void setSummary(const QString &summary);
@@ -34,7 +34,7 @@ private:
     void store();
     void storeFinished(const ArchiveDocument::StoreResult &result);
 
-    ArchiveAccess &m_access;
+    History::ArchiveAccess &m_access;
     ArchiveDocument m_archive;
     // The summary as set, since a text field would turn some characters (no-break spaces,
     // line ends) into others.

@@ -2,8 +2,10 @@
 
 #include "widgets/defaultbutton.h"
 #include "widgets/fieldbinding.h"
-#include "widgets/form.h"
 #include "widgets/linecontrol.h"
+#include "widgets/messageboxes.h"
+#include "widgets/twips.h"
+#include "widgets/windowframe.h"
 #include "widgets/windowlifetime.h"
 
 #include <QCheckBox>

@@ -1,8 +1,9 @@
 #include "help/ui/helpwindow.h"
 
 #include "help/ui/richtextbox.h"
-#include "widgets/form.h"
 #include "widgets/themecolours.h"
+#include "widgets/twips.h"
+#include "widgets/windowframe.h"
 #include "widgets/windowlifetime.h"
 
 #include <QPushButton>

@@ -4,7 +4,10 @@
 #include "history/billcsv.h"
 #include "history/ui/billchart.h"
 #include "history/ui/historymessages.h"
-#include "widgets/form.h"
+#include "widgets/exportdialog.h"
+#include "widgets/messageboxes.h"
+#include "widgets/rowtable.h"
+#include "widgets/windowframe.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -70,7 +73,7 @@ void BillTable::keyPressEvent(QKeyEvent *event)
     QTableView::keyPressEvent(event);
 }
 
-HistoryWindow::HistoryWindow(const ArchiveAccess &access, QString priceListPath, QWidget *parent)
+HistoryWindow::HistoryWindow(const History::ArchiveAccess &access, QString priceListPath, QWidget *parent)
     : QWidget(parent)
     , m_path(access.path())
     , m_priceListPath(std::move(priceListPath))
@@ -91,9 +94,9 @@ HistoryWindow::HistoryWindow(const ArchiveAccess &access, QString priceListPath,
         if (m_loader->isLoading())
             m_status->setText(QStringLiteral("Зареждане..."));
     });
-    connect(m_loader, &ArchiveLoader::loaded, this, &HistoryWindow::showArchive);
+    connect(m_loader, &History::ArchiveLoader::loaded, this, &HistoryWindow::showArchive);
     // A store by this program shows at once; the watch below is for changes made outside it.
-    connect(&access, &ArchiveAccess::changed, this, &HistoryWindow::reload);
+    connect(&access, &History::ArchiveAccess::changed, this, &HistoryWindow::reload);
     connect(&m_watcher, &QFileSystemWatcher::fileChanged, &m_changed, qOverload<>(&QTimer::start));
     connect(&m_watcher, &QFileSystemWatcher::directoryChanged, &m_changed, qOverload<>(&QTimer::start));
     reload();

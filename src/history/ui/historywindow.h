@@ -40,7 +40,7 @@ class HistoryWindow : public QWidget
 public:
     // Reads the archive through access; an export is never written over the archive or the
     // price list at priceListPath.
-    HistoryWindow(const ArchiveAccess &access, QString priceListPath, QWidget *parent = nullptr);
+    HistoryWindow(const History::ArchiveAccess &access, QString priceListPath, QWidget *parent = nullptr);
 
     const History::Bills &archive() const { return m_bills.archive(); }
 
@@ -66,7 +66,7 @@ private:
 
     QString m_path;
     QString m_priceListPath;
-    ArchiveLoader *m_loader; // a child of the window
+    History::ArchiveLoader *m_loader; // a child of the window
     NativeFile::Status m_seen; // the file as it was when last read
     BillTableModel m_bills;
     BillSortModel m_sorted;

@@ -2,12 +2,12 @@
 
 #include "bill/billmodel.h"
 #include "core/numerictext.h"
-#include "history/nextbill.h"
 #include "history/archiveaccess.h"
 #include "history/archiveloader.h"
+#include "history/nextbill.h"
 #include "history/ui/historymessages.h"
 #include "invoice/pricelistdocument.h"
-#include "widgets/form.h"
+#include "widgets/messageboxes.h"
 
 #include <QWidget>
 

@@ -7,7 +7,9 @@
 #include "invoice/pricelistdocument.h"
 #include "invoice/ui/checkpdf.h"
 #include "invoice/ui/invoicemessages.h"
-#include "widgets/form.h"
+#include "widgets/exportdialog.h"
+#include "widgets/messageboxes.h"
+#include "widgets/windowframe.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -48,7 +50,7 @@ enum ResultColumn { Zone, First, Last, Days, Kwh, Price, Amount, InEuro, ResultC
 
 } // namespace
 
-InvoiceCheckWindow::InvoiceCheckWindow(const ArchiveAccess &archive, QString priceListPath, QWidget *parent)
+InvoiceCheckWindow::InvoiceCheckWindow(const History::ArchiveAccess &archive, QString priceListPath, QWidget *parent)
     : QWidget(parent)
     , m_archivePath(archive.path())
     , m_priceListPath(std::move(priceListPath))
@@ -61,7 +63,7 @@ InvoiceCheckWindow::InvoiceCheckWindow(const ArchiveAccess &archive, QString pri
 
     // The period starts where the newest bill of the archive ended, unless typed first.
     m_archive = archive.newLoader(this);
-    connect(m_archive, &ArchiveLoader::loaded, this, &InvoiceCheckWindow::archiveRead);
+    connect(m_archive, &History::ArchiveLoader::loaded, this, &InvoiceCheckWindow::archiveRead);
     m_archive->load();
     resize(860, 820);
     m_from->setFocus();

@@ -13,8 +13,6 @@
 #include <QMap>
 #include <QWidget>
 
-class ArchiveAccess;
-class ArchiveLoader;
 class QCheckBox;
 class QGridLayout;
 class QGroupBox;
@@ -25,8 +23,10 @@ class QStackedWidget;
 class QTableWidget;
 
 namespace History {
+class ArchiveAccess;
+class ArchiveLoader;
 struct ReadResult;
-}
+} // namespace History
 
 class InvoiceCheckWindow : public QWidget
 {
@@ -35,7 +35,7 @@ class InvoiceCheckWindow : public QWidget
 public:
     // Starts the period from the newest bill read through archive; the prices come from the
     // price list at priceListPath.
-    InvoiceCheckWindow(const ArchiveAccess &archive, QString priceListPath, QWidget *parent = nullptr);
+    InvoiceCheckWindow(const History::ArchiveAccess &archive, QString priceListPath, QWidget *parent = nullptr);
 
     // The main window's readings, each where it holds a whole number of 0 or more.
     void setReadings(const QString &dayOld, const QString &dayNew, const QString &nightOld, const QString &nightNew);
@@ -65,7 +65,7 @@ private:
     Invoice::PriceList m_prices;
     QString m_pricesProblem; // why Ceni.txt could not be read
     Invoice::CheckResult m_result;
-    ArchiveLoader *m_archive = nullptr;
+    History::ArchiveLoader *m_archive = nullptr;
     bool m_fromTyped = false;
 
     QLineEdit *m_from = nullptr;

@@ -2,8 +2,10 @@
 
 #include "core/numerictext.h"
 #include "invoice/ui/invoicemessages.h"
-#include "widgets/form.h"
+#include "widgets/messageboxes.h"
+#include "widgets/rowtable.h"
 #include "widgets/storeretry.h"
+#include "widgets/windowframe.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>

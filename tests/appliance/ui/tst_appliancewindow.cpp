@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QStyle>
 #include <QTest>
@@ -105,6 +106,7 @@ private slots:
 private:
     ApplianceWindow *open();
     void typeExample(ApplianceWindow *window);
+    QPointer<ApplianceWindow> m_owned; // the one window of its kind, owned here as the shell owns its own
 };
 
 void ApplianceWindowTest::init()
@@ -114,12 +116,12 @@ void ApplianceWindowTest::init()
 
 void ApplianceWindowTest::cleanup()
 {
-    delete Windows::instance<ApplianceWindow>().data();
+    delete m_owned.data();
 }
 
 ApplianceWindow *ApplianceWindowTest::open()
 {
-    ApplianceWindow *window = Windows::show<ApplianceWindow>();
+    ApplianceWindow *window = Windows::show(m_owned);
     if (!QTest::qWaitForWindowActive(window))
         qWarning("the window did not become active");
     return window;
@@ -448,7 +450,7 @@ void ApplianceWindowTest::escapeDoesNotClose()
     QTest::keyClick(focused, Qt::Key_Escape);
     QCoreApplication::processEvents();
     QVERIFY(window->isVisible());
-    QCOMPARE(Windows::find<ApplianceWindow>(), window);
+    QCOMPARE(Windows::find(m_owned), window);
     QCOMPARE(edit(window, "Text1")->text(), QStringLiteral("2000"));
     QVERIFY(edit(window, "Text3")->text().isEmpty());
 }
@@ -459,7 +461,7 @@ void ApplianceWindowTest::closeButtonUnloads()
     typeExample(window);
     QTest::mouseClick(control<QPushButton>(window, "Command2"), Qt::LeftButton);
     QVERIFY(window->isHidden());
-    QCOMPARE(Windows::find<ApplianceWindow>(), nullptr);
+    QCOMPARE(Windows::find(m_owned), nullptr);
     QTRY_VERIFY(window.isNull());
 
     // The next opening makes it afresh.
@@ -472,7 +474,7 @@ void ApplianceWindowTest::showingTwiceGivesOneWindow()
 {
     ApplianceWindow *first = open();
     typeExample(first);
-    ApplianceWindow *second = Windows::show<ApplianceWindow>();
+    ApplianceWindow *second = Windows::show(m_owned);
     QCOMPARE(second, first);
     QCOMPARE(edit(second, "Text1")->text(), QStringLiteral("2000"));
     int shown = 0;

@@ -15,6 +15,7 @@
 #include <QLockFile>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -101,8 +102,9 @@ private:
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<MessageLog> m_log;
     QString m_archiveFile; // the file the window is opened on
-    std::unique_ptr<ArchiveAccess> m_access;
+    std::unique_ptr<History::ArchiveAccess> m_access;
     SaveWindow *m_window = nullptr;
+    QPointer<SaveWindow> m_owned; // the one window of its kind, owned here as the shell owns its own
 };
 
 void SaveWindowTest::init()
@@ -115,7 +117,7 @@ void SaveWindowTest::init()
 
 void SaveWindowTest::cleanup()
 {
-    delete Windows::find<SaveWindow>();
+    delete Windows::find(m_owned);
     m_window = nullptr;
     m_access.reset();
     m_log.reset();
@@ -125,8 +127,8 @@ void SaveWindowTest::cleanup()
 void SaveWindowTest::open()
 {
     if (!m_access)
-        m_access = std::make_unique<ArchiveAccess>(m_archiveFile);
-    m_window = Windows::show<SaveWindow>(*m_access);
+        m_access = std::make_unique<History::ArchiveAccess>(m_archiveFile);
+    m_window = Windows::show(m_owned, *m_access);
     QVERIFY(QTest::qWaitForWindowExposed(m_window));
     QApplication::setActiveWindow(m_window);
     QVERIFY(QTest::qWaitForWindowActive(m_window));
@@ -415,12 +417,12 @@ void SaveWindowTest::storeEnabledOnlyAfterASuccessfulAddition()
 void SaveWindowTest::reopeningKeepsStateAndReplacesOnlyData()
 {
     open();
-    Windows::show<SaveWindow>(*m_access)->setSummary(QStringLiteral("първа"));
+    Windows::show(m_owned, *m_access)->setSummary(QStringLiteral("първа"));
     chooseDate(QStringLiteral("07"), QStringLiteral("8"), QStringLiteral("2023"));
     click("Command2");
     const QString archive = m_window->archive().text();
 
-    SaveWindow *again = Windows::show<SaveWindow>(*m_access);
+    SaveWindow *again = Windows::show(m_owned, *m_access);
     QCOMPARE(again, m_window);
     again->setSummary(QStringLiteral("втора"));
 
@@ -539,7 +541,7 @@ void SaveWindowTest::failedStoreIsReportedAndCanBeRetried()
     writeAll(folder, "not a folder");
     m_archiveFile = folder + QStringLiteral("/Archiv.txt");
     open();
-    QSignalSpy changed(m_access.get(), &ArchiveAccess::changed);
+    QSignalSpy changed(m_access.get(), &History::ArchiveAccess::changed);
     QVERIFY(m_log->messages.isEmpty());
     m_window->setSummary(QStringLiteral("S"));
     chooseDate(QStringLiteral("05"), QStringLiteral("3"), QStringLiteral("2024"));

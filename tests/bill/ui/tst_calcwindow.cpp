@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -60,19 +61,20 @@ private:
     }
 
     CalcWindow *m_window = nullptr;
+    QPointer<CalcWindow> m_owned; // the one window of its kind, owned here as the shell owns its own
 };
 
 void CalcWindowTest::init()
 {
     QLocale::setDefault(QLocale(QLocale::Bulgarian, QLocale::Bulgaria));
-    m_window = Windows::show<CalcWindow>();
+    m_window = Windows::show(m_owned);
     QVERIFY(QTest::qWaitForWindowExposed(m_window));
     QApplication::setActiveWindow(m_window);
 }
 
 void CalcWindowTest::cleanup()
 {
-    delete Windows::find<CalcWindow>();
+    delete Windows::find(m_owned);
 }
 
 void CalcWindowTest::layout_data()
@@ -269,7 +271,7 @@ void CalcWindowTest::escapeDoesNothing()
 {
     type("D1", u"5"_s);
     QTest::keyClick(control("D1"), Qt::Key_Escape);
-    QVERIFY(Windows::find<CalcWindow>());
+    QVERIFY(Windows::find(m_owned));
     QCOMPARE(control("D1")->text(), QStringLiteral("5"));
     QCOMPARE(control("D3")->text(), QString());
 }
@@ -360,7 +362,7 @@ void CalcWindowTest::closeAnsweredNoKeepsEverything()
     QCOMPARE(answer.buttons, QStringList({u"Да"_s, u"Не"_s}));
     QCOMPARE(answer.defaultButton, QStringLiteral("Да"));
     QCOMPARE(answer.icon, QMessageBox::NoIcon);
-    QCOMPARE(Windows::find<CalcWindow>(), m_window);
+    QCOMPARE(Windows::find(m_owned), m_window);
     QCOMPARE(control("D1")->text(), QStringLiteral("123"));
 }
 
@@ -371,7 +373,7 @@ void CalcWindowTest::closeAnsweredYesUnloads()
     answer.arm(); // Enter answers with the default button, Yes
     m_window->findChild<QAction *>(QStringLiteral("mnuClose"))->trigger();
     QVERIFY(answer.seen);
-    QVERIFY(!Windows::find<CalcWindow>());
+    QVERIFY(!Windows::find(m_owned));
     QTRY_VERIFY(window.isNull());
 }
 
@@ -410,7 +412,7 @@ void CalcWindowTest::aboutBox()
 void CalcWindowTest::showingAgainKeepsTheWindow()
 {
     type("D1", u"777"_s);
-    QCOMPARE(Windows::show<CalcWindow>(), m_window);
+    QCOMPARE(Windows::show(m_owned), m_window);
     QCOMPARE(control("D1")->text(), QStringLiteral("777"));
     QCOMPARE(control("CB2")->text(), QStringLiteral("0"));
 }

@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QFile>
+#include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QRegularExpression>
@@ -52,6 +53,7 @@ private:
     QString documentPath() const { return m_folder.filePath(QStringLiteral("Ruvek.RTF")); }
 
     QTemporaryDir m_folder;
+    QPointer<HelpWindow> m_owned; // the one window of its kind, owned here as the shell owns its own
 };
 
 void HelpWindowTest::init()
@@ -63,7 +65,7 @@ void HelpWindowTest::init()
 
 void HelpWindowTest::cleanup()
 {
-    delete Windows::find<HelpWindow>();
+    delete Windows::find(m_owned);
 }
 
 void HelpWindowTest::putDocument(const QByteArray &bytes)
@@ -73,7 +75,7 @@ void HelpWindowTest::putDocument(const QByteArray &bytes)
 
 void HelpWindowTest::layoutAndFocus()
 {
-    HelpWindow *window = Windows::show<HelpWindow>(documentPath());
+    HelpWindow *window = Windows::show(m_owned, documentPath());
     QVERIFY(QTest::qWaitForWindowExposed(window));
     QApplication::setActiveWindow(window);
     auto *viewer = control<RichTextBox>(window, "RichTextBox1");
@@ -89,14 +91,14 @@ void HelpWindowTest::layoutAndFocus()
 void HelpWindowTest::noDefaultNorCancelButton()
 {
     putDocument("{\\rtf1\\ansi Hello}");
-    HelpWindow *window = Windows::show<HelpWindow>(documentPath());
+    HelpWindow *window = Windows::show(m_owned, documentPath());
     QVERIFY(QTest::qWaitForWindowExposed(window));
     QApplication::setActiveWindow(window);
     auto *viewer = control<RichTextBox>(window, "RichTextBox1");
     QCOMPARE(QApplication::focusWidget(), viewer);
     QTest::keyClick(viewer, Qt::Key_Return);
     QTest::keyClick(viewer, Qt::Key_Escape);
-    QCOMPARE(Windows::find<HelpWindow>(), window);
+    QCOMPARE(Windows::find(m_owned), window);
     QVERIFY(window->isVisible());
     QCOMPARE(shownText(window), QStringLiteral("Hello"));
     QVERIFY(!control<QPushButton>(window, "Command1")->isDefault());
@@ -104,17 +106,17 @@ void HelpWindowTest::noDefaultNorCancelButton()
 
 void HelpWindowTest::okClosesIt()
 {
-    HelpWindow *window = Windows::show<HelpWindow>(documentPath());
+    HelpWindow *window = Windows::show(m_owned, documentPath());
     QPointer<HelpWindow> guard = window;
     QTest::mouseClick(control<QPushButton>(window, "Command1"), Qt::LeftButton);
-    QVERIFY(!Windows::find<HelpWindow>());
+    QVERIFY(!Windows::find(m_owned));
     QTRY_VERIFY(guard.isNull());
 }
 
 void HelpWindowTest::showsOurHelpDocument()
 {
     putDocument(readAll(QStringLiteral(SMETKA_SOURCE_DIR "/src/resources/Ruvek.RTF")));
-    HelpWindow *window = Windows::show<HelpWindow>(documentPath());
+    HelpWindow *window = Windows::show(m_owned, documentPath());
     const QString text = shownText(window);
     QVERIFY(text.contains(QStringLiteral("Главният прозорец")));
     QVERIFY(text.contains(QStringLiteral("Архив")));
@@ -193,7 +195,7 @@ void HelpWindowTest::saysWhatIsWrongWithTheDocument()
         QCOMPARE(::mkfifo(QFile::encodeName(documentPath()).constData(), 0600), 0);
 #endif
     }
-    HelpWindow *window = Windows::show<HelpWindow>(documentPath());
+    HelpWindow *window = Windows::show(m_owned, documentPath());
     const QString text = shownText(window);
     QVERIFY2(text.contains(message), qPrintable(text));
     QVERIFY2(text.contains(QStringLiteral("Ruvek.RTF")), qPrintable(text));
@@ -202,7 +204,7 @@ void HelpWindowTest::saysWhatIsWrongWithTheDocument()
 void HelpWindowTest::showsWhatItCouldReadOfADamagedDocument()
 {
     putDocument("{\\rtf1 Hello {\\b world}\\par Second{");
-    HelpWindow *window = Windows::show<HelpWindow>(documentPath());
+    HelpWindow *window = Windows::show(m_owned, documentPath());
     const QString text = shownText(window);
     const QString shown = QStringLiteral("Hello world\u2029Second\u2029");
     QVERIFY2(text.startsWith(shown), qPrintable(text));
@@ -238,7 +240,7 @@ void HelpWindowTest::documentTooLargeToLayOutIsCutWithANote()
     QFETCH(QByteArray, bytes);
     QFETCH(int, paragraphsKept);
     putDocument(bytes);
-    HelpWindow *window = Windows::show<HelpWindow>(documentPath());
+    HelpWindow *window = Windows::show(m_owned, documentPath());
     QTextDocument *document = window->findChild<RichTextBox *>(QStringLiteral("RichTextBox1"))->document();
     QVERIFY2(document->blockCount() <= LayoutLimits::maximumParagraphs + 1, qPrintable(QStringLiteral("%1 %2 %3").arg(document->blockCount()).arg(document->characterCount()).arg(document->lastBlock().text().left(40))));
     QVERIFY(document->characterCount() <= LayoutLimits::maximumCharacters + leftOut.size() + 1);
@@ -254,7 +256,7 @@ void HelpWindowTest::documentTooLargeToLayOutIsCutWithANote()
     // Ok closes the window at once.
     QPointer<HelpWindow> guard = window;
     QTest::mouseClick(window->findChild<QPushButton *>(QStringLiteral("Command1")), Qt::LeftButton);
-    QVERIFY(!Windows::find<HelpWindow>());
+    QVERIFY(!Windows::find(m_owned));
     QTRY_VERIFY(guard.isNull());
 }
 
@@ -263,7 +265,7 @@ void HelpWindowTest::longWordIsShownWhole()
     // One unbroken word, far longer than a paragraph the viewer lays out in one piece.
     const QByteArray word(3 * LayoutLimits::longestParagraph + 100, 'w');
     putDocument("{\\rtf1\\ansi start " + word + " end}");
-    HelpWindow *window = Windows::show<HelpWindow>(documentPath());
+    HelpWindow *window = Windows::show(m_owned, documentPath());
     QTextDocument *document = window->findChild<RichTextBox *>(QStringLiteral("RichTextBox1"))->document();
     QString shown;
     for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {

@@ -109,7 +109,7 @@ private:
     bool marked(const QImage &chartImage, int row);
 
     std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<ArchiveAccess> m_access;
+    std::unique_ptr<History::ArchiveAccess> m_access;
     std::unique_ptr<HistoryWindow> m_window;
 };
 
@@ -118,7 +118,7 @@ void BillChartTest::init()
     QLocale::setDefault(QLocale(QLocale::Bulgarian, QLocale::Bulgaria));
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
-    m_access = std::make_unique<ArchiveAccess>(m_dir->filePath(QStringLiteral("Archiv.txt")));
+    m_access = std::make_unique<History::ArchiveAccess>(m_dir->filePath(QStringLiteral("Archiv.txt")));
 }
 
 void BillChartTest::cleanup()

@@ -11,7 +11,6 @@
 #include "modalanswer.h"
 #include "shellfiles.h"
 #include "testfiles.h"
-#include "widgets/windowlifetime.h"
 
 #include <QClipboard>
 #include <QComboBox>
@@ -173,7 +172,7 @@ void HistoryWindowTest::writeArchive(const QString &text)
 
 HistoryWindow *HistoryWindowTest::openHistory()
 {
-    m_history = Windows::show<HistoryWindow>(m_shell->archive(), m_shell->files().priceList);
+    m_history = m_shell->showHistory();
     if (!QTest::qWaitForWindowExposed(m_history))
         qFatal("the history window did not show");
     waitForLoad();
@@ -184,13 +183,13 @@ void HistoryWindowTest::opensFromTheMenuOnce()
 {
     writeArchive(archiveOf(threeBills));
     CalcWindow *main = m_shell->showMain();
-    QVERIFY(!Windows::find<HistoryWindow>());
+    QVERIFY(!m_shell->find<HistoryWindow>());
     main->findChild<QAction *>(QStringLiteral("mnuIstoria"))->trigger();
-    m_history = Windows::find<HistoryWindow>();
+    m_history = m_shell->find<HistoryWindow>();
     QVERIFY(m_history);
     QVERIFY(!m_history->isModal());
     main->findChild<QAction *>(QStringLiteral("mnuIstoria"))->trigger();
-    QCOMPARE(Windows::find<HistoryWindow>(), m_history);
+    QCOMPARE(m_shell->find<HistoryWindow>(), m_history);
     QTRY_COMPARE(table()->model()->rowCount(), 3);
 }
 
@@ -255,7 +254,7 @@ void HistoryWindowTest::billsArchivedThroughTheArchiveWindowShowAtOnce()
         type("CN1", QStringLiteral("0,1"));
         QTest::mouseClick(control<QPushButton>(main, "Command1"), Qt::LeftButton);
         QTest::mouseClick(control<QPushButton>(main, "Command2"), Qt::LeftButton);
-        SaveWindow *save = Windows::find<SaveWindow>();
+        SaveWindow *save = m_shell->find<SaveWindow>();
         QVERIFY(save);
         const QStringList date = QString::fromLatin1(bill.date).split(u' ', Qt::SkipEmptyParts);
         control<QComboBox>(save, "Den")->setCurrentText(date[0]);

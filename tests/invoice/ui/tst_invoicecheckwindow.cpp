@@ -9,7 +9,6 @@
 #include "shellfiles.h"
 #include "testfiles.h"
 #include "typing.h"
-#include "widgets/windowlifetime.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -128,7 +127,7 @@ void InvoiceCheckWindowTest::cleanup()
 
 InvoiceCheckWindow *InvoiceCheckWindowTest::open()
 {
-    m_window = Windows::show<InvoiceCheckWindow>(m_shell->archive(), m_shell->files().priceList);
+    m_window = m_shell->showInvoiceCheck();
     if (!QTest::qWaitForWindowExposed(m_window))
         qFatal("the check window did not show");
     QApplication::setActiveWindow(m_window);
@@ -176,7 +175,7 @@ void InvoiceCheckWindowTest::opensFromTheMenuWithTheReadingsOfTheForm()
     auto *item = main->findChild<QAction *>(QStringLiteral("mnuProverka"));
     QCOMPARE(item->text(), QStringLiteral("Проверка на фактура..."));
     item->trigger();
-    m_window = Windows::find<InvoiceCheckWindow>();
+    m_window = m_shell->find<InvoiceCheckWindow>();
     QVERIFY(m_window);
     QCOMPARE(m_window->objectName(), QStringLiteral("Proverka"));
     QCOMPARE(m_window->windowTitle(), QStringLiteral("Проверка на фактура"));
@@ -191,7 +190,7 @@ void InvoiceCheckWindowTest::opensFromTheMenuWithTheReadingsOfTheForm()
     control<QLineEdit>(m_window, "NNovo")->setText(QStringLiteral("650"));
     main->bill().N1.setText(QStringLiteral("700"));
     item->trigger();
-    QCOMPARE(Windows::find<InvoiceCheckWindow>(), m_window);
+    QCOMPARE(m_shell->find<InvoiceCheckWindow>(), m_window);
     QCOMPARE(text("NNovo"), QStringLiteral("650"));
     // The check wrote nothing and changed nothing on the form.
     QCOMPARE(main->bill().N1.text(), QStringLiteral("700"));

@@ -8,7 +8,6 @@
 #include "shellfiles.h"
 #include "testfiles.h"
 #include "typing.h"
-#include "widgets/windowlifetime.h"
 
 #include <QAbstractButton>
 #include <QDialog>
@@ -106,7 +105,7 @@ void PriceListWindowTest::cleanup()
 
 PriceListWindow *PriceListWindowTest::open()
 {
-    m_window = Windows::show<PriceListWindow>(m_shell->files().priceList);
+    m_window = m_shell->showPriceList();
     if (!QTest::qWaitForWindowExposed(m_window))
         qFatal("the price list window did not show");
     QApplication::setActiveWindow(m_window);
@@ -143,14 +142,14 @@ void PriceListWindowTest::opensFromTheMenuOnce()
     auto *item = main->findChild<QAction *>(QStringLiteral("mnuCeni"));
     QCOMPARE(item->text(), QStringLiteral("Цени на тока..."));
 
-    QVERIFY(!Windows::find<PriceListWindow>());
+    QVERIFY(!m_shell->find<PriceListWindow>());
     item->trigger();
-    m_window = Windows::find<PriceListWindow>();
+    m_window = m_shell->find<PriceListWindow>();
     QVERIFY(m_window);
     QCOMPARE(m_window->objectName(), QStringLiteral("Ceni"));
     QCOMPARE(m_window->windowTitle(), QStringLiteral("Цени на тока"));
     item->trigger();
-    QCOMPARE(Windows::find<PriceListWindow>(), m_window);
+    QCOMPARE(m_shell->find<PriceListWindow>(), m_window);
     // Nothing was written by opening it.
     QVERIFY(!QFile::exists(pricesPath()));
 }
@@ -390,7 +389,7 @@ void PriceListWindowTest::closingAsksOnlyWithChangesNotStored()
     m_window->close();
     QCoreApplication::processEvents();
     QVERIFY(!none.seen);
-    QVERIFY(!Windows::find<PriceListWindow>());
+    QVERIFY(!m_shell->find<PriceListWindow>());
 
     open();
     typeInto(0, PriceListWindow::Note, QStringLiteral("друга бележка"));
@@ -398,12 +397,12 @@ void PriceListWindowTest::closingAsksOnlyWithChangesNotStored()
     stay.arm(QStringLiteral("Не"));
     m_window->close();
     QVERIFY(stay.seen);
-    QVERIFY(Windows::find<PriceListWindow>());
+    QVERIFY(m_shell->find<PriceListWindow>());
     ModalAnswer leave;
     leave.arm(QStringLiteral("Да"));
     m_window->close();
     QVERIFY(leave.seen);
-    QVERIFY(!Windows::find<PriceListWindow>());
+    QVERIFY(!m_shell->find<PriceListWindow>());
     QCOMPARE(readAll(pricesPath()), threeRows);
 }
 

@@ -1,5 +1,5 @@
 #include "testfiles.h"
-#include "widgets/form.h"
+#include "widgets/pictures.h"
 
 #include <QApplication>
 #include <QImage>
@@ -8,7 +8,7 @@
 #include <QTest>
 
 // The splash picture's own reader of binary PPM files.
-class ResourcePpmTest : public QObject
+class PicturesTest : public QObject
 {
     Q_OBJECT
 
@@ -21,7 +21,7 @@ private:
     QTemporaryDir m_dir;
 };
 
-void ResourcePpmTest::readsWhatQtWrites()
+void PicturesTest::readsWhatQtWrites()
 {
     QImage image(5, 3, QImage::Format_RGB888);
     for (int y = 0; y < image.height(); ++y) {
@@ -35,7 +35,7 @@ void ResourcePpmTest::readsWhatQtWrites()
     QCOMPARE(read.toImage().convertToFormat(QImage::Format_RGB32), image.convertToFormat(QImage::Format_RGB32));
 }
 
-void ResourcePpmTest::refusesWhatIsNoSuchPicture_data()
+void PicturesTest::refusesWhatIsNoSuchPicture_data()
 {
     QTest::addColumn<QByteArray>("bytes");
     const QByteArray pixels(2 * 2 * 3, '\x7f');
@@ -48,7 +48,7 @@ void ResourcePpmTest::refusesWhatIsNoSuchPicture_data()
     QTest::newRow("empty") << QByteArray();
 }
 
-void ResourcePpmTest::refusesWhatIsNoSuchPicture()
+void PicturesTest::refusesWhatIsNoSuchPicture()
 {
     QFETCH(QByteArray, bytes);
     const QString path = m_dir.filePath(QStringLiteral("picture.ppm"));
@@ -56,5 +56,5 @@ void ResourcePpmTest::refusesWhatIsNoSuchPicture()
     QVERIFY(Form::resourcePpm(path).isNull());
 }
 
-QTEST_MAIN(ResourcePpmTest)
-#include "tst_resourceppm.moc"
+QTEST_MAIN(PicturesTest)
+#include "tst_pictures.moc"

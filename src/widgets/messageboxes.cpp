@@ -1,0 +1,88 @@
+#include "widgets/messageboxes.h"
+
+#include "widgets/pictures.h"
+
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QIcon>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <utility>
+
+namespace Form {
+
+namespace {
+
+MessagePresenter *&installedPresenter()
+{
+    static MessagePresenter *installed = nullptr;
+    return installed;
+}
+
+void run(QMessageBox &box, QWidget *parent)
+{
+    box.setWindowIcon(parent ? parent->windowIcon() : programIcon());
+    if (MessagePresenter *answering = installedPresenter())
+        answering->present(box);
+    else
+        box.exec();
+}
+
+} // namespace
+
+MessagePresenter *setMessagePresenter(MessagePresenter *presenter)
+{
+    return std::exchange(installedPresenter(), presenter);
+}
+
+void showMessage(QWidget *parent, const QString &title, const QString &text, Icon icon)
+{
+    const QMessageBox::Icon boxIcon = icon == Icon::Information ? QMessageBox::Information
+                                      : icon == Icon::Error     ? QMessageBox::Critical
+                                                                : QMessageBox::NoIcon;
+    QMessageBox box(boxIcon, title, text, QMessageBox::Ok, parent);
+    box.button(QMessageBox::Ok)->setText(QStringLiteral("OK"));
+    run(box, parent);
+}
+
+bool askYesNo(QWidget *parent, const QString &title, const QString &text)
+{
+    QMessageBox box(QMessageBox::NoIcon, title, text, QMessageBox::Yes | QMessageBox::No, parent);
+    box.button(QMessageBox::Yes)->setText(QStringLiteral("Да"));
+    box.button(QMessageBox::No)->setText(QStringLiteral("Не"));
+    box.setDefaultButton(QMessageBox::Yes);
+    run(box, parent);
+    return box.clickedButton() == box.button(QMessageBox::Yes);
+}
+
+void showLines(QWidget *parent, const QString &title, const QString &note, const QString &lines)
+{
+    QDialog dialog(parent);
+    dialog.setObjectName(QStringLiteral("Nerazpoznati"));
+    dialog.setWindowTitle(title);
+    auto *text = new QLabel(note, &dialog);
+    text->setWordWrap(true);
+    auto *list = new QPlainTextEdit(&dialog);
+    list->setObjectName(QStringLiteral("txtNerazpoznati"));
+    list->setAccessibleName(title);
+    list->setReadOnly(true);
+    list->setUndoRedoEnabled(false);
+    list->setLineWrapMode(QPlainTextEdit::NoWrap);
+    list->setPlainText(lines);
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok, &dialog);
+    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("OK"));
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    auto *layout = new QVBoxLayout(&dialog);
+    layout->addWidget(text);
+    layout->addWidget(list, 1);
+    layout->addWidget(buttons);
+    dialog.resize(640, 420);
+    buttons->button(QDialogButtonBox::Ok)->setFocus();
+    dialog.exec();
+}
+
+} // namespace Form

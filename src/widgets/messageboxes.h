@@ -1,0 +1,35 @@
+#pragma once
+
+// The program's message boxes, with Bulgarian buttons whatever the system language, and the
+// dialog that lists lines of a file that were not understood.
+
+class QMessageBox;
+class QString;
+class QWidget;
+
+namespace Form {
+
+enum class Icon { None, Information, Error };
+
+// Shows a message box, made ready with its texts and buttons, and returns once it is answered
+// (the box's clickedButton() tells how). The program's own runs it modally; a test puts in one
+// that answers at once.
+class MessagePresenter
+{
+public:
+    virtual ~MessagePresenter() = default;
+    virtual void present(QMessageBox &box) = 0;
+};
+// Puts in a presenter for every box that follows; nullptr puts back the modal one. Returns the
+// one it replaces.
+MessagePresenter *setMessagePresenter(MessagePresenter *presenter);
+
+void showMessage(QWidget *parent, const QString &title, const QString &text, Icon icon);
+bool askYesNo(QWidget *parent, const QString &title, const QString &text);
+
+// Lines of a file that were not understood, with a note above them, in a dialog named
+// "Nerazpoznati": a plain text view that lays out only what it shows and does not wrap, so
+// that no long line can hold the window up.
+void showLines(QWidget *parent, const QString &title, const QString &note, const QString &lines);
+
+} // namespace Form
