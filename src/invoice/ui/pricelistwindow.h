@@ -48,7 +48,7 @@ private:
     void itemChanged(QTableWidgetItem *item);
     void showUnrecognised();
     QList<Invoice::TypedRow> typedRows() const;
-    QString priceText(Invoice::Decimal price) const;
+    QString priceText(Money::Decimal price) const;
 
     Invoice::PriceListDocument m_document;
     QTableWidget *m_table = nullptr;

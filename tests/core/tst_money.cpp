@@ -1,8 +1,8 @@
-#include "invoice/decimal.h"
+#include "core/money.h"
 
 #include <QTest>
 
-using Invoice::Decimal;
+using Money::Decimal;
 
 namespace {
 
@@ -194,8 +194,8 @@ void DecimalTest::dividesAndRounds_data()
     QTest::addColumn<int>("decimals");
     QTest::addColumn<qint64>("quotient");
 
-    const qint64 leva = Invoice::levaPerEuro.millionths();
-    const qint64 vat = Invoice::withVat.millionths();
+    const qint64 leva = Money::levaPerEuro.millionths();
+    const qint64 vat = Money::withVat.millionths();
     QTest::newRow("8,64 лв. in euro") << qint64(8'640'000) << leva << 2 << qint64(4'420'000);
     QTest::newRow("2,56 лв. in euro") << qint64(2'560'000) << leva << 2 << qint64(1'310'000);
     QTest::newRow("100 лв. in euro") << qint64(100'000'000) << leva << 2 << qint64(51'130'000);
@@ -311,4 +311,4 @@ void DecimalTest::wholeValue()
 
 QTEST_APPLESS_MAIN(DecimalTest)
 
-#include "tst_decimal.moc"
+#include "tst_money.moc"
