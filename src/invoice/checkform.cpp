@@ -6,6 +6,15 @@ namespace {
 
 using Money::Zone;
 
+// Why a typed reading is none (readReading gave no value).
+CheckCause causeOf(const QString &text)
+{
+    const std::optional<Money::Decimal> number = Money::Decimal::parse(text);
+    if (!number)
+        return CheckCause::ReadingNotANumber;
+    return number->isNegative() ? CheckCause::ReadingBelowZero : CheckCause::ReadingNotWhole;
+}
+
 // Reads the form's readings in its order and keeps the first problem among them.
 class ReadingReader
 {
@@ -16,18 +25,10 @@ public:
     {
         if (text.trimmed().isEmpty())
             return std::nullopt;
-        const std::optional<Money::Decimal> number = Money::Decimal::parse(text);
-        std::optional<CheckCause> cause;
-        if (!number)
-            cause = CheckCause::ReadingNotANumber;
-        else if (number->isNegative())
-            cause = CheckCause::ReadingBelowZero;
-        else if (!number->whole())
-            cause = CheckCause::ReadingNotWhole;
-        if (!cause)
-            return number->whole();
+        if (const std::optional<qint64> value = readReading(text))
+            return value;
         if (!m_problem)
-            m_problem = CheckProblem{*cause, zone, which, date};
+            m_problem = CheckProblem{causeOf(text), zone, which, date};
         return std::nullopt;
     }
 
@@ -42,29 +43,29 @@ QDate readFormDate(QStringView text)
     return QDate::fromString(text.trimmed().toString(), QStringLiteral("d.M.yyyy"));
 }
 
-CheckForm::Reading CheckForm::read() const
+CheckForm::Read CheckForm::read() const
 {
-    Reading result;
+    Read result;
     CheckInput &input = result.input;
     ReadingReader reading(result.problem);
     input.from = readFormDate(from);
     input.to = readFormDate(to);
-    input.day = {reading(dayOld, Zone::Day, Invoice::Reading::Old), reading(dayNew, Zone::Day, Invoice::Reading::New)};
-    input.night = {reading(nightOld, Zone::Night, Invoice::Reading::Old),
-                   reading(nightNew, Zone::Night, Invoice::Reading::New)};
+    input.day = {reading(dayOld, Zone::Day, Reading::Old), reading(dayNew, Zone::Day, Reading::New)};
+    input.night = {reading(nightOld, Zone::Night, Reading::Old),
+                   reading(nightNew, Zone::Night, Reading::New)};
     for (const TypedSelfReading &self : selfReadings) {
-        const std::optional<qint64> day = reading(self.day, Zone::Day, Invoice::Reading::Self, self.date);
-        const std::optional<qint64> night = reading(self.night, Zone::Night, Invoice::Reading::Self, self.date);
+        const std::optional<qint64> day = reading(self.day, Zone::Day, Reading::Self, self.date);
+        const std::optional<qint64> night = reading(self.night, Zone::Night, Reading::Self, self.date);
         if (day || night)
             input.selfReadings.append({self.date, day, night});
     }
     if (meterChanged) {
         MeterChange change;
         change.date = readFormDate(meterDate);
-        change.day = {reading(dayFinal, Zone::Day, Invoice::Reading::MeterFinal),
-                      reading(dayFirst, Zone::Day, Invoice::Reading::MeterFirst)};
-        change.night = {reading(nightFinal, Zone::Night, Invoice::Reading::MeterFinal),
-                        reading(nightFirst, Zone::Night, Invoice::Reading::MeterFirst)};
+        change.day = {reading(dayFinal, Zone::Day, Reading::MeterFinal),
+                      reading(dayFirst, Zone::Day, Reading::MeterFirst)};
+        change.night = {reading(nightFinal, Zone::Night, Reading::MeterFinal),
+                        reading(nightFirst, Zone::Night, Reading::MeterFirst)};
         input.meterChange = change;
     }
     if (!invoiceTotal.trimmed().isEmpty()) {
@@ -74,7 +75,7 @@ CheckForm::Reading CheckForm::read() const
     return result;
 }
 
-CheckResult checkInvoice(const PriceList &prices, const CheckForm::Reading &form)
+CheckResult checkInvoice(const PriceList &prices, const CheckForm::Read &form)
 {
     CheckResult result = checkInvoice(prices, form.input);
     if (form.problem && (result.ok || result.problem.cause != CheckCause::MissingDate)) {

@@ -39,11 +39,12 @@ struct CheckForm
     QString nightFirst;
     QString invoiceTotal; // in euro with VAT
 
-    struct Reading;
-    Reading read() const;
+    struct Read;
+    Read read() const;
 };
 
-struct CheckForm::Reading
+// What a form reads as.
+struct CheckForm::Read
 {
     CheckInput input; // what could be read; an empty field is left out
     // The first field typed but no reading: not a number, not a whole number, below zero.
@@ -54,7 +55,7 @@ struct CheckForm::Reading
 
 // The check of what the form reads as. A field that cannot be read is the refusal, except
 // where the dates are missing, which is said first.
-CheckResult checkInvoice(const PriceList &prices, const CheckForm::Reading &form);
+CheckResult checkInvoice(const PriceList &prices, const CheckForm::Read &form);
 
 // A date as the form takes it: day, month and four-digit year with points, blanks around.
 QDate readFormDate(QStringView text);

@@ -27,6 +27,7 @@ class DecimalTest : public QObject
     Q_OBJECT
 
 private slots:
+    void ratesAsDoublesAreTheDecimalLiterals();
     void parses_data();
     void parses();
     void roundsHalvesAwayFromZero_data();
@@ -307,6 +308,23 @@ void DecimalTest::wholeValue()
     QCOMPARE(result ? *result : none, whole);
     if (result)
         QCOMPARE(millionthsOf(Decimal::fromWhole(*result)), value);
+}
+
+void DecimalTest::ratesAsDoublesAreTheDecimalLiterals()
+{
+    // The bill divides by 1,2 and the history by 1,95583 in doubles: the exact constants give
+    // the very doubles of those literals, so no figure moves by a bit.
+    QVERIFY(Money::withVat.toDouble() == 1.2);
+    QVERIFY(Money::levaPerEuro.toDouble() == 1.95583);
+    QCOMPARE(Money::levaToEuro(1.95583), 1.0);
+    QCOMPARE(Money::convert(Decimal::fromMillionths(8'640'000), Money::Currency::Lev, Money::Currency::Euro, 2),
+             std::optional(Decimal::fromMillionths(4'420'000)));
+    QCOMPARE(Money::convert(Decimal::fromMillionths(1'000'000), Money::Currency::Euro, Money::Currency::Lev, 5),
+             std::optional(Decimal::fromMillionths(1'955'830)));
+    QCOMPARE(Money::convert(Decimal::fromMillionths(270'000), Money::Currency::Lev, Money::Currency::Lev, 2),
+             std::optional(Decimal::fromMillionths(270'000)));
+    QCOMPARE(Money::currencyOn(QDate(2025, 12, 31)), Money::Currency::Lev);
+    QCOMPARE(Money::currencyOn(Money::euroChangeover()), Money::Currency::Euro);
 }
 
 QTEST_APPLESS_MAIN(DecimalTest)

@@ -76,7 +76,7 @@ private slots:
 
 void CheckFormTest::readsTheTypedTexts()
 {
-    const CheckForm::Reading read =
+    const CheckForm::Read read =
         typed(juneToJuly(), {QStringLiteral("dayNew= 1 300 "), QStringLiteral("selfNight=590"),
                              QStringLiteral("invoiceTotal=55,30")})
             .read();
@@ -107,12 +107,12 @@ void CheckFormTest::meterFieldsCountOnlyWhenTicked()
     form.dayFirst = QStringLiteral("0");
     form.nightFinal = QStringLiteral("560");
     form.nightFirst = QStringLiteral("x");
-    const CheckForm::Reading unticked = form.read();
+    const CheckForm::Read unticked = form.read();
     QVERIFY(!unticked.problem);
     QVERIFY(!unticked.input.meterChange);
 
     form.meterChanged = true;
-    const CheckForm::Reading ticked = form.read();
+    const CheckForm::Read ticked = form.read();
     QVERIFY(ticked.input.meterChange);
     QCOMPARE(ticked.input.meterChange->date, QDate(2026, 6, 20));
     QCOMPARE(ticked.input.meterChange->day.finalReading, std::optional<qint64>(1100));
@@ -161,7 +161,7 @@ void CheckFormTest::refusesAReadingNamingFieldAndCause()
     QFETCH(Zone, zone);
     QFETCH(Reading, reading);
     QFETCH(QDate, date);
-    const CheckForm::Reading read = typed(juneToJuly(), settings).read();
+    const CheckForm::Read read = typed(juneToJuly(), settings).read();
     QVERIFY(read.problem);
     QCOMPARE(read.problem->cause, cause);
     QCOMPARE(read.problem->zone, zone);
@@ -175,7 +175,7 @@ void CheckFormTest::refusesAReadingNamingFieldAndCause()
 
 void CheckFormTest::emptyFieldsAreMissingNotRefused()
 {
-    const CheckForm::Reading read = typed(juneToJuly(), {QStringLiteral("dayOld=  ")}).read();
+    const CheckForm::Read read = typed(juneToJuly(), {QStringLiteral("dayOld=  ")}).read();
     QVERIFY(!read.problem);
     QCOMPARE(read.input.day.oldReading, std::nullopt);
     QCOMPARE(checkInvoice(PriceList(), read).problem.cause, CheckCause::MissingReading);
@@ -183,7 +183,7 @@ void CheckFormTest::emptyFieldsAreMissingNotRefused()
 
 void CheckFormTest::missingDatesAreSaidBeforeATypedReading()
 {
-    const CheckForm::Reading read =
+    const CheckForm::Read read =
         typed(juneToJuly(), {QStringLiteral("from=10.6."), QStringLiteral("dayOld=хиляда")}).read();
     QCOMPARE(read.problem->cause, CheckCause::ReadingNotANumber);
     QCOMPARE(checkInvoice(PriceList(), read).problem.cause, CheckCause::MissingDate);
@@ -192,7 +192,7 @@ void CheckFormTest::missingDatesAreSaidBeforeATypedReading()
 void CheckFormTest::anInvoiceTotalThatIsNoNumberLeavesTheCheck()
 {
     const PriceList prices = parsePriceList("2026-01-01;0,14;0,08\n2026-07-01;0,15;0,085\n");
-    const CheckForm::Reading read = typed(juneToJuly(), {QStringLiteral("invoiceTotal=55,30 лв")}).read();
+    const CheckForm::Read read = typed(juneToJuly(), {QStringLiteral("invoiceTotal=55,30 лв")}).read();
     QVERIFY(read.invoiceTotalNotANumber);
     QVERIFY(!read.problem);
     QCOMPARE(read.input.invoiceTotal, std::nullopt);

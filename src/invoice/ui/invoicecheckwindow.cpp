@@ -401,8 +401,8 @@ void InvoiceCheckWindow::recalculate()
 {
     if (!m_pdf)
         return; // still being built
-    m_reading = form().read();
-    m_result = checkInvoice(m_prices, m_reading);
+    m_typed = form().read();
+    m_result = checkInvoice(m_prices, m_typed);
     if (!m_result.ok) {
         QString text = InvoiceMessages::checkProblem(m_result.problem);
         if (m_result.problem.cause == CheckCause::NoPriceOnFirstDay && !m_pricesProblem.isEmpty())
@@ -411,7 +411,7 @@ void InvoiceCheckWindow::recalculate()
         return;
     }
     showResult();
-    if (m_reading.invoiceTotalNotANumber)
+    if (m_typed.invoiceTotalNotANumber)
         m_difference->setText(InvoiceMessages::invoiceTotalNotANumber());
 }
 
@@ -457,7 +457,7 @@ bool InvoiceCheckWindow::writePdf(const QString &path)
     if (!m_result.ok)
         return false;
     CheckPdf::Facts facts;
-    facts.input = m_reading.input;
+    facts.input = m_typed.input;
     facts.check = m_result.check;
     facts.made = QDate::currentDate();
     facts.decimalPoint = decimalPoint();

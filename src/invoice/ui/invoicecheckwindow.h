@@ -78,7 +78,7 @@ private:
     QString m_priceListPath;
     Invoice::PriceList m_prices;
     QString m_pricesProblem; // why Ceni.txt could not be read
-    Invoice::CheckForm::Reading m_reading; // what the form read as, for the PDF
+    Invoice::CheckForm::Read m_typed; // what the form read as, for the PDF
     Invoice::CheckResult m_result;
     ArchiveLoader *m_archive = nullptr;
     bool m_fromTyped = false;
