@@ -38,7 +38,7 @@ void BM_RecalculateCheck(benchmark::State &state)
     input.day = {2000, 2100};
     input.night = {1000, 1050};
     input.selfReadings = {{QDate(2026, 1, 11), 2064, std::nullopt}};
-    input.invoiceTotal = Invoice::Decimal::parse(u"18,41");
+    input.invoiceTotal = Money::Decimal::parse(u"18,41");
     for (auto _ : state) {
         const Invoice::CheckResult result = Invoice::checkInvoice(list, input);
         if (!result.ok || result.check.lines.size() != 6)

@@ -1,6 +1,7 @@
 #include "bill/billmodel.h"
 
 #include "core/guardedassignment.h"
+#include "core/money.h"
 
 using Guarded::assign;
 using Guarded::Number;
@@ -67,7 +68,7 @@ void BillModel::calculate()
            },
            CD2, CN2, CB2, CBN2);
     // VAT is 20 % of the taxable value, so the price with VAT holds the taxable value 1,2 times.
-    assign(Res, [](Number total) { return total / Number(1.2); }, Res_dds);
+    assign(Res, [](Number total) { return total / Number(Money::withVat.toDouble()); }, Res_dds);
     // Read back from the text of Res, so that the two shown parts add up to the shown price.
     assign(DDS, [](Number total, Number taxable) { return total - taxable; }, Res_dds, Res);
     if (DIFFERENCE.isChecked())

@@ -1,5 +1,7 @@
 #include "core/numerictext.h"
 
+#include "core/typednumber.h"
+
 #include <charconv>
 #include <cmath>
 #include <string_view>
@@ -18,50 +20,35 @@ QLocale userLocale()
 
 namespace {
 
-// A blank, a no-break space, a narrow no-break space or the locale's own group separator.
-bool isGroupSeparator(QChar c, QStringView localeSeparator)
-{
-    return c == u' ' || c == QChar(0x00A0) || c == QChar(0x202F)
-           || (localeSeparator.size() == 1 && c == localeSeparator.front());
-}
-
 // Where the whole part of `text` (after an optional sign) has group separators between groups of
 // exactly three digits ("1 000", "12 345,5"), the text without them; `text` itself where it has
 // none; nothing where one is misplaced ("1 00", "10 00") or stands anywhere else ("0,123 456").
 std::optional<QString> withoutGrouping(QStringView text, QStringView localeSeparator)
 {
-    qsizetype start = 0;
-    if (!text.front().isDigit() && !isGroupSeparator(text.front(), localeSeparator))
-        start = 1; // a sign, whatever the locale writes for it
-    qsizetype end = start;
-    bool grouped = false;
-    while (end < text.size() && (text[end].isDigit() || isGroupSeparator(text[end], localeSeparator))) {
-        grouped = grouped || !text[end].isDigit();
-        ++end;
-    }
+    using TypedNumber::Digits;
+    const QChar first = text.front();
+    // A sign, whatever the locale writes for it.
+    const qsizetype start = TypedNumber::isDigit(first, Digits::AnyScript)
+                                    || TypedNumber::isGroupSeparator(first, localeSeparator)
+                                ? 0
+                                : 1;
+    const std::optional<TypedNumber::WholePart> whole =
+        TypedNumber::readWholePart(text.sliced(start), Digits::AnyScript, localeSeparator);
+    if (!whole)
+        return std::nullopt;
+    const qsizetype end = start + whole->end;
     for (qsizetype i = end; i < text.size(); ++i) {
-        if (isGroupSeparator(text[i], localeSeparator))
+        if (TypedNumber::isGroupSeparator(text[i], localeSeparator))
             return std::nullopt;
     }
-    if (!grouped)
+    if (!whole->grouped)
         return QString();
 
     QString plain = text.first(start).toString();
-    qsizetype groupLength = 0;
-    bool firstGroup = true;
     for (qsizetype i = start; i < end; ++i) {
-        if (text[i].isDigit()) {
+        if (TypedNumber::isDigit(text[i], Digits::AnyScript))
             plain.append(text[i]);
-            ++groupLength;
-            continue;
-        }
-        if (groupLength == 0 || groupLength > 3 || (!firstGroup && groupLength != 3))
-            return std::nullopt;
-        firstGroup = false;
-        groupLength = 0;
     }
-    if (groupLength != 3)
-        return std::nullopt;
     plain.append(text.sliced(end));
     return plain;
 }

@@ -66,8 +66,8 @@ const QList<Column> &columns()
         {QStringLiteral("Дневна старо"), [](const Cells &c) { return c.value(Value::DayOld); }},
         {QStringLiteral("Нощна ново"), [](const Cells &c) { return c.value(Value::NightNew); }},
         {QStringLiteral("Нощна старо"), [](const Cells &c) { return c.value(Value::NightOld); }},
-        {QStringLiteral("Дневна кВтч"), [](const Cells &c) { return kwh(c.bill, c.bill.dayKwh(), c.locale); }},
-        {QStringLiteral("Нощна кВтч"), [](const Cells &c) { return kwh(c.bill, c.bill.nightKwh(), c.locale); }},
+        {QStringLiteral("Дневна кВтч"), [](const Cells &c) { return kwh(c.bill, c.bill.kwh(Money::Zone::Day), c.locale); }},
+        {QStringLiteral("Нощна кВтч"), [](const Cells &c) { return kwh(c.bill, c.bill.kwh(Money::Zone::Night), c.locale); }},
         {QStringLiteral("Общо кВтч"), [](const Cells &c) { return kwh(c.bill, c.bill.totalKwh(), c.locale); }},
         {QStringLiteral("Ед. цена дневна"), [](const Cells &c) { return c.value(Value::DayPrice); }},
         {QStringLiteral("Ед. цена нощна"), [](const Cells &c) { return c.value(Value::NightPrice); }},
@@ -77,7 +77,7 @@ const QList<Column> &columns()
         {QStringLiteral("Нач. такса нощна ед. цена"), [](const Cells &c) { return c.value(Value::NightChargePrice); }},
         {QStringLiteral("Валута"),
          [](const Cells &c) {
-             return c.bill.currency == Currency::Lev ? QStringLiteral("лв.") : QStringLiteral("евро");
+             return c.bill.currency == Money::Currency::Lev ? QStringLiteral("лв.") : QStringLiteral("евро");
          }},
         {QStringLiteral("Цена с ДДС"), [](const Cells &c) { return c.value(Value::PriceWithVat); }},
         {QStringLiteral("Платено"), [](const Cells &c) { return c.value(Value::Paid); }},

@@ -51,7 +51,7 @@ public:
         bill.date = entry.date;
         bill.line = entry.line;
         bill.values = entry.values;
-        bill.currency = entry.date < euroChangeover() ? Currency::Lev : Currency::Euro;
+        bill.currency = Money::currencyOn(entry.date);
         m_archive.bills.append(bill);
     }
 
@@ -76,7 +76,7 @@ Bill BillList::operator[](qsizetype i) const
     Bill bill;
     bill.date = QDate::fromJulianDay(stored.day);
     bill.line = stored.line;
-    bill.currency = Currency(stored.currency);
+    bill.currency = Money::Currency(stored.currency);
     qsizetype at = stored.first;
     for (int k = 0; k < valueCount; ++k) {
         if (stored.present & (1u << k))
@@ -112,8 +112,8 @@ Derived Bills::derivedAt(qsizetype i) const
 {
     Derived derived;
     const Bill bill = bills[i];
-    const std::optional<double> day = bill.dayKwh();
-    const std::optional<double> night = bill.nightKwh();
+    const std::optional<double> day = bill.kwh(Money::Zone::Day);
+    const std::optional<double> night = bill.kwh(Money::Zone::Night);
     const std::optional<double> total = bill.totalKwh();
     if (day && night && *day + *night != 0)
         derived.nightShare = *night / (*day + *night) * 100;
@@ -159,19 +159,6 @@ Derived Bills::derivedAt(qsizetype i) const
     return derived;
 }
 
-QDate euroChangeover()
-{
-    return QDate(2026, 1, 1);
-}
-
-double levaToEuro(double leva)
-{
-    // The small nudge keeps a half cent that division leaves a hair below .5 a half cent.
-    const double cents = std::abs(leva) * 100 / levaPerEuro;
-    const double rounded = std::floor(cents + 0.5 + 1e-9);
-    return std::copysign(rounded / 100, leva);
-}
-
 std::optional<double> Bill::value(Value which) const
 {
     return present(values[int(which)]);
@@ -180,9 +167,9 @@ std::optional<double> Bill::value(Value which) const
 std::optional<double> Bill::euro(Value amount) const
 {
     const std::optional<double> own = value(amount);
-    if (!own || currency == Currency::Euro)
+    if (!own || currency == Money::Currency::Euro)
         return own;
-    return levaToEuro(*own);
+    return Money::levaToEuro(*own);
 }
 
 QString meterChangeMark()
@@ -200,26 +187,16 @@ bool Bill::meterChanged() const
     return below(Value::DayNew, Value::DayOld) || below(Value::NightNew, Value::NightOld);
 }
 
-std::optional<double> Bill::dayKwh() const
+std::optional<double> Bill::kwh(Money::Zone zone) const
 {
     if (meterChanged())
         return std::nullopt;
-    const std::optional<double> now = value(Value::DayNew);
-    const std::optional<double> before = value(Value::DayOld);
+    const bool day = zone == Money::Zone::Day;
+    const std::optional<double> now = value(day ? Value::DayNew : Value::NightNew);
+    const std::optional<double> before = value(day ? Value::DayOld : Value::NightOld);
     if (now && before)
         return *now - *before;
-    return value(Value::DayKwh);
-}
-
-std::optional<double> Bill::nightKwh() const
-{
-    if (meterChanged())
-        return std::nullopt;
-    const std::optional<double> now = value(Value::NightNew);
-    const std::optional<double> before = value(Value::NightOld);
-    if (now && before)
-        return *now - *before;
-    return value(Value::NightKwh);
+    return value(day ? Value::DayKwh : Value::NightKwh);
 }
 
 std::optional<double> Bill::totalKwh() const
@@ -228,24 +205,18 @@ std::optional<double> Bill::totalKwh() const
         return std::nullopt;
     if (const std::optional<double> total = value(Value::TotalKwh))
         return total;
-    const std::optional<double> day = dayKwh();
-    const std::optional<double> night = nightKwh();
+    const std::optional<double> day = kwh(Money::Zone::Day);
+    const std::optional<double> night = kwh(Money::Zone::Night);
     if (day && night)
         return *day + *night;
     return std::nullopt;
 }
 
-bool Bill::hasDayCharge() const
+bool Bill::hasCharge(Money::Zone zone) const
 {
-    const std::optional<double> quantity = value(Value::DayChargeKwh);
-    const std::optional<double> price = value(Value::DayChargePrice);
-    return quantity && *quantity > 0 && price && *price >= 0;
-}
-
-bool Bill::hasNightCharge() const
-{
-    const std::optional<double> quantity = value(Value::NightChargeKwh);
-    const std::optional<double> price = value(Value::NightChargePrice);
+    const bool day = zone == Money::Zone::Day;
+    const std::optional<double> quantity = value(day ? Value::DayChargeKwh : Value::NightChargeKwh);
+    const std::optional<double> price = value(day ? Value::DayChargePrice : Value::NightChargePrice);
     return quantity && *quantity > 0 && price && *price >= 0;
 }
 

@@ -2,6 +2,7 @@
 
 #include "archive/archiveentries.h"
 #include "core/fileproblem.h"
+#include "core/money.h"
 
 #include <QDate>
 #include <QByteArrayView>
@@ -24,20 +25,11 @@ namespace History {
 using Value = ArchiveEntries::Value;
 inline constexpr int valueCount = ArchiveEntries::valueCount;
 
-enum class Currency { Lev, Euro };
-
-// Leva were the currency of every bill dated before 1 January 2026.
-QDate euroChangeover();
-inline constexpr double levaPerEuro = 1.95583;
-
-// Leva to euro, rounded to the cent, halves away from zero.
-double levaToEuro(double leva);
-
 struct Bill
 {
     QDate date;
     int line = 0; // where the entry starts in the archive text, from 1
-    Currency currency = Currency::Lev;
+    Money::Currency currency = Money::Currency::Lev;
     // NaN where the summary held nothing readable.
     std::array<double, valueCount> values;
 
@@ -53,12 +45,10 @@ struct Bill
     // kWh of each rate: the counters' difference where both readings are there, otherwise
     // the consumption the summary gives; the total the summary's, otherwise their sum. None
     // for a bill whose meter was changed.
-    std::optional<double> dayKwh() const;
-    std::optional<double> nightKwh() const;
+    std::optional<double> kwh(Money::Zone zone) const;
     std::optional<double> totalKwh() const;
     // An initial charge was billed for the rate: a quantity above nought at a price not below it.
-    bool hasDayCharge() const;
-    bool hasNightCharge() const;
+    bool hasCharge(Money::Zone zone) const;
 };
 
 // What the table and the export show in the kWh of a bill whose meter was changed.

@@ -29,8 +29,8 @@ bool fill(Field &field, const Bill &bill, Value which)
 
 QList<Value> startNextBill(BillModel &model, const Bill &last)
 {
-    const bool dayCharge = last.hasDayCharge();
-    const bool nightCharge = last.hasNightCharge();
+    const bool dayCharge = last.hasCharge(Money::Zone::Day);
+    const bool nightCharge = last.hasCharge(Money::Zone::Night);
     // The switches first: switching a charge off writes its cost, which is a result.
     model.CheckB.setChecked(dayCharge);
     model.CheckBN.setChecked(nightCharge);

@@ -7,6 +7,10 @@
 
 namespace Invoice {
 
+using Money::Currency;
+using Money::Decimal;
+using Money::Zone;
+
 namespace {
 
 constexpr std::array<Zone, 2> zones = {Zone::Day, Zone::Night};
@@ -184,8 +188,8 @@ QList<QDate> divisionDays(const PriceList &prices, QDate from, QDate to)
         if (inside(row.from))
             days.append(row.from);
     }
-    if (inside(History::euroChangeover()))
-        days.append(History::euroChangeover());
+    if (inside(Money::euroChangeover()))
+        days.append(Money::euroChangeover());
     std::sort(days.begin(), days.end());
     days.erase(std::unique(days.begin(), days.end()), days.end());
     return days;
@@ -257,8 +261,7 @@ CheckResult checkInvoice(const PriceList &prices, const CheckInput &input)
             if (!amount)
                 return refuse({CheckCause::TooLarge});
             line.amount = amount->rounded(2);
-            const std::optional<Decimal> euro =
-                line.currency == Currency::Lev ? line.amount.dividedBy(levaPerEuro, 2) : line.amount;
+            const std::optional<Decimal> euro = Money::convert(line.amount, line.currency, Currency::Euro, 2);
             const std::optional<Decimal> total = euro ? sum.plus(*euro) : std::nullopt;
             if (!total)
                 return refuse({CheckCause::TooLarge});
@@ -271,7 +274,7 @@ CheckResult checkInvoice(const PriceList &prices, const CheckInput &input)
         return refuse({CheckCause::TooLarge});
 
     check.priceWithVat = sum;
-    const std::optional<Decimal> taxable = sum.dividedBy(withVat, 2);
+    const std::optional<Decimal> taxable = sum.dividedBy(Money::withVat, 2);
     if (!taxable)
         return refuse({CheckCause::TooLarge});
     check.taxableValue = *taxable;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "invoice/decimal.h"
+#include "core/money.h"
 #include "invoice/pricelist.h"
 
 #include <QDate>
@@ -9,17 +9,9 @@
 
 #include <optional>
 
-// The check of a supplier's invoice, worked out as suppliers work it out:
-// - the period runs from the day after the old reading to the day of the new one, both
-//   included, and is divided where a price comes into force and always on 1 January 2026,
-//   when the currency changed;
-// - each zone's kWh are divided between the parts in proportion to their days, rounded
-//   cumulatively to whole kWh halves up, unless a reading the household took on the first
-//   day of a part divides them;
-// - each line is kWh × the price in force on its first day, rounded to the stotinka or the
-//   cent halves up; a line in leva is then converted to euro and rounded to the cent;
-// - the price with VAT is the sum of the lines in euro, the taxable value that sum ÷ 1,2
-//   rounded to the cent, the VAT the difference.
+// The check of a supplier's invoice, worked out as suppliers work it out. The rules are stated
+// once, for the user, in InvoiceMessages::checkRules() (the PDF prints them); the help document
+// and README work the same examples through, and a test holds their figures to this code.
 namespace Invoice {
 
 struct ZoneReadings
@@ -59,22 +51,22 @@ struct CheckInput
     ZoneReadings night;
     QList<SelfReading> selfReadings;
     std::optional<MeterChange> meterChange;
-    std::optional<Decimal> invoiceTotal; // the supplier's total, in euro with VAT
+    std::optional<Money::Decimal> invoiceTotal; // the supplier's total, in euro with VAT
 };
 
 // One zone's part of one sub-period.
 struct CheckLine
 {
-    Zone zone = Zone::Day;
+    Money::Zone zone = Money::Zone::Day;
     QDate first; // both days included
     QDate last;
     qint64 days = 0;
     qint64 kwh = 0;
     QDate priceFrom; // the date of the row whose price applies
-    Decimal price;   // per kWh with VAT, in the row's currency
-    Currency currency = Currency::Euro;
-    Decimal amount; // in the row's currency
-    Decimal euro;   // the amount, converted where it is in leva
+    Money::Decimal price;   // per kWh with VAT, in the row's currency
+    Money::Currency currency = Money::Currency::Euro;
+    Money::Decimal amount; // in the row's currency
+    Money::Decimal euro;   // the amount, converted where it is in leva
 };
 
 // How the supplier's total compares with the price with VAT worked out here.
@@ -87,7 +79,7 @@ enum class Agreement {
 };
 
 // The largest difference still taken as rounding.
-inline constexpr Decimal roundingTolerance = Decimal::fromMillionths(20'000);
+inline constexpr Money::Decimal roundingTolerance = Money::Decimal::fromMillionths(20'000);
 
 struct Check
 {
@@ -98,10 +90,10 @@ struct Check
     qint64 dayKwh = 0;
     qint64 nightKwh = 0;
     qint64 totalKwh = 0;
-    Decimal priceWithVat; // all in euro
-    Decimal taxableValue;
-    Decimal vat;
-    std::optional<Decimal> difference; // the invoice's total less the price with VAT
+    Money::Decimal priceWithVat; // all in euro
+    Money::Decimal taxableValue;
+    Money::Decimal vat;
+    std::optional<Money::Decimal> difference; // the invoice's total less the price with VAT
     Agreement agreement = Agreement::NoInvoiceTotal;
     std::optional<QDate> meterChange;
 };
@@ -114,6 +106,8 @@ enum class CheckCause {
     PeriodNotForward,         // "to" not after "from"
     MissingReading,           // `zone`'s `reading`
     ReadingBelowZero,         // `zone`'s `reading`; on `date` for a self-reading
+    ReadingNotANumber,        // typed into the form: as above
+    ReadingNotWhole,          // typed into the form: a number with a fraction; as above
     NewBelowOld,              // `zone`, without a meter change
     MeterChangeOutsidePeriod, // `date` not from "from" to "to"
     MeterReadingsOutOfOrder,  // `zone`: MeterFinal below the old reading, or New below MeterFirst
@@ -127,7 +121,7 @@ enum class CheckCause {
 struct CheckProblem
 {
     CheckCause cause = CheckCause::None;
-    Zone zone = Zone::Day;
+    Money::Zone zone = Money::Zone::Day;
     Reading reading = Reading::Old;
     QDate date = {};
 

@@ -9,6 +9,10 @@
 
 namespace Invoice {
 
+using Money::Currency;
+using Money::Decimal;
+using Money::Zone;
+
 namespace {
 
 constexpr char rowSeparator = ';';
@@ -110,11 +114,6 @@ QString rowText(const PriceRow &row)
 
 } // namespace
 
-Currency currencyFrom(QDate from)
-{
-    return from < History::euroChangeover() ? Currency::Lev : Currency::Euro;
-}
-
 QDate earliestRowDate()
 {
     return QDate(2000, 1, 1);
@@ -128,11 +127,7 @@ QDate latestRowDate()
 std::optional<Decimal> convertPrice(Decimal price, Currency from, Currency to)
 {
     constexpr int priceDecimals = 5;
-    if (from == to)
-        return price;
-    if (from == Currency::Lev)
-        return price.dividedBy(levaPerEuro, priceDecimals);
-    return price.times(levaPerEuro, priceDecimals);
+    return Money::convert(price, from, to, priceDecimals);
 }
 
 std::optional<Decimal> PriceRow::euroPrice(Zone zone) const

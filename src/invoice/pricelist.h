@@ -1,7 +1,6 @@
 #pragma once
 
-#include "history/billhistory.h"
-#include "invoice/decimal.h"
+#include "core/money.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -17,33 +16,26 @@
 // bytes out: reading and storing the file is the window's.
 namespace Invoice {
 
-using History::Currency;
-
-enum class Zone { Day, Night };
-
-// A row dated before 1 January 2026 holds leva, one from that day on euro.
-Currency currencyFrom(QDate from);
-
 // The dates a row may have, 1 January 2000 to 31 December 2099.
 QDate earliestRowDate();
 QDate latestRowDate();
 
 // A price in another currency at 1,95583 leva to the euro, rounded to 5 decimals halves up
 // (0,27 лв. is 0,13805 €).
-std::optional<Decimal> convertPrice(Decimal price, Currency from, Currency to);
+std::optional<Money::Decimal> convertPrice(Money::Decimal price, Money::Currency from, Money::Currency to);
 
 struct PriceRow
 {
     QDate from;   // in force from this day on
-    Decimal day;  // per kWh with VAT, in the row's currency
-    Decimal night;
+    Money::Decimal day;  // per kWh with VAT, in the row's currency
+    Money::Decimal night;
     QString note;
     int line = 0; // where the row stands in the file, from 1; 0 for a row from elsewhere
 
-    Currency currency() const { return currencyFrom(from); }
-    Decimal price(Zone zone) const { return zone == Zone::Day ? day : night; }
+    Money::Currency currency() const { return Money::currencyOn(from); } // leva before 1 January 2026
+    Money::Decimal price(Money::Zone zone) const { return zone == Money::Zone::Day ? day : night; }
     // The price in euro, converted as above for a row in leva.
-    std::optional<Decimal> euroPrice(Zone zone) const;
+    std::optional<Money::Decimal> euroPrice(Money::Zone zone) const;
 };
 
 // A line of the file that is no row: a comment, or a line not understood.
@@ -105,7 +97,7 @@ struct RowProblem
     RowCause cause = RowCause::SameDate;
     qsizetype row = 0;
     qsizetype otherRow = -1;
-    Zone zone = Zone::Day;
+    Money::Zone zone = Money::Zone::Day;
 
     bool operator==(const RowProblem &) const = default;
 };

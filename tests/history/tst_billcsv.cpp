@@ -161,7 +161,7 @@ void BillCsvTest::largeExportReadsBack()
         if (record.size() != columns || record[0] != start.addDays(i).toString(Qt::ISODate)
             || record[5] != QStringLiteral("10") || record[15] != bulgarian.toString(price)
             || record[14] != (leva ? QStringLiteral("лв.") : QStringLiteral("евро"))
-            || bulgarian.toDouble(record[18]) != (leva ? History::levaToEuro(price) : price))
+            || bulgarian.toDouble(record[18]) != (leva ? Money::levaToEuro(price) : price))
             QFAIL(qPrintable(QStringLiteral("row %1 reads back as %2").arg(i).arg(record.join(u'|'))));
     }
 }

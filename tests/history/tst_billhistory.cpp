@@ -265,7 +265,7 @@ void BillHistoryTest::levaToEuro()
 {
     QFETCH(double, leva);
     QFETCH(double, euro);
-    QCOMPARE(History::levaToEuro(leva), euro);
+    QCOMPARE(Money::levaToEuro(leva), euro);
 }
 
 void BillHistoryTest::currencyFollowsTheDate()
@@ -275,10 +275,10 @@ void BillHistoryTest::currencyFollowsTheDate()
                          + entry(QStringLiteral("01"), QStringLiteral("1"), QStringLiteral("2026"), march);
     const History::Bills archive = History::parse(text);
     QCOMPARE(archive.bills.size(), 2);
-    QCOMPARE(archive.bills[0].currency, History::Currency::Lev);
+    QCOMPARE(archive.bills[0].currency, Money::Currency::Lev);
     QCOMPARE(*archive.bills[0].value(Value::PriceWithVat), 50.0);
     QCOMPARE(*archive.bills[0].euro(Value::PriceWithVat), 25.56);
-    QCOMPARE(archive.bills[1].currency, History::Currency::Euro);
+    QCOMPARE(archive.bills[1].currency, Money::Currency::Euro);
     QCOMPARE(*archive.bills[1].euro(Value::PriceWithVat), 50.0);
     QVERIFY(!archive.bills[1].euro(Value::Paid));
 }
@@ -405,9 +405,9 @@ void BillHistoryTest::meterChangeIsANewReadingBelowTheOld()
     QCOMPARE(bill.meterChanged(), changed);
     // The summary's total (120) is no use either once a meter was changed.
     QCOMPARE(bill.totalKwh().has_value(), !changed);
-    QCOMPARE(bill.dayKwh().has_value(), !changed);
-    QCOMPARE(bill.nightKwh().has_value(), !changed);
-    QCOMPARE(*bill.euro(Value::PriceWithVat), History::levaToEuro(19));
+    QCOMPARE(bill.kwh(Money::Zone::Day).has_value(), !changed);
+    QCOMPARE(bill.kwh(Money::Zone::Night).has_value(), !changed);
+    QCOMPARE(*bill.euro(Value::PriceWithVat), Money::levaToEuro(19));
 }
 
 void BillHistoryTest::meterChangeStaysOutOfTheKwhFigures()
@@ -448,7 +448,7 @@ void BillHistoryTest::meterChangeStaysOutOfTheKwhFigures()
     const History::Totals totals = archive.totalsBetween(QDate(2024, 1, 1), QDate(2024, 4, 30));
     QCOMPARE(totals.bills, 3);
     QCOMPARE(totals.kwh, 300.0 + 120.0);
-    QCOMPARE(totals.euro, History::levaToEuro(50) + History::levaToEuro(40) + History::levaToEuro(19));
+    QCOMPARE(totals.euro, Money::levaToEuro(50) + Money::levaToEuro(40) + Money::levaToEuro(19));
     // The first bill of the archive stands for one month; the change's 29 days count only for the euro.
     const double month = 30.4375;
     QCOMPARE(totals.kwhPerMonth, 420.0 / (month + 31) * month);
@@ -463,8 +463,8 @@ void BillHistoryTest::initialChargesAreKnown()
     const History::Bills archive =
         History::parse(entry(QStringLiteral("05"), QStringLiteral("3"), QStringLiteral("2024"), withDayCharge));
     QCOMPARE(archive.bills.size(), 1);
-    QVERIFY(archive.bills[0].hasDayCharge());
-    QVERIFY(!archive.bills[0].hasNightCharge());
+    QVERIFY(archive.bills[0].hasCharge(Money::Zone::Day));
+    QVERIFY(!archive.bills[0].hasCharge(Money::Zone::Night));
     QCOMPARE(*archive.bills[0].value(Value::DayChargePrice), 0.15);
     QCOMPARE(*archive.bills[0].value(Value::NightChargePrice), 0.05);
 }
@@ -539,7 +539,7 @@ void BillHistoryTest::generatedArchiveOf25000Entries()
     QCOMPARE(archive.unrecognised.size(), count / 1000);
     for (int i = 0; i < count; ++i) {
         const History::Bill bill = archive.bills[i];
-        if (bill.date != start.addDays(i) || *bill.dayKwh() != i % 97 || *bill.nightKwh() != i % 53
+        if (bill.date != start.addDays(i) || *bill.kwh(Money::Zone::Day) != i % 97 || *bill.kwh(Money::Zone::Night) != i % 53
             || *bill.totalKwh() != i % 97 + i % 53 || std::abs(*bill.value(Value::PriceWithVat) - (i % 200 + (i % 100) / 100.0)) > 1e-9
             || (i > 0 && *archive.derivedAt(i).days != 1))
             QFAIL(qPrintable(QStringLiteral("entry %1 read wrong: %2").arg(i).arg(valuesOf(bill))));

@@ -7,6 +7,9 @@
 #include <limits>
 
 using namespace Invoice;
+using Money::Currency;
+using Money::Decimal;
+using Money::Zone;
 
 Q_DECLARE_METATYPE(Invoice::CheckInput)
 
@@ -133,6 +136,10 @@ QString describe(const CheckProblem &problem)
         return QStringLiteral("missing reading: %1 %2").arg(zone, reading);
     case CheckCause::ReadingBelowZero:
         return QStringLiteral("reading below zero: %1 %2 %3").arg(zone, reading, dayText(problem.date)).trimmed();
+    case CheckCause::ReadingNotANumber:
+        return QStringLiteral("reading not a number: %1 %2 %3").arg(zone, reading, dayText(problem.date)).trimmed();
+    case CheckCause::ReadingNotWhole:
+        return QStringLiteral("reading not whole: %1 %2 %3").arg(zone, reading, dayText(problem.date)).trimmed();
     case CheckCause::NewBelowOld:
         return QStringLiteral("new below old: %1").arg(zone);
     case CheckCause::MeterChangeOutsidePeriod:

@@ -4,6 +4,9 @@
 #include <QTest>
 
 using namespace Invoice;
+using Money::Currency;
+using Money::Decimal;
+using Money::Zone;
 
 Q_DECLARE_METATYPE(QList<Invoice::TypedRow>)
 
@@ -274,10 +277,10 @@ void PriceListTest::rowInForce()
 
 void PriceListTest::currencyFollowsTheDate()
 {
-    QCOMPARE(currencyFrom(QDate(2000, 1, 1)), Currency::Lev);
-    QCOMPARE(currencyFrom(QDate(2025, 12, 31)), Currency::Lev);
-    QCOMPARE(currencyFrom(QDate(2026, 1, 1)), Currency::Euro);
-    QCOMPARE(currencyFrom(QDate(2099, 12, 31)), Currency::Euro);
+    QCOMPARE(Money::currencyOn(QDate(2000, 1, 1)), Currency::Lev);
+    QCOMPARE(Money::currencyOn(QDate(2025, 12, 31)), Currency::Lev);
+    QCOMPARE(Money::currencyOn(QDate(2026, 1, 1)), Currency::Euro);
+    QCOMPARE(Money::currencyOn(QDate(2099, 12, 31)), Currency::Euro);
     QCOMPARE(row(QDate(2025, 7, 1), 270'000, 160'000).currency(), Currency::Lev);
     QCOMPARE(row(QDate(2026, 1, 1), 140'000, 80'000).currency(), Currency::Euro);
 }

@@ -13,6 +13,7 @@
 #endif
 
 using namespace Invoice;
+using Money::Decimal;
 
 namespace {
 

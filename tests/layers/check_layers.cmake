@@ -36,13 +36,13 @@ function(folder_of path out)
 endfunction()
 
 # Includes sideways, within one layer, each as "from>to": the bill history reads archive entries
-# into bills, the archive words a bill, the invoice check starts from the newest bill. Windows
+# into bills, the archive words a bill. Money (currencies, the rate, exact decimals) is the
+# core's, so the history and the invoice check share it without knowing each other. Windows
 # never include one another; the shell opens them.
 set(sideways
     "archive>bill"
     "history>archive"
-    "history>bill"
-    "invoice>history")
+    "history>bill")
 
 set(names core models "RTF reader" "form kit" windows "application shell")
 file(GLOB_RECURSE sources RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/*.h ${SOURCE_DIR}/*.cpp)

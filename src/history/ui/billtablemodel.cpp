@@ -1,6 +1,7 @@
 #include "history/ui/billtablemodel.h"
 
 #include "core/numerictext.h"
+#include "widgets/currencysign.h"
 
 #include <array>
 #include <functional>
@@ -24,11 +25,11 @@ QString amount(std::optional<double> value, int decimals = 2)
     return locale.toString(*value, 'f', decimals);
 }
 
-QString money(std::optional<double> value, History::Currency currency)
+QString money(std::optional<double> value, Money::Currency currency)
 {
     if (!value)
         return QString();
-    return amount(value) + (currency == History::Currency::Lev ? QStringLiteral(" лв.") : QStringLiteral(" €"));
+    return CurrencySign::after(amount(value), currency);
 }
 
 QString percent(std::optional<double> value)
@@ -93,26 +94,27 @@ const std::array<Column, BillTableModel::ColumnCount> &columns()
          [](const Row &r) { return r.bill.date.toString(QStringLiteral("dd.MM.yyyy")); },
          [](const Row &r) { return double(r.bill.date.toJulianDay()); }},
         {QStringLiteral("Дневна кВтч"), QStringLiteral("00000"),
-         [](const Row &r) { return meterOr(r, r.bill.dayKwh()); }, [](const Row &r) { return key(r.bill.dayKwh()); }},
+         [](const Row &r) { return meterOr(r, r.bill.kwh(Money::Zone::Day)); },
+         [](const Row &r) { return key(r.bill.kwh(Money::Zone::Day)); }},
         {QStringLiteral("Нощна кВтч"), QStringLiteral("00000"),
-         [](const Row &r) { return meterOr(r, r.bill.nightKwh()); },
-         [](const Row &r) { return key(r.bill.nightKwh()); }},
+         [](const Row &r) { return meterOr(r, r.bill.kwh(Money::Zone::Night)); },
+         [](const Row &r) { return key(r.bill.kwh(Money::Zone::Night)); }},
         {QStringLiteral("Общо кВтч"), QStringLiteral("00000"),
          [](const Row &r) { return meterOr(r, r.bill.totalKwh()); },
          [](const Row &r) { return key(r.bill.totalKwh()); }},
         {QStringLiteral("кВтч на ден"), QStringLiteral("000,00"),
          [](const Row &r) { return amount(r.derived().totalPerDay); },
          [](const Row &r) { return key(r.derived().totalPerDay); }},
-        {QStringLiteral("Цена с ДДС"), QStringLiteral("0000,00 лв."),
+        {QStringLiteral("Цена с ДДС"), CurrencySign::after(QStringLiteral("0000,00"), Money::Currency::Lev),
          [](const Row &r) { return money(r.bill.value(Value::PriceWithVat), r.bill.currency); },
          [](const Row &r) { return key(r.bill.euro(Value::PriceWithVat)); }},
-        {QStringLiteral("Цена в евро"), QStringLiteral("0000,00 €"),
-         [](const Row &r) { return money(r.bill.euro(Value::PriceWithVat), History::Currency::Euro); },
+        {QStringLiteral("Цена в евро"), CurrencySign::after(QStringLiteral("0000,00"), Money::Currency::Euro),
+         [](const Row &r) { return money(r.bill.euro(Value::PriceWithVat), Money::Currency::Euro); },
          [](const Row &r) { return key(r.bill.euro(Value::PriceWithVat)); }},
-        {QStringLiteral("Платено"), QStringLiteral("0000,00 лв."),
+        {QStringLiteral("Платено"), CurrencySign::after(QStringLiteral("0000,00"), Money::Currency::Lev),
          [](const Row &r) { return money(r.bill.value(Value::Paid), r.bill.currency); },
          [](const Row &r) { return key(r.bill.euro(Value::Paid)); }},
-        {QStringLiteral("Разлика"), QStringLiteral("-000,00 лв."),
+        {QStringLiteral("Разлика"), CurrencySign::after(QStringLiteral("-000,00"), Money::Currency::Lev),
          [](const Row &r) { return money(r.bill.value(Value::Difference), r.bill.currency); },
          [](const Row &r) { return key(r.bill.euro(Value::Difference)); }},
         {QStringLiteral("Спрямо предходната"), QStringLiteral("+000,0 %"),

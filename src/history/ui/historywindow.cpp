@@ -4,6 +4,7 @@
 #include "history/billcsv.h"
 #include "history/ui/billchart.h"
 #include "history/ui/historymessages.h"
+#include "widgets/currencysign.h"
 #include "widgets/exportdialog.h"
 #include "widgets/messageboxes.h"
 #include "widgets/rowtable.h"
@@ -33,7 +34,7 @@ QString whole(double value)
 
 QString euro(double value)
 {
-    return NumericText::userLocale().toString(value, 'f', 2) + QStringLiteral(" €");
+    return CurrencySign::after(NumericText::userLocale().toString(value, 'f', 2), Money::Currency::Euro);
 }
 
 QString totalsText(const History::Totals &totals)

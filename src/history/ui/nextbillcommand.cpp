@@ -26,12 +26,12 @@ QList<Value> fillPricesInForce(BillModel &bill, const QString &priceListPath)
         return {};
     const QChar point = NumericText::userLocale().decimalPoint().at(0);
     QList<Value> filled;
-    const std::pair<Field *, Invoice::Zone> prices[] = {{&bill.CD1, Invoice::Zone::Day},
-                                                        {&bill.CN1, Invoice::Zone::Night}};
+    const std::pair<Field *, Money::Zone> prices[] = {{&bill.CD1, Money::Zone::Day},
+                                                      {&bill.CN1, Money::Zone::Night}};
     for (const auto &[field, zone] : prices) {
-        if (const std::optional<Invoice::Decimal> euro = row->euroPrice(zone)) {
+        if (const std::optional<Money::Decimal> euro = row->euroPrice(zone)) {
             field->setText(euro->toString(point));
-            filled << (zone == Invoice::Zone::Day ? Value::DayPrice : Value::NightPrice);
+            filled << (zone == Money::Zone::Day ? Value::DayPrice : Value::NightPrice);
         }
     }
     return filled;

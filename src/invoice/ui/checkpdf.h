@@ -14,16 +14,14 @@ namespace CheckPdf {
 
 struct Facts
 {
-    Invoice::CheckInput input;
+    Invoice::CheckInput input; // as the form read it
     Invoice::Check check;
-    QString agreement; // as the window words it; empty without the supplier's total
     QDate made;
     QChar decimalPoint = u',';
 };
 
-// The rules of the check in one paragraph, as the help document states them.
-QString rulesText();
-
+// The document the PDF prints, as HTML.
+QString html(const Facts &facts);
 QByteArray render(const Facts &facts);
 
 } // namespace CheckPdf

@@ -5,8 +5,10 @@
 #include "history/archiveaccess.h"
 #include "history/archiveloader.h"
 #include "invoice/pricelistdocument.h"
+#include "invoice/ui/checklinesmodel.h"
 #include "invoice/ui/checkpdf.h"
 #include "invoice/ui/invoicemessages.h"
+#include "widgets/currencysign.h"
 #include "widgets/exportdialog.h"
 #include "widgets/messageboxes.h"
 #include "widgets/windowframe.h"
@@ -22,31 +24,30 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStackedWidget>
-#include <QTableWidget>
+#include <QTableView>
 #include <QVBoxLayout>
 
 using namespace Invoice;
 
 namespace {
 
-const QString caption = QStringLiteral("Проверка на фактура");
-
-QDate typedDate(const QString &text)
-{
-    return QDate::fromString(text.trimmed(), QStringLiteral("d.M.yyyy"));
-}
+const QString datePattern = QStringLiteral("ДД.ММ.ГГГГ");
 
 QChar decimalPoint()
 {
     return NumericText::userLocale().decimalPoint().at(0);
 }
 
-QString euro(Decimal value)
+QString euro(Money::Decimal value)
 {
     return value.toString(decimalPoint(), 2);
 }
 
-enum ResultColumn { Zone, First, Last, Days, Kwh, Price, Amount, InEuro, ResultColumns };
+// "Цена с ДДС (€):" from "Цена с ДДС (%1):".
+QString withEuroSign(const QString &caption)
+{
+    return caption.arg(CurrencySign::of(Money::Currency::Euro));
+}
 
 } // namespace
 
@@ -55,7 +56,7 @@ InvoiceCheckWindow::InvoiceCheckWindow(const History::ArchiveAccess &archive, QS
     , m_archivePath(archive.path())
     , m_priceListPath(std::move(priceListPath))
 {
-    Form::setUpWindow(this, QStringLiteral("Proverka"), caption, true);
+    Form::setUpWindow(this, QStringLiteral("Proverka"), InvoiceMessages::checkTitle(), true);
     setWindowFlag(Qt::WindowMaximizeButtonHint);
     build();
     m_to->setText(InvoiceMessages::dateText(QDate::currentDate()));
@@ -83,16 +84,51 @@ QLineEdit *InvoiceCheckWindow::field(const char *name, const QString &accessible
     return edit;
 }
 
+QLineEdit *InvoiceCheckWindow::resultField(const char *name, const QString &accessibleName)
+{
+    auto *edit = new QLineEdit(this);
+    edit->setObjectName(QString::fromLatin1(name));
+    edit->setAccessibleName(accessibleName);
+    edit->setReadOnly(true);
+    edit->setAlignment(Qt::AlignRight);
+    return edit;
+}
+
+QLabel *InvoiceCheckWindow::labelFor(const QString &text, QWidget *buddy)
+{
+    auto *label = new QLabel(text, this);
+    label->setBuddy(buddy);
+    return label;
+}
+
 void InvoiceCheckWindow::build()
 {
-    const auto caption = [this](const QString &text, QWidget *buddy) {
-        auto *label = new QLabel(text, this);
-        label->setBuddy(buddy);
-        return label;
-    };
-    const QString datePattern = QStringLiteral("ДД.ММ.ГГГГ");
+    QGroupBox *readings = buildReadings();
+    QGroupBox *selfReadings = buildSelfReadings();
+    buildMeterChange();
+    QLayout *invoiceTotal = buildInvoiceTotal();
+    QWidget *result = buildResult();
+    QLayout *totals = buildTotals();
+    QLayout *buttons = buildButtons();
 
-    // The period and the readings.
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(readings);
+    layout->addWidget(selfReadings);
+    layout->addWidget(m_meterChanged);
+    layout->addWidget(m_meterFields);
+    layout->addLayout(invoiceTotal);
+    layout->addWidget(m_period);
+    layout->addWidget(result, 1);
+    layout->addLayout(totals);
+    layout->addLayout(buttons);
+
+    // After each field's own recalculation, so the dates first count with the days shown.
+    connect(m_from, &QLineEdit::textChanged, this, &InvoiceCheckWindow::rebuildSelfReadings);
+    connect(m_to, &QLineEdit::textChanged, this, &InvoiceCheckWindow::rebuildSelfReadings);
+}
+
+QGroupBox *InvoiceCheckWindow::buildReadings()
+{
     m_from = field("OtData", QStringLiteral("От, дата на старото показание"));
     m_to = field("DoData", QStringLiteral("До, дата на новото показание"));
     m_from->setPlaceholderText(datePattern);
@@ -103,29 +139,36 @@ void InvoiceCheckWindow::build()
     m_nightOld = field("NStaro", QStringLiteral("Нощна, старо показание"));
     m_nightNew = field("NNovo", QStringLiteral("Нощна, ново показание"));
     auto *readings = new QGroupBox(QStringLiteral("Период и показания"), this);
-    auto *readingsGrid = new QGridLayout(readings);
-    readingsGrid->addWidget(caption(QStringLiteral("&От (дата на старото показание):"), m_from), 0, 0);
-    readingsGrid->addWidget(m_from, 0, 1);
-    readingsGrid->addWidget(caption(QStringLiteral("&До (дата на новото показание):"), m_to), 0, 2);
-    readingsGrid->addWidget(m_to, 0, 3);
-    readingsGrid->addWidget(caption(QStringLiteral("Дневна, старо:"), m_dayOld), 1, 0);
-    readingsGrid->addWidget(m_dayOld, 1, 1);
-    readingsGrid->addWidget(caption(QStringLiteral("Дневна, ново:"), m_dayNew), 1, 2);
-    readingsGrid->addWidget(m_dayNew, 1, 3);
-    readingsGrid->addWidget(caption(QStringLiteral("Нощна, старо:"), m_nightOld), 2, 0);
-    readingsGrid->addWidget(m_nightOld, 2, 1);
-    readingsGrid->addWidget(caption(QStringLiteral("Нощна, ново:"), m_nightNew), 2, 2);
-    readingsGrid->addWidget(m_nightNew, 2, 3);
+    auto *grid = new QGridLayout(readings);
+    grid->addWidget(labelFor(QStringLiteral("&От (дата на старото показание):"), m_from), 0, 0);
+    grid->addWidget(m_from, 0, 1);
+    grid->addWidget(labelFor(QStringLiteral("&До (дата на новото показание):"), m_to), 0, 2);
+    grid->addWidget(m_to, 0, 3);
+    grid->addWidget(labelFor(QStringLiteral("Дневна, старо:"), m_dayOld), 1, 0);
+    grid->addWidget(m_dayOld, 1, 1);
+    grid->addWidget(labelFor(QStringLiteral("Дневна, ново:"), m_dayNew), 1, 2);
+    grid->addWidget(m_dayNew, 1, 3);
+    grid->addWidget(labelFor(QStringLiteral("Нощна, старо:"), m_nightOld), 2, 0);
+    grid->addWidget(m_nightOld, 2, 1);
+    grid->addWidget(labelFor(QStringLiteral("Нощна, ново:"), m_nightNew), 2, 2);
+    grid->addWidget(m_nightNew, 2, 3);
+    return readings;
+}
 
-    // A self-reading for each day the period is divided on; filled in when the dates are known.
+// A self-reading for each day the period is divided on; filled in when the dates are known.
+QGroupBox *InvoiceCheckWindow::buildSelfReadings()
+{
     m_selfGroup = new QGroupBox(QStringLiteral("Самоотчет (по желание)"), this);
     m_selfGroup->setObjectName(QStringLiteral("grpSamootchet"));
     m_selfGrid = new QGridLayout(m_selfGroup);
     m_selfNone = new QLabel(m_selfGroup);
     m_selfNone->setWordWrap(true);
     m_selfGrid->addWidget(m_selfNone, 0, 0, 1, 5);
+    return m_selfGroup;
+}
 
-    // A meter change.
+void InvoiceCheckWindow::buildMeterChange()
+{
     m_meterChanged = new QCheckBox(QStringLiteral("Сменен електромер"), this);
     m_meterChanged->setObjectName(QStringLiteral("chkSmyana"));
     m_meterChanged->setAccessibleName(m_meterChanged->text());
@@ -138,42 +181,48 @@ void InvoiceCheckWindow::build()
     m_nightFirst = field("SmyanaNNov", QStringLiteral("Нощна, първо показание на новия електромер"));
     for (QLineEdit *edit : {m_meterDate, m_dayFinal, m_dayFirst, m_nightFinal, m_nightFirst})
         edit->setParent(m_meterFields);
-    auto *meterGrid = new QGridLayout(m_meterFields);
-    meterGrid->setContentsMargins(20, 0, 0, 0);
-    meterGrid->addWidget(caption(QStringLiteral("Дата на смяната:"), m_meterDate), 0, 0);
-    meterGrid->addWidget(m_meterDate, 0, 1);
-    meterGrid->addWidget(caption(QStringLiteral("Дневна, последно на стария:"), m_dayFinal), 1, 0);
-    meterGrid->addWidget(m_dayFinal, 1, 1);
-    meterGrid->addWidget(caption(QStringLiteral("първо на новия:"), m_dayFirst), 1, 2);
-    meterGrid->addWidget(m_dayFirst, 1, 3);
-    meterGrid->addWidget(caption(QStringLiteral("Нощна, последно на стария:"), m_nightFinal), 2, 0);
-    meterGrid->addWidget(m_nightFinal, 2, 1);
-    meterGrid->addWidget(caption(QStringLiteral("първо на новия:"), m_nightFirst), 2, 2);
-    meterGrid->addWidget(m_nightFirst, 2, 3);
+    auto *grid = new QGridLayout(m_meterFields);
+    grid->setContentsMargins(20, 0, 0, 0);
+    grid->addWidget(labelFor(QStringLiteral("Дата на смяната:"), m_meterDate), 0, 0);
+    grid->addWidget(m_meterDate, 0, 1);
+    grid->addWidget(labelFor(QStringLiteral("Дневна, последно на стария:"), m_dayFinal), 1, 0);
+    grid->addWidget(m_dayFinal, 1, 1);
+    grid->addWidget(labelFor(QStringLiteral("първо на новия:"), m_dayFirst), 1, 2);
+    grid->addWidget(m_dayFirst, 1, 3);
+    grid->addWidget(labelFor(QStringLiteral("Нощна, последно на стария:"), m_nightFinal), 2, 0);
+    grid->addWidget(m_nightFinal, 2, 1);
+    grid->addWidget(labelFor(QStringLiteral("първо на новия:"), m_nightFirst), 2, 2);
+    grid->addWidget(m_nightFirst, 2, 3);
     m_meterFields->setEnabled(false);
     connect(m_meterChanged, &QCheckBox::toggled, this, [this](bool on) {
         m_meterFields->setEnabled(on);
         rebuildSelfReadings();
         recalculate();
     });
+}
 
+QLayout *InvoiceCheckWindow::buildInvoiceTotal()
+{
     m_invoice = field("Faktura", QStringLiteral("Сума по фактура, в евро с ДДС"));
-    auto *invoiceRow = new QHBoxLayout;
-    invoiceRow->addWidget(caption(QStringLiteral("Сума по &фактура (€ с ДДС):"), m_invoice));
-    invoiceRow->addWidget(m_invoice);
-    invoiceRow->addStretch(1);
+    auto *row = new QHBoxLayout;
+    row->addWidget(labelFor(withEuroSign(QStringLiteral("Сума по &фактура (%1 с ДДС):")), m_invoice));
+    row->addWidget(m_invoice);
+    row->addStretch(1);
+    return row;
+}
 
-    // The result: the lines, or why there are none.
+// The result: the lines, or why there are none.
+QWidget *InvoiceCheckWindow::buildResult()
+{
     m_period = new QLabel(this);
     m_period->setObjectName(QStringLiteral("lblPeriod"));
     m_period->setAccessibleName(QStringLiteral("Период на проверката"));
     m_period->setWordWrap(true);
-    m_table = new QTableWidget(0, ResultColumns, this);
+    m_lines = new CheckLinesModel(this);
+    m_table = new QTableView(this);
     m_table->setObjectName(QStringLiteral("tblProverka"));
     m_table->setAccessibleName(QStringLiteral("Редове на проверката"));
-    m_table->setHorizontalHeaderLabels({QStringLiteral("Зона"), QStringLiteral("От"), QStringLiteral("До"),
-                                        QStringLiteral("Дни"), QStringLiteral("кВтч"), QStringLiteral("Цена за кВтч"),
-                                        QStringLiteral("Сума"), QStringLiteral("Сума в €")});
+    m_table->setModel(m_lines);
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_table->setTabKeyNavigation(false);
@@ -191,33 +240,33 @@ void InvoiceCheckWindow::build()
     m_resultStack = new QStackedWidget(this);
     m_resultStack->addWidget(m_table);
     m_resultStack->addWidget(m_refusal);
+    return m_resultStack;
+}
 
-    const auto locked = [this](const char *name, const QString &accessible) {
-        auto *edit = new QLineEdit(this);
-        edit->setObjectName(QString::fromLatin1(name));
-        edit->setAccessibleName(accessible);
-        edit->setReadOnly(true);
-        edit->setAlignment(Qt::AlignRight);
-        return edit;
-    };
-    m_totalKwh = locked("SumaKvt", QStringLiteral("Общо кВтч"));
-    m_priceWithVat = locked("SumaDDS", QStringLiteral("Цена с ДДС, евро"));
-    m_taxable = locked("Danachna", QStringLiteral("Данъчна основа, евро"));
-    m_vat = locked("DDS", QStringLiteral("ДДС, евро"));
-    m_difference = locked("Razlika", QStringLiteral("Разлика с фактурата"));
+QLayout *InvoiceCheckWindow::buildTotals()
+{
+    m_totalKwh = resultField("SumaKvt", QStringLiteral("Общо кВтч"));
+    m_priceWithVat = resultField("SumaDDS", QStringLiteral("Цена с ДДС, евро"));
+    m_taxable = resultField("Danachna", QStringLiteral("Данъчна основа, евро"));
+    m_vat = resultField("DDS", QStringLiteral("ДДС, евро"));
+    m_difference = resultField("Razlika", QStringLiteral("Разлика с фактурата"));
     m_difference->setAlignment(Qt::AlignLeft);
     auto *totals = new QGridLayout;
-    totals->addWidget(caption(QStringLiteral("Общо кВтч:"), m_totalKwh), 0, 0);
+    totals->addWidget(labelFor(QStringLiteral("Общо кВтч:"), m_totalKwh), 0, 0);
     totals->addWidget(m_totalKwh, 0, 1);
-    totals->addWidget(caption(QStringLiteral("Цена с ДДС (€):"), m_priceWithVat), 0, 2);
+    totals->addWidget(labelFor(withEuroSign(QStringLiteral("Цена с ДДС (%1):")), m_priceWithVat), 0, 2);
     totals->addWidget(m_priceWithVat, 0, 3);
-    totals->addWidget(caption(QStringLiteral("Данъчна основа (€):"), m_taxable), 1, 0);
+    totals->addWidget(labelFor(withEuroSign(QStringLiteral("Данъчна основа (%1):")), m_taxable), 1, 0);
     totals->addWidget(m_taxable, 1, 1);
-    totals->addWidget(caption(QStringLiteral("ДДС (€):"), m_vat), 1, 2);
+    totals->addWidget(labelFor(withEuroSign(QStringLiteral("ДДС (%1):")), m_vat), 1, 2);
     totals->addWidget(m_vat, 1, 3);
-    totals->addWidget(caption(QStringLiteral("Разлика:"), m_difference), 2, 0);
+    totals->addWidget(labelFor(QStringLiteral("Разлика:"), m_difference), 2, 0);
     totals->addWidget(m_difference, 2, 1, 1, 3);
+    return totals;
+}
 
+QLayout *InvoiceCheckWindow::buildButtons()
+{
     m_pdf = new QPushButton(QStringLiteral("Запиши като PDF..."), this);
     m_pdf->setObjectName(QStringLiteral("cmdPdf"));
     m_pdf->setAccessibleName(QStringLiteral("Запиши като PDF"));
@@ -226,28 +275,15 @@ void InvoiceCheckWindow::build()
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
     buttons->addWidget(m_pdf);
-
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(readings);
-    layout->addWidget(m_selfGroup);
-    layout->addWidget(m_meterChanged);
-    layout->addWidget(m_meterFields);
-    layout->addLayout(invoiceRow);
-    layout->addWidget(m_period);
-    layout->addWidget(m_resultStack, 1);
-    layout->addLayout(totals);
-    layout->addLayout(buttons);
-
-    connect(m_from, &QLineEdit::textChanged, this, &InvoiceCheckWindow::rebuildSelfReadings);
-    connect(m_to, &QLineEdit::textChanged, this, &InvoiceCheckWindow::rebuildSelfReadings);
+    return buttons;
 }
 
 void InvoiceCheckWindow::setReadings(const QString &dayOld, const QString &dayNew, const QString &nightOld,
                                      const QString &nightNew)
 {
-    const std::pair<QLineEdit *, const QString *> readings[] = {
+    const std::pair<QLineEdit *, const QString *> typed[] = {
         {m_dayOld, &dayOld}, {m_dayNew, &dayNew}, {m_nightOld, &nightOld}, {m_nightNew, &nightNew}};
-    for (const auto &[edit, text] : readings) {
+    for (const auto &[edit, text] : typed) {
         if (const std::optional<qint64> value = readReading(*text))
             edit->setText(QString::number(*value));
     }
@@ -270,11 +306,16 @@ void InvoiceCheckWindow::archiveRead(const History::ReadResult &read)
     m_from->setText(InvoiceMessages::dateText(read.archive.bills.dateAt(read.archive.bills.size() - 1)));
 }
 
+QList<QDate> InvoiceCheckWindow::selfReadingDays() const
+{
+    if (m_meterChanged->isChecked())
+        return {};
+    return divisionDays(m_prices, readFormDate(m_from->text()), readFormDate(m_to->text()));
+}
+
 void InvoiceCheckWindow::rebuildSelfReadings()
 {
-    const QList<QDate> days = m_meterChanged->isChecked()
-                                  ? QList<QDate>()
-                                  : divisionDays(m_prices, typedDate(m_from->text()), typedDate(m_to->text()));
+    const QList<QDate> days = selfReadingDays();
     QList<QDate> shown;
     for (const SelfRow &row : std::as_const(m_selfRows))
         shown << row.date;
@@ -288,43 +329,42 @@ void InvoiceCheckWindow::rebuildSelfReadings()
         delete row.night;
     }
     m_selfRows.clear();
-    if (m_meterChanged->isChecked())
-        m_selfNone->setText(QStringLiteral("Със смяна на електромер самоотчет не се взема."));
-    else
-        m_selfNone->setText(QStringLiteral("В периода няма смяна на цената, затова няма самоотчет."));
+    m_selfNone->setText(InvoiceMessages::noSelfReading(m_meterChanged->isChecked()));
     m_selfNone->setVisible(days.isEmpty());
-
     int number = 0;
-    for (const QDate &date : days) {
-        ++number;
-        SelfRow row;
-        row.date = date;
-        const QString when = InvoiceMessages::dateText(date);
-        row.label = new QLabel(QStringLiteral("Самоотчет към %1:").arg(when), m_selfGroup);
-        row.day = new QLineEdit(m_selfGroup);
-        row.day->setObjectName(QStringLiteral("SamootchetD%1").arg(number));
-        row.day->setAccessibleName(QStringLiteral("Самоотчет към %1, дневна").arg(when));
-        row.night = new QLineEdit(m_selfGroup);
-        row.night->setObjectName(QStringLiteral("SamootchetN%1").arg(number));
-        row.night->setAccessibleName(QStringLiteral("Самоотчет към %1, нощна").arg(when));
-        const auto kept = m_selfTexts.value(date);
-        row.day->setText(kept.first);
-        row.night->setText(kept.second);
-        row.day->setPlaceholderText(QStringLiteral("дневна"));
-        row.night->setPlaceholderText(QStringLiteral("нощна"));
-        m_selfGrid->addWidget(row.label, number, 0);
-        m_selfGrid->addWidget(row.day, number, 1);
-        m_selfGrid->addWidget(row.night, number, 2);
-        connect(row.day, &QLineEdit::textChanged, this, &InvoiceCheckWindow::recalculate);
-        connect(row.night, &QLineEdit::textChanged, this, &InvoiceCheckWindow::recalculate);
-        row.label->setBuddy(row.day);
-        // Shown at once, not on the next turn of the event loop, so the tab order holds them now.
-        for (QWidget *widget : {static_cast<QWidget *>(row.label), static_cast<QWidget *>(row.day),
-                                static_cast<QWidget *>(row.night)})
-            widget->setVisible(true);
-        m_selfRows.append(row);
-    }
+    for (const QDate &date : days)
+        addSelfReading(date, ++number);
     chainTabOrder();
+}
+
+void InvoiceCheckWindow::addSelfReading(QDate date, int number)
+{
+    SelfRow row;
+    row.date = date;
+    const QString when = InvoiceMessages::dateText(date);
+    row.label = new QLabel(QStringLiteral("Самоотчет към %1:").arg(when), m_selfGroup);
+    row.day = new QLineEdit(m_selfGroup);
+    row.day->setObjectName(QStringLiteral("SamootchetD%1").arg(number));
+    row.day->setAccessibleName(QStringLiteral("Самоотчет към %1, дневна").arg(when));
+    row.night = new QLineEdit(m_selfGroup);
+    row.night->setObjectName(QStringLiteral("SamootchetN%1").arg(number));
+    row.night->setAccessibleName(QStringLiteral("Самоотчет към %1, нощна").arg(when));
+    const auto kept = m_selfTexts.value(date);
+    row.day->setText(kept.first);
+    row.night->setText(kept.second);
+    row.day->setPlaceholderText(QStringLiteral("дневна"));
+    row.night->setPlaceholderText(QStringLiteral("нощна"));
+    m_selfGrid->addWidget(row.label, number, 0);
+    m_selfGrid->addWidget(row.day, number, 1);
+    m_selfGrid->addWidget(row.night, number, 2);
+    connect(row.day, &QLineEdit::textChanged, this, &InvoiceCheckWindow::recalculate);
+    connect(row.night, &QLineEdit::textChanged, this, &InvoiceCheckWindow::recalculate);
+    row.label->setBuddy(row.day);
+    // Shown at once, not on the next turn of the event loop, so the tab order holds them now.
+    for (QWidget *widget : {static_cast<QWidget *>(row.label), static_cast<QWidget *>(row.day),
+                            static_cast<QWidget *>(row.night)})
+        widget->setVisible(true);
+    m_selfRows.append(row);
 }
 
 void InvoiceCheckWindow::chainTabOrder()
@@ -338,56 +378,33 @@ void InvoiceCheckWindow::chainTabOrder()
         setTabOrder(order[i - 1], order[i]);
 }
 
-std::optional<CheckProblem> InvoiceCheckWindow::readInput(CheckInput &input) const
+CheckForm InvoiceCheckWindow::form() const
 {
-    input.from = typedDate(m_from->text());
-    input.to = typedDate(m_to->text());
-    // A reading typed but no whole number of 0 or more is refused as such, not as missing.
-    std::optional<CheckProblem> problem;
-    const auto reading = [&problem](const QLineEdit *edit, Invoice::Zone zone, Reading which,
-                                    QDate date = {}) -> std::optional<qint64> {
-        const QString text = edit->text().trimmed();
-        if (text.isEmpty())
-            return std::nullopt;
-        const std::optional<qint64> value = readReading(text);
-        if (!value && !problem)
-            problem = CheckProblem{CheckCause::ReadingBelowZero, zone, which, date};
-        return value;
-    };
-    input.day = {reading(m_dayOld, Invoice::Zone::Day, Reading::Old), reading(m_dayNew, Invoice::Zone::Day, Reading::New)};
-    input.night = {reading(m_nightOld, Invoice::Zone::Night, Reading::Old),
-                   reading(m_nightNew, Invoice::Zone::Night, Reading::New)};
-    for (const SelfRow &row : m_selfRows) {
-        const std::optional<qint64> day = reading(row.day, Invoice::Zone::Day, Reading::Self, row.date);
-        const std::optional<qint64> night = reading(row.night, Invoice::Zone::Night, Reading::Self, row.date);
-        if (day || night)
-            input.selfReadings.append({row.date, day, night});
-    }
-    if (m_meterChanged->isChecked()) {
-        MeterChange change;
-        change.date = typedDate(m_meterDate->text());
-        change.day = {reading(m_dayFinal, Invoice::Zone::Day, Reading::MeterFinal),
-                      reading(m_dayFirst, Invoice::Zone::Day, Reading::MeterFirst)};
-        change.night = {reading(m_nightFinal, Invoice::Zone::Night, Reading::MeterFinal),
-                        reading(m_nightFirst, Invoice::Zone::Night, Reading::MeterFirst)};
-        input.meterChange = change;
-    }
-    if (!m_invoice->text().trimmed().isEmpty())
-        input.invoiceTotal = Decimal::parse(m_invoice->text());
-    return problem;
+    CheckForm typed;
+    typed.from = m_from->text();
+    typed.to = m_to->text();
+    typed.dayOld = m_dayOld->text();
+    typed.dayNew = m_dayNew->text();
+    typed.nightOld = m_nightOld->text();
+    typed.nightNew = m_nightNew->text();
+    for (const SelfRow &row : m_selfRows)
+        typed.selfReadings.append({row.date, row.day->text(), row.night->text()});
+    typed.meterChanged = m_meterChanged->isChecked();
+    typed.meterDate = m_meterDate->text();
+    typed.dayFinal = m_dayFinal->text();
+    typed.dayFirst = m_dayFirst->text();
+    typed.nightFinal = m_nightFinal->text();
+    typed.nightFirst = m_nightFirst->text();
+    typed.invoiceTotal = m_invoice->text();
+    return typed;
 }
 
 void InvoiceCheckWindow::recalculate()
 {
     if (!m_pdf)
         return; // still being built
-    CheckInput input;
-    const std::optional<CheckProblem> typed = readInput(input);
-    m_result = checkInvoice(m_prices, input);
-    if (typed && (m_result.ok || m_result.problem.cause != CheckCause::MissingDate)) {
-        m_result.ok = false;
-        m_result.problem = *typed;
-    }
+    m_typed = form().read();
+    m_result = checkInvoice(m_prices, m_typed);
     if (!m_result.ok) {
         QString text = InvoiceMessages::checkProblem(m_result.problem);
         if (m_result.problem.cause == CheckCause::NoPriceOnFirstDay && !m_pricesProblem.isEmpty())
@@ -396,8 +413,8 @@ void InvoiceCheckWindow::recalculate()
         return;
     }
     showResult();
-    if (!m_invoice->text().trimmed().isEmpty() && !input.invoiceTotal)
-        m_difference->setText(QStringLiteral("сумата по фактура не е число"));
+    if (m_typed.invoiceTotalNotANumber)
+        m_difference->setText(InvoiceMessages::invoiceTotalNotANumber());
 }
 
 void InvoiceCheckWindow::showRefusal(const QString &text)
@@ -405,7 +422,7 @@ void InvoiceCheckWindow::showRefusal(const QString &text)
     m_refusal->setText(text);
     m_resultStack->setCurrentWidget(m_refusal);
     m_period->clear();
-    m_table->setRowCount(0);
+    m_lines->clear();
     for (QLineEdit *edit : {m_totalKwh, m_priceWithVat, m_taxable, m_vat, m_difference})
         edit->clear();
     m_pdf->setEnabled(false);
@@ -414,42 +431,14 @@ void InvoiceCheckWindow::showRefusal(const QString &text)
 void InvoiceCheckWindow::showResult()
 {
     const Check &check = m_result.check;
-    const QChar point = decimalPoint();
-    QString period = QStringLiteral("Период: %1 – %2, %3 дни.")
-                         .arg(InvoiceMessages::dateText(check.first), InvoiceMessages::dateText(check.last))
-                         .arg(check.days);
-    if (check.meterChange)
-        period += QStringLiteral(" Сменен електромер на %1.").arg(InvoiceMessages::dateText(*check.meterChange));
-    m_period->setText(period);
-
-    m_table->setRowCount(int(check.lines.size()));
-    for (int row = 0; row < check.lines.size(); ++row) {
-        const CheckLine &line = check.lines[row];
-        const bool leva = line.currency == Invoice::Currency::Lev;
-        const QString sign = InvoiceMessages::currencySign(line.currency);
-        const QString cells[ResultColumns] = {
-            InvoiceMessages::zoneName(line.zone),
-            InvoiceMessages::dateText(line.first),
-            InvoiceMessages::dateText(line.last),
-            QString::number(line.days),
-            QString::number(line.kwh),
-            line.price.toString(point) + u' ' + sign,
-            line.amount.toString(point, 2) + u' ' + sign,
-            leva ? euro(line.euro) + QStringLiteral(" €") : QString(),
-        };
-        for (int column = 0; column < ResultColumns; ++column) {
-            auto *item = new QTableWidgetItem(cells[column]);
-            if (column >= Days)
-                item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-            m_table->setItem(row, column, item);
-        }
-    }
+    m_period->setText(InvoiceMessages::checkPeriod(check));
+    m_lines->setLines(check.lines, decimalPoint());
     m_resultStack->setCurrentWidget(m_table);
     m_totalKwh->setText(QString::number(check.totalKwh));
     m_priceWithVat->setText(euro(check.priceWithVat));
     m_taxable->setText(euro(check.taxableValue));
     m_vat->setText(euro(check.vat));
-    m_difference->setText(InvoiceMessages::agreement(check, point));
+    m_difference->setText(InvoiceMessages::agreement(check, decimalPoint()));
     m_pdf->setEnabled(true);
 }
 
@@ -470,9 +459,8 @@ bool InvoiceCheckWindow::writePdf(const QString &path)
     if (!m_result.ok)
         return false;
     CheckPdf::Facts facts;
-    readInput(facts.input);
+    facts.input = m_typed.input;
     facts.check = m_result.check;
-    facts.agreement = m_difference->text();
     facts.made = QDate::currentDate();
     facts.decimalPoint = decimalPoint();
     // Neither the archive nor the price list, by any name that leads there.
@@ -480,6 +468,7 @@ bool InvoiceCheckWindow::writePdf(const QString &path)
                                                           {m_archivePath, m_priceListPath});
     if (!problem.failed())
         return true;
-    Form::showMessage(this, caption, InvoiceMessages::pdfNotWritten(path, problem), Form::Icon::Error);
+    Form::showMessage(this, InvoiceMessages::checkTitle(), InvoiceMessages::pdfNotWritten(path, problem),
+                      Form::Icon::Error);
     return false;
 }

@@ -7,20 +7,23 @@
 // window stores it) and the archive only for the date of its newest entry; it writes nothing
 // but the PDF the user asks for.
 
+#include "invoice/checkform.h"
 #include "invoice/invoicecheck.h"
 #include "invoice/pricelist.h"
 
 #include <QMap>
 #include <QWidget>
 
+class CheckLinesModel;
 class QCheckBox;
 class QGridLayout;
 class QGroupBox;
 class QLabel;
+class QLayout;
 class QLineEdit;
 class QPushButton;
 class QStackedWidget;
-class QTableWidget;
+class QTableView;
 
 namespace History {
 class ArchiveAccess;
@@ -49,21 +52,33 @@ public:
 
 private:
     void build();
+    QGroupBox *buildReadings();
+    QGroupBox *buildSelfReadings();
+    void buildMeterChange();
+    QLayout *buildInvoiceTotal();
+    QWidget *buildResult();
+    QLayout *buildTotals();
+    QLayout *buildButtons();
+    QLineEdit *field(const char *name, const QString &accessibleName);
+    QLineEdit *resultField(const char *name, const QString &accessibleName);
+    QLabel *labelFor(const QString &text, QWidget *buddy);
+
     void archiveRead(const History::ReadResult &read);
+    QList<QDate> selfReadingDays() const;
     void rebuildSelfReadings();
+    void addSelfReading(QDate date, int number);
+    void chainTabOrder();
+    Invoice::CheckForm form() const;
     void recalculate();
     void showResult();
     void showRefusal(const QString &text);
     void chooseAndWritePdf();
-    void chainTabOrder();
-    std::optional<Invoice::CheckProblem> readInput(Invoice::CheckInput &input) const;
-
-    QLineEdit *field(const char *name, const QString &accessibleName);
 
     QString m_archivePath;
     QString m_priceListPath;
     Invoice::PriceList m_prices;
     QString m_pricesProblem; // why Ceni.txt could not be read
+    Invoice::CheckForm::Read m_typed; // what the form read as, for the PDF
     Invoice::CheckResult m_result;
     History::ArchiveLoader *m_archive = nullptr;
     bool m_fromTyped = false;
@@ -96,7 +111,8 @@ private:
     QLineEdit *m_invoice = nullptr;
     QLabel *m_period = nullptr;
     QStackedWidget *m_resultStack = nullptr;
-    QTableWidget *m_table = nullptr;
+    CheckLinesModel *m_lines = nullptr;
+    QTableView *m_table = nullptr;
     QLabel *m_refusal = nullptr;
     QLineEdit *m_totalKwh = nullptr;
     QLineEdit *m_priceWithVat = nullptr;

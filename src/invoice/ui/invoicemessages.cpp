@@ -1,21 +1,17 @@
 #include "invoice/ui/invoicemessages.h"
 
+#include "widgets/currencysign.h"
 #include "widgets/filemessages.h"
 
 namespace InvoiceMessages {
 
 using Invoice::CheckCause;
 using Invoice::Reading;
-using Invoice::Zone;
+using Money::Zone;
 
 QString dateText(QDate date)
 {
     return date.toString(QStringLiteral("dd.MM.yyyy"));
-}
-
-QString currencySign(Invoice::Currency currency)
-{
-    return currency == Invoice::Currency::Lev ? QStringLiteral("лв.") : QStringLiteral("€");
 }
 
 QString zoneName(Zone zone)
@@ -93,7 +89,68 @@ QString readingName(Zone zone, Reading reading)
     return {};
 }
 
+QString wholeReadingWanted(const Invoice::CheckProblem &problem)
+{
+    return QStringLiteral("%1 трябва да е цяло число, 0 или повече.")
+        .arg(capitalised(readingName(problem.zone, problem.reading)));
+}
+
 } // namespace
+
+QString checkTitle()
+{
+    return QStringLiteral("Проверка на фактура");
+}
+
+QString checkRules()
+{
+    // The figures come from the code that works the check out.
+    const QDate exampleOld(2026, 6, 10);
+    const QDate exampleNew(2026, 7, 10);
+    const QString dayAndMonth = QStringLiteral("dd.MM");
+    return QStringLiteral(
+               "Периодът започва в деня след старото показание и завършва в деня на новото, двата включени "
+               "(%1–%2 са %3 дни). Цена, в сила от дата Д, се прилага от ден Д нататък, затова периодът се "
+               "разделя на всяка дата на промяна на цената и винаги на %4, когато левът беше заменен с "
+               "евро. Без самоотчет кВтч на всяка зона се разпределят между частите пропорционално на дните, "
+               "закръглени кумулативно до цели кВтч (половинките нагоре), така че частите дават точно "
+               "потреблението на зоната; самоотчет към датата на разделяне разделя зоната по показанията. Всеки "
+               "ред е кВтч × цената с ДДС, закръглен до стотинка или цент; ред по цена в лева се превръща в евро "
+               "по %5 за %6 и се закръгля до цент. Цената с ДДС е сборът на редовете в евро, данъчната "
+               "основа е този сбор ÷ %7, закръглен до цент, а ДДС е разликата. Закръгляването е върху точните "
+               "десетични стойности.")
+        .arg(exampleOld.toString(dayAndMonth), exampleNew.toString(dayAndMonth))
+        .arg(exampleOld.daysTo(exampleNew))
+        .arg(dateText(Money::euroChangeover()),
+             CurrencySign::after(Money::levaPerEuro.toString(u','), Money::Currency::Lev),
+             CurrencySign::after(QStringLiteral("1"), Money::Currency::Euro), Money::withVat.toString(u','));
+}
+
+QString noSelfReading(bool meterChanged)
+{
+    return meterChanged ? QStringLiteral("Със смяна на електромер самоотчет не се взема.")
+                        : QStringLiteral("В периода няма смяна на цената, затова няма самоотчет.");
+}
+
+QString checkPeriod(const Invoice::Check &check)
+{
+    QString period = QStringLiteral("Период: %1 – %2, %3 дни.")
+                         .arg(dateText(check.first), dateText(check.last))
+                         .arg(check.days);
+    if (check.meterChange)
+        period += u' ' + meterChangedOn(*check.meterChange);
+    return period;
+}
+
+QString meterChangedOn(QDate date)
+{
+    return QStringLiteral("Сменен електромер на %1.").arg(dateText(date));
+}
+
+QString invoiceTotalNotANumber()
+{
+    return QStringLiteral("сумата по фактура не е число");
+}
 
 QString checkProblem(const Invoice::CheckProblem &problem)
 {
@@ -107,8 +164,11 @@ QString checkProblem(const Invoice::CheckProblem &problem)
     case CheckCause::MissingReading:
         return QStringLiteral("Липсва %1.").arg(readingName(problem.zone, problem.reading));
     case CheckCause::ReadingBelowZero:
-        return QStringLiteral("%1 трябва да е цяло число, 0 или повече.")
-            .arg(capitalised(readingName(problem.zone, problem.reading)));
+        return wholeReadingWanted(problem);
+    case CheckCause::ReadingNotANumber:
+        return wholeReadingWanted(problem) + QStringLiteral(" Въведеното не е число.");
+    case CheckCause::ReadingNotWhole:
+        return wholeReadingWanted(problem) + QStringLiteral(" Въведеното не е цяло число.");
     case CheckCause::NewBelowOld:
         return QStringLiteral("Новото %1 показание е по-малко от старото. Ако електромерът е сменен през периода, "
                               "отбележете „Сменен електромер“ и попълнете показанията на двата електромера.")
@@ -145,8 +205,8 @@ QString checkProblem(const Invoice::CheckProblem &problem)
 
 QString agreement(const Invoice::Check &check, QChar decimalPoint)
 {
-    const Invoice::Decimal gap = check.difference.value_or(Invoice::Decimal()).abs();
-    const QString amount = gap.toString(decimalPoint, 2) + QStringLiteral(" €");
+    const Money::Decimal gap = check.difference.value_or(Money::Decimal()).abs();
+    const QString amount = CurrencySign::after(gap.toString(decimalPoint, 2), Money::Currency::Euro);
     switch (check.agreement) {
     case Invoice::Agreement::NoInvoiceTotal:
         return {};

@@ -13,8 +13,7 @@
 namespace InvoiceMessages {
 
 QString dateText(QDate date); // 01.07.2026
-QString currencySign(Invoice::Currency currency); // "лв." or "€"
-QString zoneName(Invoice::Zone zone); // "дневна" or "нощна"
+QString zoneName(Money::Zone zone); // "дневна" or "нощна"
 
 // Ceni.txt could not be read; it stays as it is.
 QString priceListUnreadable(const QString &path, const FileProblem &problem);
@@ -24,8 +23,20 @@ QString priceListBackedUp(const QString &backupPath);
 // A typed row that keeps the list from being stored; rows are counted from 1 as shown.
 QString rowProblem(const Invoice::RowProblem &problem);
 
+// The check's window title, which its PDF carries too.
+QString checkTitle();
+// The rules of the check in one paragraph, for the PDF; the help document and README state the
+// same rules with worked examples.
+QString checkRules();
 // Why there is no check.
 QString checkProblem(const Invoice::CheckProblem &problem);
+// Under the readings: why no self-reading is asked for.
+QString noSelfReading(bool meterChanged);
+// Above the lines: "Период: 11.06.2026 – 10.07.2026, 30 дни.", with the meter change.
+QString checkPeriod(const Invoice::Check &check);
+QString meterChangedOn(QDate date); // "Сменен електромер на 20.06.2026."
+// In place of the difference: the supplier's total is no number.
+QString invoiceTotalNotANumber();
 // The supplier's total against the check: "фактурата е с 0,05 € повече".
 QString agreement(const Invoice::Check &check, QChar decimalPoint);
 // The PDF could not be written.

@@ -2,6 +2,7 @@
 
 #include "core/numerictext.h"
 #include "invoice/ui/invoicemessages.h"
+#include "widgets/currencysign.h"
 #include "widgets/messageboxes.h"
 #include "widgets/rowtable.h"
 #include "widgets/storeretry.h"
@@ -18,6 +19,8 @@
 #include <algorithm>
 
 using namespace Invoice;
+using Money::Decimal;
+using Money::Zone;
 
 namespace {
 
@@ -164,7 +167,7 @@ void PriceListWindow::insertRow(int at, QDate from, const QString &day, const QS
     m_table->setItem(at, From, item(InvoiceMessages::dateText(from), true));
     m_table->setItem(at, Day, item(day, true));
     m_table->setItem(at, Night, item(night, true));
-    m_table->setItem(at, Currency, item(from.isValid() ? InvoiceMessages::currencySign(currencyFrom(from)) : QString(),
+    m_table->setItem(at, Currency, item(from.isValid() ? CurrencySign::of(Money::currencyOn(from)) : QString(),
                                         false));
     m_table->setItem(at, Note, item(note, true));
     for (const int column : {int(Day), int(Night)})
@@ -185,7 +188,7 @@ void PriceListWindow::itemChanged(QTableWidgetItem *item)
     if (!currency)
         return;
     m_filling = true;
-    currency->setText(from.isValid() ? InvoiceMessages::currencySign(currencyFrom(from)) : QString());
+    currency->setText(from.isValid() ? CurrencySign::of(Money::currencyOn(from)) : QString());
     m_filling = false;
 }
 

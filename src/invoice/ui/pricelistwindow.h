@@ -53,7 +53,7 @@ private:
     bool storeFinished(const Invoice::PriceListDocument::StoreResult &result);
     void lockEditing(bool locked);
     QList<Invoice::TypedRow> typedRows() const;
-    QString priceText(Invoice::Decimal price) const;
+    QString priceText(Money::Decimal price) const;
 
     Invoice::PriceListDocument m_document;
     QTableWidget *m_table = nullptr;

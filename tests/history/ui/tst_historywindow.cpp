@@ -612,7 +612,7 @@ void HistoryWindowTest::newBillTakesThePricesInForceToday_data()
     QTest::newRow("only a row still to come") << QByteArray(tomorrow + ";0,15;0,085\r\n") << QStringLiteral("0,25")
                                               << QStringLiteral("0,1");
     // A leva row still in force is converted: 0,27 лв. is 0,13805 €, 0,16 лв. 0,08181 €.
-    const bool euroToday = Invoice::currencyFrom(today) == Invoice::Currency::Euro;
+    const bool euroToday = Money::currencyOn(today) == Money::Currency::Euro;
     QTest::newRow("leva row in force") << QByteArray("2025-07-01;0,27;0,16\r\n")
                                        << (euroToday ? QStringLiteral("0,13805") : QStringLiteral("0,27"))
                                        << (euroToday ? QStringLiteral("0,08181") : QStringLiteral("0,16"));
@@ -660,7 +660,7 @@ void HistoryWindowTest::meterChangeIsMarkedAndDrawsNoBar()
     // The totals count its price but not its kWh.
     const History::Totals totals = m_history->archive().lastTwelveMonths();
     QCOMPARE(totals.kwh, 300.0);
-    QCOMPARE(totals.euro, History::levaToEuro(40) + History::levaToEuro(38.5) + History::levaToEuro(41));
+    QCOMPARE(totals.euro, Money::levaToEuro(40) + Money::levaToEuro(38.5) + Money::levaToEuro(41));
 }
 
 QTEST_MAIN(HistoryWindowTest)

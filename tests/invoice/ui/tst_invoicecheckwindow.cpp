@@ -19,7 +19,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QStandardPaths>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -95,7 +95,8 @@ private slots:
 private:
     InvoiceCheckWindow *open();
     void type(const Typing &typing);
-    QTableWidget *table() { return control<QTableWidget>(m_window, "tblProverka"); }
+    QTableView *table() { return control<QTableView>(m_window, "tblProverka"); }
+    int rowCount() { return table()->model()->rowCount(); }
     QString text(const char *name) { return control<QLineEdit>(m_window, name)->text(); }
     QStringList row(int at);
     QString refusal() { return control<QLabel>(m_window, "lblOtkaz")->text(); }
@@ -157,8 +158,9 @@ void InvoiceCheckWindowTest::type(const Typing &typing)
 QStringList InvoiceCheckWindowTest::row(int at)
 {
     QStringList cells;
-    for (int column = 0; column < table()->columnCount(); ++column)
-        cells << table()->item(at, column)->text();
+    const QAbstractItemModel *lines = table()->model();
+    for (int column = 0; column < lines->columnCount(); ++column)
+        cells << lines->index(at, column).data().toString();
     return cells;
 }
 
@@ -245,7 +247,7 @@ void InvoiceCheckWindowTest::everyControlIsNamedAndTabRunsTopToBottom()
         // Qt's own parts (the table's corner button, its scroll bars) have no names of ours.
         const bool ours = !widget->objectName().isEmpty() && !widget->objectName().startsWith(u"qt_");
         if (ours && (qobject_cast<QLineEdit *>(widget) || qobject_cast<QAbstractButton *>(widget)
-                     || qobject_cast<QTableWidget *>(widget)))
+                     || qobject_cast<QTableView *>(widget)))
             QVERIFY2(!widget->accessibleName().isEmpty(), qPrintable(widget->objectName()));
     }
     for (const char *name : {"SumaKvt", "SumaDDS", "Danachna", "DDS", "Razlika"})
@@ -319,7 +321,7 @@ void InvoiceCheckWindowTest::workedExamples()
     open();
     type(typing);
     QVERIFY2(table()->isVisible(), qPrintable(refusal()));
-    QCOMPARE(table()->rowCount(), rows.size());
+    QCOMPARE(rowCount(), rows.size());
     for (int i = 0; i < rows.size(); ++i)
         QCOMPARE(row(i), rows[i]);
     QCOMPARE((QStringList{text("SumaKvt"), text("SumaDDS"), text("Danachna"), text("DDS"), text("Razlika")}), totals);
@@ -345,7 +347,7 @@ void InvoiceCheckWindowTest::meterChangeAddsBothMetersConsumption()
           {QStringLiteral("SmyanaNStar"), QStringLiteral("560")},
           {QStringLiteral("SmyanaNNov"), QStringLiteral("0")}});
     QVERIFY2(table()->isVisible(), qPrintable(refusal()));
-    QCOMPARE(table()->rowCount(), 4);
+    QCOMPARE(rowCount(), 4);
     QCOMPARE(row(0).mid(3, 4), cells({"20", "100", "0,14 €", "14,00 €"}));
     QCOMPARE(row(1).mid(3, 4), cells({"10", "50", "0,15 €", "7,50 €"}));
     QCOMPARE(row(2).mid(3, 4), cells({"20", "100", "0,08 €", "8,00 €"}));
@@ -391,6 +393,12 @@ void InvoiceCheckWindowTest::refusalsTakeThePlaceOfTheTable_data()
     QTest::newRow("reading no number")
         << prices2026 << juneToJuly + Typing{{QStringLiteral("DStaro"), QStringLiteral("хиляда")}}
         << QStringLiteral("Старото дневно показание трябва да е цяло число, 0 или повече.");
+    QTest::newRow("reading no number, said so")
+        << prices2026 << juneToJuly + Typing{{QStringLiteral("DStaro"), QStringLiteral("хиляда")}}
+        << QStringLiteral("Старото дневно показание трябва да е цяло число, 0 или повече. Въведеното не е число.");
+    QTest::newRow("reading with a fraction")
+        << prices2026 << juneToJuly + Typing{{QStringLiteral("NNovo"), QStringLiteral("650,5")}}
+        << QStringLiteral("Новото нощно показание трябва да е цяло число, 0 или повече. Въведеното не е цяло число.");
     QTest::newRow("self-reading above the new reading")
         << prices2026 << juneToJuly + Typing{{QStringLiteral("SamootchetD1"), QStringLiteral("1301")}}
         << QStringLiteral("Самоотчетът към 01.07.2026: дневното показание трябва да е между старото и новото");

@@ -213,7 +213,7 @@ void PriceListWindowTest::addCarriesTheNewestPricesForward_data()
     QTest::addColumn<QByteArray>("file");
     QTest::addColumn<QString>("day");
     QTest::addColumn<QString>("night");
-    const bool euroToday = Invoice::currencyFrom(QDate::currentDate()) == Invoice::Currency::Euro;
+    const bool euroToday = Money::currencyOn(QDate::currentDate()) == Money::Currency::Euro;
     // 0,27 лв. is 0,13805 €, 0,16 лв. 0,08181 €.
     QTest::newRow("newest in leva") << QByteArray("2024-07-01;0,2;0,1\r\n2025-07-01;0,27;0,16\r\n")
                                     << (euroToday ? QStringLiteral("0,13805") : QStringLiteral("0,27"))
@@ -238,7 +238,7 @@ void PriceListWindowTest::addCarriesTheNewestPricesForward()
     QCOMPARE(cell(0, PriceListWindow::Day), day);
     QCOMPARE(cell(0, PriceListWindow::Night), night);
     QCOMPARE(cell(0, PriceListWindow::Currency),
-             Invoice::currencyFrom(QDate::currentDate()) == Invoice::Currency::Euro ? QStringLiteral("€")
+             Money::currencyOn(QDate::currentDate()) == Money::Currency::Euro ? QStringLiteral("€")
                                                                                      : QStringLiteral("лв."));
     QVERIFY(m_window->isModified());
     // The cursor is in the new row's day price, ready for the new figure.

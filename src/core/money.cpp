@@ -1,27 +1,19 @@
-#include "invoice/decimal.h"
+#include "core/money.h"
+
+#include "core/typednumber.h"
 
 #include <QtNumeric>
 
 #include <array>
+#include <cmath>
 
-namespace Invoice {
+namespace Money {
 
 namespace {
 
 constexpr std::array<qint64, 7> powersOfTen = {1, 10, 100, 1'000, 10'000, 100'000, 1'000'000};
 // Whole parts from here on are refused when typed, which keeps every typed value in range.
 constexpr quint64 firstTooLargeWhole = 1'000'000'000'000;
-
-bool isAsciiDigit(QChar c)
-{
-    return c >= u'0' && c <= u'9';
-}
-
-// What may stand between groups of three digits: a blank, a no-break or a narrow no-break space.
-bool isGroupBlank(QChar c)
-{
-    return c == u' ' || c == QChar(0x00A0) || c == QChar(0x202F);
-}
 
 std::optional<Decimal> inRange(qint64 millionths)
 {
@@ -70,35 +62,25 @@ std::optional<Decimal> Decimal::parse(QStringView text)
         ++at;
     }
 
+    const std::optional<TypedNumber::WholePart> wholePart =
+        TypedNumber::readWholePart(text.sliced(at), TypedNumber::Digits::Ascii);
+    if (!wholePart)
+        return std::nullopt;
     quint64 whole = 0;
     int wholeDigits = 0;
-    int groupLength = 0;
-    bool grouped = false;
-    for (; at < size; ++at) {
-        const QChar c = text[at];
-        if (isAsciiDigit(c)) {
-            whole = whole * 10 + (c.unicode() - u'0');
-            if (whole >= firstTooLargeWhole)
-                return std::nullopt;
-            ++wholeDigits;
-            ++groupLength;
-        } else if (isGroupBlank(c)) {
-            // The first group has one to three digits, every later one three.
-            if (groupLength == 0 || groupLength > 3 || (grouped && groupLength != 3))
-                return std::nullopt;
-            grouped = true;
-            groupLength = 0;
-        } else {
-            break;
-        }
+    for (const qsizetype end = at + wholePart->end; at < end; ++at) {
+        if (TypedNumber::isGroupSeparator(text[at]))
+            continue;
+        whole = whole * 10 + (text[at].unicode() - u'0');
+        if (whole >= firstTooLargeWhole)
+            return std::nullopt;
+        ++wholeDigits;
     }
-    if (grouped && groupLength != 3)
-        return std::nullopt;
 
     quint64 fraction = 0;
     int decimals = 0;
-    if (at < size && (text[at] == u'.' || text[at] == u',')) {
-        for (++at; at < size && isAsciiDigit(text[at]); ++at) {
+    if (at < size && TypedNumber::isDecimalSeparator(text[at])) {
+        for (++at; at < size && TypedNumber::isDigit(text[at], TypedNumber::Digits::Ascii); ++at) {
             if (++decimals > maximumDecimals)
                 return std::nullopt;
             fraction = fraction * 10 + (text[at].unicode() - u'0');
@@ -243,4 +225,31 @@ QString Decimal::toString(QChar separator) const
     return toString(separator, decimals);
 }
 
-} // namespace Invoice
+QDate euroChangeover()
+{
+    return QDate(2026, 1, 1);
+}
+
+Currency currencyOn(QDate date)
+{
+    return date < euroChangeover() ? Currency::Lev : Currency::Euro;
+}
+
+std::optional<Decimal> convert(Decimal amount, Currency from, Currency to, int decimals)
+{
+    if (from == to)
+        return amount;
+    if (from == Currency::Lev)
+        return amount.dividedBy(levaPerEuro, decimals);
+    return amount.times(levaPerEuro, decimals);
+}
+
+double levaToEuro(double leva)
+{
+    // The small nudge keeps a half cent that division leaves a hair below .5 a half cent.
+    const double cents = std::abs(leva) * 100 / levaPerEuro.toDouble();
+    const double rounded = std::floor(cents + 0.5 + 1e-9);
+    return std::copysign(rounded / 100, leva);
+}
+
+} // namespace Money

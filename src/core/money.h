@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QChar>
+#include <QDate>
 #include <QString>
 #include <QStringView>
 #include <QtGlobal>
@@ -8,7 +9,16 @@
 #include <compare>
 #include <optional>
 
-namespace Invoice {
+// Money as the household meets it: the currency of a bill or a price, the two rates of the
+// meter, the fixed rate of the lev to the euro, VAT, and the exact decimal every amount of the
+// invoice check is worked out in. Every other part takes these from here.
+namespace Money {
+
+// Leva until 31 December 2025, euro from 1 January 2026.
+enum class Currency { Lev, Euro };
+
+// The two rates of the meter, day and night.
+enum class Zone { Day, Night };
 
 // An exact decimal number of at most six decimals, kept as a count of millionths, so money
 // is rounded on the value as typed and never on a binary fraction: 1,005 rounds to 1,01.
@@ -30,12 +40,14 @@ public:
     static std::optional<Decimal> fromWhole(qint64 whole);
 
     // A number as a user types it: blanks around it, a sign, a whole part whose digits may be
-    // grouped by threes with a blank ("1 000"), then a point or a comma and at most six
-    // decimals. No exponent, no second separator, no other character, nothing from 10^12 on.
+    // grouped by threes with a blank ("1 000", as TypedNumber reads it), then a point or a comma
+    // and at most six decimals. No exponent, no second separator, no other character, nothing from 10^12 on.
     static std::optional<Decimal> parse(QStringView text);
 
     constexpr qint64 millionths() const { return m_millionths; }
     constexpr bool isNegative() const { return m_millionths < 0; }
+    // The nearest double, for amounts the program keeps as doubles (the bill, the history).
+    constexpr double toDouble() const { return double(m_millionths) / double(millionthsPerUnit); }
     // The value when it has no fraction.
     std::optional<qint64> whole() const;
 
@@ -67,8 +79,19 @@ private:
     qint64 m_millionths = 0;
 };
 
-// The fixed rate of the lev to the euro, and the factor of 20 % VAT.
+// The day the euro replaced the lev: a bill or a price dated before it is in leva.
+QDate euroChangeover();
+Currency currencyOn(QDate date);
+
+// The fixed rate of the lev to the euro, and the factor of 20 % VAT (the price with VAT is the
+// taxable value times 1,2).
 inline constexpr Decimal levaPerEuro = Decimal::fromMillionths(1'955'830);
 inline constexpr Decimal withVat = Decimal::fromMillionths(1'200'000);
 
-} // namespace Invoice
+// An amount in another currency at levaPerEuro, rounded to `decimals` (0 to 6) halves away
+// from zero; the amount itself where the currencies are the same.
+std::optional<Decimal> convert(Decimal amount, Currency from, Currency to, int decimals);
+// Leva to euro for an amount kept as a double, rounded to the cent, halves away from zero.
+double levaToEuro(double leva);
+
+} // namespace Money

@@ -1,8 +1,8 @@
-#include "invoice/decimal.h"
+#include "core/money.h"
 
 #include <QTest>
 
-using Invoice::Decimal;
+using Money::Decimal;
 
 namespace {
 
@@ -27,6 +27,7 @@ class DecimalTest : public QObject
     Q_OBJECT
 
 private slots:
+    void ratesAsDoublesAreTheDecimalLiterals();
     void parses_data();
     void parses();
     void roundsHalvesAwayFromZero_data();
@@ -194,8 +195,8 @@ void DecimalTest::dividesAndRounds_data()
     QTest::addColumn<int>("decimals");
     QTest::addColumn<qint64>("quotient");
 
-    const qint64 leva = Invoice::levaPerEuro.millionths();
-    const qint64 vat = Invoice::withVat.millionths();
+    const qint64 leva = Money::levaPerEuro.millionths();
+    const qint64 vat = Money::withVat.millionths();
     QTest::newRow("8,64 лв. in euro") << qint64(8'640'000) << leva << 2 << qint64(4'420'000);
     QTest::newRow("2,56 лв. in euro") << qint64(2'560'000) << leva << 2 << qint64(1'310'000);
     QTest::newRow("100 лв. in euro") << qint64(100'000'000) << leva << 2 << qint64(51'130'000);
@@ -309,6 +310,23 @@ void DecimalTest::wholeValue()
         QCOMPARE(millionthsOf(Decimal::fromWhole(*result)), value);
 }
 
+void DecimalTest::ratesAsDoublesAreTheDecimalLiterals()
+{
+    // The bill divides by 1,2 and the history by 1,95583 in doubles: the exact constants give
+    // the very doubles of those literals, so no figure moves by a bit.
+    QVERIFY(Money::withVat.toDouble() == 1.2);
+    QVERIFY(Money::levaPerEuro.toDouble() == 1.95583);
+    QCOMPARE(Money::levaToEuro(1.95583), 1.0);
+    QCOMPARE(Money::convert(Decimal::fromMillionths(8'640'000), Money::Currency::Lev, Money::Currency::Euro, 2),
+             std::optional(Decimal::fromMillionths(4'420'000)));
+    QCOMPARE(Money::convert(Decimal::fromMillionths(1'000'000), Money::Currency::Euro, Money::Currency::Lev, 5),
+             std::optional(Decimal::fromMillionths(1'955'830)));
+    QCOMPARE(Money::convert(Decimal::fromMillionths(270'000), Money::Currency::Lev, Money::Currency::Lev, 2),
+             std::optional(Decimal::fromMillionths(270'000)));
+    QCOMPARE(Money::currencyOn(QDate(2025, 12, 31)), Money::Currency::Lev);
+    QCOMPARE(Money::currencyOn(Money::euroChangeover()), Money::Currency::Euro);
+}
+
 QTEST_APPLESS_MAIN(DecimalTest)
 
-#include "tst_decimal.moc"
+#include "tst_money.moc"

@@ -1,0 +1,225 @@
+#include "invoice/checkform.h"
+
+#include <QTest>
+
+using namespace Invoice;
+using Money::Zone;
+
+Q_DECLARE_METATYPE(Invoice::CheckCause)
+Q_DECLARE_METATYPE(Invoice::Reading)
+Q_DECLARE_METATYPE(Money::Zone)
+
+namespace {
+
+// The first worked example as typed: 10.06.2026 to 10.07.2026, day 1000 → 1300, night 500 → 650.
+CheckForm juneToJuly()
+{
+    CheckForm form;
+    form.from = QStringLiteral("10.06.2026");
+    form.to = QStringLiteral("10.07.2026");
+    form.dayOld = QStringLiteral("1000");
+    form.dayNew = QStringLiteral("1300");
+    form.nightOld = QStringLiteral("500");
+    form.nightNew = QStringLiteral("650");
+    form.selfReadings = {{QDate(2026, 7, 1), QString(), QString()}};
+    return form;
+}
+
+QString CheckForm::*textField(const QString &name)
+{
+    static const QHash<QString, QString CheckForm::*> fields{
+        {QStringLiteral("dayOld"), &CheckForm::dayOld},         {QStringLiteral("dayNew"), &CheckForm::dayNew},
+        {QStringLiteral("nightOld"), &CheckForm::nightOld},     {QStringLiteral("nightNew"), &CheckForm::nightNew},
+        {QStringLiteral("dayFinal"), &CheckForm::dayFinal},     {QStringLiteral("dayFirst"), &CheckForm::dayFirst},
+        {QStringLiteral("nightFinal"), &CheckForm::nightFinal}, {QStringLiteral("nightFirst"), &CheckForm::nightFirst},
+        {QStringLiteral("from"), &CheckForm::from},             {QStringLiteral("invoiceTotal"), &CheckForm::invoiceTotal}};
+    if (!fields.contains(name))
+        qFatal("no field %s", qPrintable(name));
+    return fields.value(name);
+}
+
+// Sets fields by name ("dayOld=хиляда"); "selfDay=" and "selfNight=" the self-reading of 01.07.2026.
+CheckForm typed(CheckForm form, const QStringList &settings)
+{
+    for (const QString &setting : settings) {
+        const QString name = setting.section(u'=', 0, 0);
+        const QString text = setting.section(u'=', 1);
+        if (name == u"selfDay")
+            form.selfReadings[0].day = text;
+        else if (name == u"selfNight")
+            form.selfReadings[0].night = text;
+        else if (name == u"meterChanged")
+            form.meterChanged = true;
+        else
+            form.*textField(name) = text;
+    }
+    return form;
+}
+
+} // namespace
+
+class CheckFormTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void readsTheTypedTexts();
+    void meterFieldsCountOnlyWhenTicked();
+    void refusesAReadingNamingFieldAndCause_data();
+    void refusesAReadingNamingFieldAndCause();
+    void emptyFieldsAreMissingNotRefused();
+    void missingDatesAreSaidBeforeATypedReading();
+    void anInvoiceTotalThatIsNoNumberLeavesTheCheck();
+    void readsDates_data();
+    void readsDates();
+};
+
+void CheckFormTest::readsTheTypedTexts()
+{
+    const CheckForm::Read read =
+        typed(juneToJuly(), {QStringLiteral("dayNew= 1 300 "), QStringLiteral("selfNight=590"),
+                             QStringLiteral("invoiceTotal=55,30")})
+            .read();
+    QVERIFY(!read.problem);
+    QCOMPARE(read.input.from, QDate(2026, 6, 10));
+    QCOMPARE(read.input.to, QDate(2026, 7, 10));
+    QCOMPARE(read.input.day.oldReading, std::optional<qint64>(1000));
+    QCOMPARE(read.input.day.newReading, std::optional<qint64>(1300));
+    QCOMPARE(read.input.night.oldReading, std::optional<qint64>(500));
+    QCOMPARE(read.input.night.newReading, std::optional<qint64>(650));
+    QCOMPARE(read.input.selfReadings.size(), 1);
+    QCOMPARE(read.input.selfReadings[0].date, QDate(2026, 7, 1));
+    QCOMPARE(read.input.selfReadings[0].day, std::nullopt);
+    QCOMPARE(read.input.selfReadings[0].night, std::optional<qint64>(590));
+    QVERIFY(!read.input.meterChange);
+    QCOMPARE(read.input.invoiceTotal, std::optional(Money::Decimal::fromMillionths(55'300'000)));
+    QVERIFY(!read.invoiceTotalNotANumber);
+
+    // A self-reading with neither zone typed is no self-reading.
+    QVERIFY(juneToJuly().read().input.selfReadings.isEmpty());
+}
+
+void CheckFormTest::meterFieldsCountOnlyWhenTicked()
+{
+    CheckForm form = juneToJuly();
+    form.meterDate = QStringLiteral("20.6.2026");
+    form.dayFinal = QStringLiteral("1100");
+    form.dayFirst = QStringLiteral("0");
+    form.nightFinal = QStringLiteral("560");
+    form.nightFirst = QStringLiteral("x");
+    const CheckForm::Read unticked = form.read();
+    QVERIFY(!unticked.problem);
+    QVERIFY(!unticked.input.meterChange);
+
+    form.meterChanged = true;
+    const CheckForm::Read ticked = form.read();
+    QVERIFY(ticked.input.meterChange);
+    QCOMPARE(ticked.input.meterChange->date, QDate(2026, 6, 20));
+    QCOMPARE(ticked.input.meterChange->day.finalReading, std::optional<qint64>(1100));
+    QCOMPARE(ticked.input.meterChange->day.firstReading, std::optional<qint64>(0));
+    QCOMPARE(ticked.input.meterChange->night.finalReading, std::optional<qint64>(560));
+    QVERIFY(ticked.problem);
+    QCOMPARE(ticked.problem->cause, CheckCause::ReadingNotANumber);
+    QCOMPARE(ticked.problem->zone, Zone::Night);
+    QCOMPARE(ticked.problem->reading, Reading::MeterFirst);
+}
+
+void CheckFormTest::refusesAReadingNamingFieldAndCause_data()
+{
+    QTest::addColumn<QStringList>("settings");
+    QTest::addColumn<CheckCause>("cause");
+    QTest::addColumn<Zone>("zone");
+    QTest::addColumn<Reading>("reading");
+    QTest::addColumn<QDate>("date");
+
+    QTest::newRow("a word") << QStringList{QStringLiteral("dayOld=хиляда")} << CheckCause::ReadingNotANumber
+                            << Zone::Day << Reading::Old << QDate();
+    QTest::newRow("an exponent") << QStringList{QStringLiteral("nightNew=1e3")} << CheckCause::ReadingNotANumber
+                                 << Zone::Night << Reading::New << QDate();
+    QTest::newRow("groups of two") << QStringList{QStringLiteral("dayNew=1 30 0")} << CheckCause::ReadingNotANumber
+                                   << Zone::Day << Reading::New << QDate();
+    QTest::newRow("below zero") << QStringList{QStringLiteral("nightOld=-5")} << CheckCause::ReadingBelowZero
+                                << Zone::Night << Reading::Old << QDate();
+    QTest::newRow("a fraction") << QStringList{QStringLiteral("nightNew=650,5")} << CheckCause::ReadingNotWhole
+                                << Zone::Night << Reading::New << QDate();
+    QTest::newRow("a fraction below zero") << QStringList{QStringLiteral("dayNew=-0,5")}
+                                           << CheckCause::ReadingBelowZero << Zone::Day << Reading::New << QDate();
+    QTest::newRow("a self-reading") << QStringList{QStringLiteral("selfNight=пет")} << CheckCause::ReadingNotANumber
+                                    << Zone::Night << Reading::Self << QDate(2026, 7, 1);
+    QTest::newRow("the first in the form's order")
+        << QStringList{QStringLiteral("nightNew=x"), QStringLiteral("dayNew=-1")} << CheckCause::ReadingBelowZero
+        << Zone::Day << Reading::New << QDate();
+    QTest::newRow("the readings before the meter change")
+        << QStringList{QStringLiteral("meterChanged"), QStringLiteral("dayFinal=x"), QStringLiteral("dayOld=1,5")}
+        << CheckCause::ReadingNotWhole << Zone::Day << Reading::Old << QDate();
+}
+
+void CheckFormTest::refusesAReadingNamingFieldAndCause()
+{
+    QFETCH(QStringList, settings);
+    QFETCH(CheckCause, cause);
+    QFETCH(Zone, zone);
+    QFETCH(Reading, reading);
+    QFETCH(QDate, date);
+    const CheckForm::Read read = typed(juneToJuly(), settings).read();
+    QVERIFY(read.problem);
+    QCOMPARE(read.problem->cause, cause);
+    QCOMPARE(read.problem->zone, zone);
+    QCOMPARE(read.problem->reading, reading);
+    QCOMPARE(read.problem->date, date);
+    // The check is refused for it, though the readings it could read are complete.
+    const CheckResult result = checkInvoice(PriceList(), read);
+    QVERIFY(!result.ok);
+    QCOMPARE(result.problem, *read.problem);
+}
+
+void CheckFormTest::emptyFieldsAreMissingNotRefused()
+{
+    const CheckForm::Read read = typed(juneToJuly(), {QStringLiteral("dayOld=  ")}).read();
+    QVERIFY(!read.problem);
+    QCOMPARE(read.input.day.oldReading, std::nullopt);
+    QCOMPARE(checkInvoice(PriceList(), read).problem.cause, CheckCause::MissingReading);
+}
+
+void CheckFormTest::missingDatesAreSaidBeforeATypedReading()
+{
+    const CheckForm::Read read =
+        typed(juneToJuly(), {QStringLiteral("from=10.6."), QStringLiteral("dayOld=хиляда")}).read();
+    QCOMPARE(read.problem->cause, CheckCause::ReadingNotANumber);
+    QCOMPARE(checkInvoice(PriceList(), read).problem.cause, CheckCause::MissingDate);
+}
+
+void CheckFormTest::anInvoiceTotalThatIsNoNumberLeavesTheCheck()
+{
+    const PriceList prices = parsePriceList("2026-01-01;0,14;0,08\n2026-07-01;0,15;0,085\n");
+    const CheckForm::Read read = typed(juneToJuly(), {QStringLiteral("invoiceTotal=55,30 лв")}).read();
+    QVERIFY(read.invoiceTotalNotANumber);
+    QVERIFY(!read.problem);
+    QCOMPARE(read.input.invoiceTotal, std::nullopt);
+    const CheckResult result = checkInvoice(prices, read);
+    QVERIFY(result.ok);
+    QCOMPARE(result.check.priceWithVat, Money::Decimal::fromMillionths(55'250'000));
+    QCOMPARE(result.check.agreement, Agreement::NoInvoiceTotal);
+}
+
+void CheckFormTest::readsDates_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QDate>("date");
+    QTest::newRow("two digits") << QStringLiteral("01.07.2026") << QDate(2026, 7, 1);
+    QTest::newRow("one digit") << QStringLiteral("1.7.2026") << QDate(2026, 7, 1);
+    QTest::newRow("blanks around") << QStringLiteral(" 10.06.2026 ") << QDate(2026, 6, 10);
+    QTest::newRow("no such day") << QStringLiteral("31.06.2026") << QDate();
+    QTest::newRow("two-digit year") << QStringLiteral("10.06.26") << QDate();
+    QTest::newRow("ISO") << QStringLiteral("2026-06-10") << QDate();
+}
+
+void CheckFormTest::readsDates()
+{
+    QFETCH(QString, text);
+    QFETCH(QDate, date);
+    QCOMPARE(readFormDate(text), date);
+}
+
+QTEST_GUILESS_MAIN(CheckFormTest)
+#include "tst_checkform.moc"
