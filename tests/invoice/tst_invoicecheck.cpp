@@ -1,4 +1,5 @@
 #include "invoice/invoicecheck.h"
+#include "checkperiods.h"
 
 #include <QTest>
 
@@ -26,16 +27,6 @@ const QByteArray prices2026("2026-01-01;0,14;0,08\n2026-07-01;0,15;0,085\n");
 const QByteArray threeParts("2025-07-01;0,27;0,16\n2026-01-01;0,14;0,08\n2026-01-11;0,15;0,085\n");
 const QByteArray twoChanges("2026-01-01;0,14;0,08\n2026-03-01;0,145;0,082\n2026-04-01;0,15;0,085\n");
 const QByteArray levaAndEuro("2025-07-01;0,27;0,16\n2026-01-01;0,14;0,08\n");
-
-CheckInput period(QDate from, QDate to, qint64 dayOld, qint64 dayNew, qint64 nightOld, qint64 nightNew)
-{
-    CheckInput input;
-    input.from = from;
-    input.to = to;
-    input.day = {dayOld, dayNew};
-    input.night = {nightOld, nightNew};
-    return input;
-}
 
 // The period of the first worked example: 10.06.2026 to 10.07.2026, day 1000 → 1300,
 // night 500 → 650.

@@ -101,6 +101,12 @@ QLabel *InvoiceCheckWindow::labelFor(const QString &text, QWidget *buddy)
     return label;
 }
 
+void InvoiceCheckWindow::addLabelled(QGridLayout *grid, int row, int column, const QString &text, QWidget *buddy)
+{
+    grid->addWidget(labelFor(text, buddy), row, column);
+    grid->addWidget(buddy, row, column + 1);
+}
+
 void InvoiceCheckWindow::build()
 {
     QGroupBox *readings = buildReadings();
@@ -140,18 +146,12 @@ QGroupBox *InvoiceCheckWindow::buildReadings()
     m_nightNew = field("NNovo", QStringLiteral("Нощна, ново показание"));
     auto *readings = new QGroupBox(QStringLiteral("Период и показания"), this);
     auto *grid = new QGridLayout(readings);
-    grid->addWidget(labelFor(QStringLiteral("&От (дата на старото показание):"), m_from), 0, 0);
-    grid->addWidget(m_from, 0, 1);
-    grid->addWidget(labelFor(QStringLiteral("&До (дата на новото показание):"), m_to), 0, 2);
-    grid->addWidget(m_to, 0, 3);
-    grid->addWidget(labelFor(QStringLiteral("Дневна, старо:"), m_dayOld), 1, 0);
-    grid->addWidget(m_dayOld, 1, 1);
-    grid->addWidget(labelFor(QStringLiteral("Дневна, ново:"), m_dayNew), 1, 2);
-    grid->addWidget(m_dayNew, 1, 3);
-    grid->addWidget(labelFor(QStringLiteral("Нощна, старо:"), m_nightOld), 2, 0);
-    grid->addWidget(m_nightOld, 2, 1);
-    grid->addWidget(labelFor(QStringLiteral("Нощна, ново:"), m_nightNew), 2, 2);
-    grid->addWidget(m_nightNew, 2, 3);
+    addLabelled(grid, 0, 0, QStringLiteral("&От (дата на старото показание):"), m_from);
+    addLabelled(grid, 0, 2, QStringLiteral("&До (дата на новото показание):"), m_to);
+    addLabelled(grid, 1, 0, QStringLiteral("Дневна, старо:"), m_dayOld);
+    addLabelled(grid, 1, 2, QStringLiteral("Дневна, ново:"), m_dayNew);
+    addLabelled(grid, 2, 0, QStringLiteral("Нощна, старо:"), m_nightOld);
+    addLabelled(grid, 2, 2, QStringLiteral("Нощна, ново:"), m_nightNew);
     return readings;
 }
 
@@ -183,16 +183,11 @@ void InvoiceCheckWindow::buildMeterChange()
         edit->setParent(m_meterFields);
     auto *grid = new QGridLayout(m_meterFields);
     grid->setContentsMargins(20, 0, 0, 0);
-    grid->addWidget(labelFor(QStringLiteral("Дата на смяната:"), m_meterDate), 0, 0);
-    grid->addWidget(m_meterDate, 0, 1);
-    grid->addWidget(labelFor(QStringLiteral("Дневна, последно на стария:"), m_dayFinal), 1, 0);
-    grid->addWidget(m_dayFinal, 1, 1);
-    grid->addWidget(labelFor(QStringLiteral("първо на новия:"), m_dayFirst), 1, 2);
-    grid->addWidget(m_dayFirst, 1, 3);
-    grid->addWidget(labelFor(QStringLiteral("Нощна, последно на стария:"), m_nightFinal), 2, 0);
-    grid->addWidget(m_nightFinal, 2, 1);
-    grid->addWidget(labelFor(QStringLiteral("първо на новия:"), m_nightFirst), 2, 2);
-    grid->addWidget(m_nightFirst, 2, 3);
+    addLabelled(grid, 0, 0, QStringLiteral("Дата на смяната:"), m_meterDate);
+    addLabelled(grid, 1, 0, QStringLiteral("Дневна, последно на стария:"), m_dayFinal);
+    addLabelled(grid, 1, 2, QStringLiteral("първо на новия:"), m_dayFirst);
+    addLabelled(grid, 2, 0, QStringLiteral("Нощна, последно на стария:"), m_nightFinal);
+    addLabelled(grid, 2, 2, QStringLiteral("първо на новия:"), m_nightFirst);
     m_meterFields->setEnabled(false);
     connect(m_meterChanged, &QCheckBox::toggled, this, [this](bool on) {
         m_meterFields->setEnabled(on);
@@ -252,14 +247,10 @@ QLayout *InvoiceCheckWindow::buildTotals()
     m_difference = resultField("Razlika", QStringLiteral("Разлика с фактурата"));
     m_difference->setAlignment(Qt::AlignLeft);
     auto *totals = new QGridLayout;
-    totals->addWidget(labelFor(QStringLiteral("Общо кВтч:"), m_totalKwh), 0, 0);
-    totals->addWidget(m_totalKwh, 0, 1);
-    totals->addWidget(labelFor(withEuroSign(QStringLiteral("Цена с ДДС (%1):")), m_priceWithVat), 0, 2);
-    totals->addWidget(m_priceWithVat, 0, 3);
-    totals->addWidget(labelFor(withEuroSign(QStringLiteral("Данъчна основа (%1):")), m_taxable), 1, 0);
-    totals->addWidget(m_taxable, 1, 1);
-    totals->addWidget(labelFor(withEuroSign(QStringLiteral("ДДС (%1):")), m_vat), 1, 2);
-    totals->addWidget(m_vat, 1, 3);
+    addLabelled(totals, 0, 0, QStringLiteral("Общо кВтч:"), m_totalKwh);
+    addLabelled(totals, 0, 2, withEuroSign(QStringLiteral("Цена с ДДС (%1):")), m_priceWithVat);
+    addLabelled(totals, 1, 0, withEuroSign(QStringLiteral("Данъчна основа (%1):")), m_taxable);
+    addLabelled(totals, 1, 2, withEuroSign(QStringLiteral("ДДС (%1):")), m_vat);
     totals->addWidget(labelFor(QStringLiteral("Разлика:"), m_difference), 2, 0);
     totals->addWidget(m_difference, 2, 1, 1, 3);
     return totals;

@@ -62,6 +62,8 @@ private:
     QLineEdit *field(const char *name, const QString &accessibleName);
     QLineEdit *resultField(const char *name, const QString &accessibleName);
     QLabel *labelFor(const QString &text, QWidget *buddy);
+    // A field with its caption before it, in columns column and column + 1.
+    void addLabelled(QGridLayout *grid, int row, int column, const QString &text, QWidget *buddy);
 
     void archiveRead(const History::ReadResult &read);
     QList<QDate> selfReadingDays() const;

@@ -1,6 +1,7 @@
 #include "help/rtfreader.h"
 #include "invoice/invoicecheck.h"
 #include "invoice/ui/invoicemessages.h"
+#include "checkperiods.h"
 #include "testfiles.h"
 
 #include <QRegularExpression>
@@ -21,16 +22,6 @@ struct Example
     CheckInput input;
     bool withKwhAndPrices = false; // the documents give each line's kWh and price too
 };
-
-CheckInput period(QDate from, QDate to, qint64 dayOld, qint64 dayNew, qint64 nightOld, qint64 nightNew)
-{
-    CheckInput input;
-    input.from = from;
-    input.to = to;
-    input.day = {dayOld, dayNew};
-    input.night = {nightOld, nightNew};
-    return input;
-}
 
 // The three worked examples, in the order the documents give them.
 QList<Example> workedExamples()
