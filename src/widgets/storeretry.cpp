@@ -54,7 +54,8 @@ void StoreRetry::showWaiting(bool waiting)
     // The button says what is happening while it cannot be pressed again, and takes the focus
     // back that it gave up meanwhile.
     if (waiting) {
-        m_refocus = m_button->hasFocus();
+        // The window's own focus widget, whether or not the window is the active one.
+        m_refocus = m_button->window()->focusWidget() == m_button;
         m_caption = m_button->text();
     }
     m_button->setText(waiting ? waitingCaption() : m_caption);

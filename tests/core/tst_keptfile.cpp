@@ -98,8 +98,11 @@ void KeptFileTest::storesAsTheCaseRequires_data()
                                             << FileCause::TooLarge << none << false << false;
     QTest::newRow("lock held by another copy") << Case::Busy << false << true << Step::Writing << FileCause::Locked
                                                << none << false << false;
+#ifdef Q_OS_UNIX
+    // Windows makes a shortcut, no symbolic link: left to the Linux run.
     QTest::newRow("link followed") << Case::Link << true << false << Step::None << FileCause::None << none << false
                                    << false;
+#endif
 }
 
 void KeptFileTest::storesAsTheCaseRequires()

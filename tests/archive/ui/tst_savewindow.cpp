@@ -371,7 +371,8 @@ void SaveWindowTest::storeWaitsForAnotherCopyWithoutFreezing()
                  before.chopped(3) + QByteArray("\r\n\r\n05 3  2024 | \xd1\xec\xe5\xf2\xea\xe0 **********\"\r\n"));
     QCOMPARE(store->text(), QStringLiteral("ЗАПИШИ"));
     QVERIFY(store->isEnabled());
-    QVERIFY(store->hasFocus());
+    // The window's own focus: under Wine the window need not be the active one.
+    QCOMPARE(m_window->focusWidget(), store);
     QVERIFY(m_log->messages.isEmpty());
 }
 
