@@ -227,8 +227,17 @@ bool isKeptFile(const QString &keptFile, const QString &target)
 {
     const Resolved kept = resolved(keptFile);
     const Resolved chosen = resolved(target);
-    if (sameName(kept.folder, chosen.folder) && isRelatedName(kept.name, chosen.name))
-        return true;
+    if (isRelatedName(kept.name, chosen.name)) {
+        if (sameName(kept.folder, chosen.folder))
+            return true;
+        // Another path to the same folder (a bind mount, a share of it): the same folder by
+        // identity, so a kept file is found there even before it exists.
+        const NativeFile::Status keptFolder = NativeFile::status(kept.folder);
+        const NativeFile::Status chosenFolder = NativeFile::status(chosen.folder);
+        if (keptFolder.kind == NativeFile::Kind::Folder && chosenFolder.kind == NativeFile::Kind::Folder &&
+            NativeFile::sameFile(keptFolder, chosenFolder))
+            return true;
+    }
 
     const NativeFile::Status chosenStatus = NativeFile::status(target);
     if (chosenStatus.kind == NativeFile::Kind::Missing)

@@ -54,8 +54,10 @@ Backup writeBackup(const QString &file, const QByteArray &bytes);
 void removeLeftovers(const QString &file);
 
 // Whether target is the kept file or one of the files kept beside it (lock, backups,
-// temporary files): by the resolved path, even before any of them exists, and by identity, so
-// that no spelling, symbolic link or hard link leads there unnoticed.
+// temporary files): by the resolved path or the identity of its folder (device and file
+// number), even before any of them exists, and by the identity of those that exist, so that no
+// spelling, symbolic link, hard link or second path to the folder (a bind mount) leads there
+// unnoticed.
 bool isKeptFile(const QString &keptFile, const QString &target);
 
 // Writes a file the user chose (an export): a regular file or a new name, never one of the

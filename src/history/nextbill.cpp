@@ -25,10 +25,33 @@ bool fill(Field &field, const Bill &bill, Value which)
     return value.has_value();
 }
 
+// A price of the bill in the currency `to`: as the bill wrote it where the currency is the
+// same, converted otherwise. The reader keeps every value exact to millionths within 10^12.
+bool fillPrice(Field &field, const Bill &bill, Value which, Money::Currency to)
+{
+    if (bill.currency == to)
+        return fill(field, bill, which);
+    const std::optional<double> value = usable(bill, which);
+    std::optional<Money::Decimal> converted;
+    if (value && *value < Money::Decimal::largestMillionths / double(Money::Decimal::millionthsPerUnit)) {
+        const auto price = Money::Decimal::fromMillionths(qRound64(*value * double(Money::Decimal::millionthsPerUnit)));
+        converted = carriedPrice(price, bill.currency, to);
+    }
+    field.setText(converted ? converted->toString(NumericText::userLocale().decimalPoint().at(0)) : QString());
+    return converted.has_value();
+}
+
 } // namespace
 
-QList<Value> startNextBill(BillModel &model, const Bill &last)
+std::optional<Money::Decimal> carriedPrice(Money::Decimal price, Money::Currency from, Money::Currency to)
 {
+    constexpr int priceDecimals = 5;
+    return Money::convert(price, from, to, priceDecimals);
+}
+
+NextBill startNextBill(BillModel &model, const Bill &last, QDate today)
+{
+    const Money::Currency currency = Money::currencyOn(today);
     const bool dayCharge = last.hasCharge(Money::Zone::Day);
     const bool nightCharge = last.hasCharge(Money::Zone::Night);
     // The switches first: switching a charge off writes its cost, which is a result.
@@ -38,20 +61,20 @@ QList<Value> startNextBill(BillModel &model, const Bill &last)
     model.D1.setText(QString());
     model.N1.setText(QString());
     model.Text1.setText(QString());
-    QList<Value> missing;
-    const std::pair<Field *, Value> needed[] = {
-        {&model.D2, Value::DayNew},
-        {&model.N2, Value::NightNew},
-        {&model.CD1, Value::DayPrice},
-        {&model.CN1, Value::NightPrice},
-    };
-    for (const auto &[field, which] : needed) {
+    NextBill next;
+    for (const auto &[field, which] : {std::pair{&model.D2, Value::DayNew}, std::pair{&model.N2, Value::NightNew}}) {
         if (!fill(*field, last, which))
-            missing << which;
+            next.missing << which;
     }
+    for (const auto &[field, which] :
+         {std::pair{&model.CD1, Value::DayPrice}, std::pair{&model.CN1, Value::NightPrice}}) {
+        if (!fillPrice(*field, last, which, currency))
+            next.missing << which;
+    }
+    next.convertedFromLeva = last.currency == Money::Currency::Lev && currency == Money::Currency::Euro;
     // A charge's price matters only with the charge switched on, and then it is there.
-    fill(model.CB1, last, Value::DayChargePrice);
-    fill(model.CBN1, last, Value::NightChargePrice);
+    fillPrice(model.CB1, last, Value::DayChargePrice, currency);
+    fillPrice(model.CBN1, last, Value::NightChargePrice, currency);
     if (dayCharge)
         fill(model.bonus, last, Value::DayChargeKwh);
     if (nightCharge)
@@ -65,7 +88,7 @@ QList<Value> startNextBill(BillModel &model, const Bill &last)
         model.CB2.setText(QString());
     if (nightCharge)
         model.CBN2.setText(QString());
-    return missing;
+    return next;
 }
 
 } // namespace History

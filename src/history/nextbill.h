@@ -1,19 +1,44 @@
 #pragma once
 
+#include "core/money.h"
 #include "history/billhistory.h"
 
+#include <QDate>
 #include <QList>
 
 class BillModel;
 
 namespace History {
 
+// A unit price carried into a bill of another currency: at 1,95583 leva to the euro, rounded
+// to 5 decimals halves up, as the price list carries its rows; the price itself where the
+// currencies are the same. The price list's rows and the last bill's prices go through it alike.
+std::optional<Money::Decimal> carriedPrice(Money::Decimal price, Money::Currency from, Money::Currency to);
+
+// What starting the next bill did.
+struct NextBill
+{
+    // Those of the new readings and unit prices that were left empty.
+    QList<Value> missing;
+    // The last bill's unit prices were in leva and the new bill's are in euro: they were converted.
+    bool convertedFromLeva = false;
+};
+
+// Where the next bill's unit prices came from, for its message.
+struct PriceOrigin
+{
+    QDate priceListRow; // the first day of the price list's row they came from; null: the last bill
+    QDate lastBill;     // the date of the last bill
+    bool convertedFromLeva = false;
+};
+
 // Starts the next bill from the last one: its new readings become the old ones, its unit
 // prices stay where it had them, its initial charges are switched on only where it billed
 // them (a quantity above nought at a price); the new readings, the amount paid and every
 // result are emptied. Only values it can stand behind go in: a reading or price that the bill
 // lacks or that is below nought leaves its field empty, never with the form's older text.
-// Returns those of the new readings and unit prices that were left empty so.
-QList<Value> startNextBill(BillModel &model, const Bill &last);
+// The new bill is dated `today`, whose currency decides its prices': a bill in leva carried
+// into the euro has its prices converted (carriedPrice).
+NextBill startNextBill(BillModel &model, const Bill &last, QDate today);
 
 } // namespace History

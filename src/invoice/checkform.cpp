@@ -1,5 +1,7 @@
 #include "invoice/checkform.h"
 
+#include <QRegularExpression>
+
 namespace Invoice {
 
 namespace {
@@ -10,8 +12,11 @@ using Money::Zone;
 CheckCause causeOf(const QString &text)
 {
     const std::optional<Money::Decimal> number = Money::Decimal::parse(text);
-    if (!number)
-        return CheckCause::ReadingNotANumber;
+    if (!number) {
+        // Digits only, grouped by threes or not, are a whole number too large to be worked out exactly.
+        static const QRegularExpression digits(QStringLiteral("^\\s*\\+?([0-9]+|[0-9]{1,3}(\\s[0-9]{3})+)\\s*$"));
+        return digits.match(text).hasMatch() ? CheckCause::ReadingTooLarge : CheckCause::ReadingNotANumber;
+    }
     return number->isNegative() ? CheckCause::ReadingBelowZero : CheckCause::ReadingNotWhole;
 }
 
@@ -36,6 +41,30 @@ private:
     std::optional<CheckProblem> &m_problem;
 };
 
+// A date typed in the form's shape, of a day 1 to 31 of a month 1 to 12, that the calendar lacks
+// (29.02.2025, 31.04.2026): a problem of its own, never taken for a missing date.
+std::optional<CheckProblem> dateProblem(const QString &text, DateField field)
+{
+    static const QRegularExpression shape(QStringLiteral("^\\s*(0?[1-9]|[12][0-9]|3[01])\\.(0?[1-9]|1[0-2])\\.[0-9]{4}\\s*$"));
+    if (!shape.match(text).hasMatch() || readFormDate(text).isValid())
+        return std::nullopt;
+    CheckProblem problem{CheckCause::DateDoesNotExist};
+    problem.dateField = field;
+    problem.typed = text.trimmed();
+    return problem;
+}
+
+// The supplier's total: a number, and after it the sign of the check's currency, the euro,
+// with a blank before it or none ("7,00 €", "7,00€").
+std::optional<Money::Decimal> readInvoiceTotal(const QString &text)
+{
+    QStringView number = QStringView(text).trimmed();
+    const QString euroSign = QStringLiteral("€");
+    if (number.endsWith(euroSign))
+        number.chop(euroSign.size());
+    return Money::Decimal::parse(number);
+}
+
 } // namespace
 
 QDate readFormDate(QStringView text)
@@ -50,6 +79,9 @@ CheckForm::Read CheckForm::read() const
     ReadingReader reading(result.problem);
     input.from = readFormDate(from);
     input.to = readFormDate(to);
+    result.problem = dateProblem(from, DateField::From);
+    if (!result.problem)
+        result.problem = dateProblem(to, DateField::To);
     input.day = {reading(dayOld, Zone::Day, Reading::Old), reading(dayNew, Zone::Day, Reading::New)};
     input.night = {reading(nightOld, Zone::Night, Reading::Old),
                    reading(nightNew, Zone::Night, Reading::New)};
@@ -62,6 +94,8 @@ CheckForm::Read CheckForm::read() const
     if (meterChanged) {
         MeterChange change;
         change.date = readFormDate(meterDate);
+        if (!result.problem)
+            result.problem = dateProblem(meterDate, DateField::MeterChange);
         change.day = {reading(dayFinal, Zone::Day, Reading::MeterFinal),
                       reading(dayFirst, Zone::Day, Reading::MeterFirst)};
         change.night = {reading(nightFinal, Zone::Night, Reading::MeterFinal),
@@ -69,7 +103,7 @@ CheckForm::Read CheckForm::read() const
         input.meterChange = change;
     }
     if (!invoiceTotal.trimmed().isEmpty()) {
-        input.invoiceTotal = Money::Decimal::parse(invoiceTotal);
+        input.invoiceTotal = readInvoiceTotal(invoiceTotal);
         result.invoiceTotalNotANumber = !input.invoiceTotal;
     }
     return result;
@@ -78,7 +112,10 @@ CheckForm::Read CheckForm::read() const
 CheckResult checkInvoice(const PriceList &prices, const CheckForm::Read &form)
 {
     CheckResult result = checkInvoice(prices, form.input);
-    if (form.problem && (result.ok || result.problem.cause != CheckCause::MissingDate)) {
+    // A missing date is said before a field that cannot be read, but a date typed that does not
+    // exist is that date's own cause.
+    if (form.problem && (result.ok || result.problem.cause != CheckCause::MissingDate ||
+                         form.problem->cause == CheckCause::DateDoesNotExist)) {
         result.ok = false;
         result.problem = *form.problem;
     }

@@ -166,8 +166,10 @@ std::optional<CheckProblem> anchorsOf(const CheckInput &input, const QList<QDate
     return std::nullopt;
 }
 
-Agreement agreementOf(Decimal difference)
+// Judged on the difference to the cent, the amount the verdict shows.
+Agreement agreementOf(Decimal exact)
 {
+    const Decimal difference = exact.rounded(2);
     if (difference == Decimal())
         return Agreement::Same;
     if (difference.abs() <= roundingTolerance)
@@ -195,6 +197,23 @@ QList<QDate> divisionDays(const PriceList &prices, QDate from, QDate to)
     return days;
 }
 
+Division divideWithinBounds(const PriceList &prices, QDate from, QDate to)
+{
+    Division division;
+    if (!from.isValid() || !to.isValid() || to <= from)
+        return division;
+    if (to > from.addYears(longestPeriodYears)) {
+        division.beyondBounds = CheckProblem{CheckCause::PeriodTooLong};
+        return division;
+    }
+    division.days = divisionDays(prices, from, to);
+    if (division.days.size() > mostDivisionDays) {
+        division.days.clear();
+        division.beyondBounds = CheckProblem{CheckCause::TooManyDivisions};
+    }
+    return division;
+}
+
 CheckResult checkInvoice(const PriceList &prices, const CheckInput &input)
 {
     CheckResult result;
@@ -207,10 +226,13 @@ CheckResult checkInvoice(const PriceList &prices, const CheckInput &input)
         return refuse({CheckCause::MissingDate});
     if (input.to <= input.from)
         return refuse({CheckCause::PeriodNotForward});
+    const Division division = divideWithinBounds(prices, input.from, input.to);
+    if (division.beyondBounds)
+        return refuse(*division.beyondBounds);
     if (const std::optional<CheckProblem> problem = checkReadings(input))
         return refuse(*problem);
 
-    const QList<QDate> divisions = divisionDays(prices, input.from, input.to);
+    const QList<QDate> &divisions = division.days;
     for (const SelfReading &self : input.selfReadings) {
         if ((self.day || self.night) && !divisions.contains(self.date))
             return refuse({CheckCause::SelfReadingNotAtChange, Zone::Day, Reading::Self, self.date});

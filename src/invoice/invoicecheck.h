@@ -5,6 +5,7 @@
 
 #include <QDate>
 #include <QList>
+#include <QString>
 #include <QStringView>
 
 #include <optional>
@@ -78,7 +79,9 @@ enum class Agreement {
     InvoiceLess,
 };
 
-// The largest difference still taken as rounding.
+// The largest difference still taken as rounding. The difference is judged as it is shown, to
+// the cent, so that the amount a verdict names is the amount it was made on: 0,021 is the
+// 0,02 of rounding, never "0,02 more".
 inline constexpr Money::Decimal roundingTolerance = Money::Decimal::fromMillionths(20'000);
 
 struct Check
@@ -99,17 +102,31 @@ struct Check
 };
 
 enum class Reading { Old, New, Self, MeterFinal, MeterFirst };
+// The form's dates.
+enum class DateField { From, To, MeterChange };
+
+// The bounds of what is worked out, checked before any work is done: a period of at most ten
+// years, divided on at most sixty days (each with a self-reading in the window).
+inline constexpr int longestPeriodYears = 10;
+inline constexpr qsizetype mostDivisionDays = 60;
+
+// The largest reading the check works out exactly: below 10^12.
+inline constexpr qint64 largestReading = 999'999'999'999;
 
 enum class CheckCause {
     None,
     MissingDate,              // "from" or "to" not given
+    DateDoesNotExist,         // typed into the form: `dateField` as `typed`, a day no calendar has (29.02.2025)
     PeriodNotForward,         // "to" not after "from"
+    PeriodTooLong,            // "to" more than longestPeriodYears after "from"
+    TooManyDivisions,         // the period is divided on more than mostDivisionDays days
     MissingReading,           // `zone`'s `reading`
     ReadingBelowZero,         // `zone`'s `reading`; on `date` for a self-reading
     ReadingNotANumber,        // typed into the form: as above
     ReadingNotWhole,          // typed into the form: a number with a fraction; as above
+    ReadingTooLarge,          // typed into the form: a whole number above largestReading; as above
     NewBelowOld,              // `zone`, without a meter change
-    MeterChangeOutsidePeriod, // `date` not from "from" to "to"
+    MeterChangeOutsidePeriod, // `date` not from "from" to "to", or none given
     MeterReadingsOutOfOrder,  // `zone`: MeterFinal below the old reading, or New below MeterFirst
     SelfReadingWithMeterChange,
     SelfReadingNotAtChange,   // `date` is no day on which the period is divided
@@ -124,6 +141,8 @@ struct CheckProblem
     Money::Zone zone = Money::Zone::Day;
     Reading reading = Reading::Old;
     QDate date = {};
+    DateField dateField = DateField::From;
+    QString typed = {};
 
     bool operator==(const CheckProblem &) const = default;
 };
@@ -138,6 +157,15 @@ struct CheckResult
 // The days after the first on which a period from the old reading's day `from` to `to` is
 // divided: each date of a row inside it, and 1 January 2026. Self-readings are taken on these.
 QList<QDate> divisionDays(const PriceList &prices, QDate from, QDate to);
+
+// The days a period is divided on, within the bounds; or why the period is beyond them. No days
+// and no problem where the dates are not both given or "to" is not after "from".
+struct Division
+{
+    QList<QDate> days;
+    std::optional<CheckProblem> beyondBounds; // PeriodTooLong or TooManyDivisions
+};
+Division divideWithinBounds(const PriceList &prices, QDate from, QDate to);
 
 CheckResult checkInvoice(const PriceList &prices, const CheckInput &input);
 

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -37,6 +38,7 @@ class StoredFileTest : public QObject
 
 private slots:
     void init();
+    void cleanup();
 
     void keptFilesAreNeverTheTarget_data();
     void keptFilesAreNeverTheTarget();
@@ -45,6 +47,8 @@ private slots:
     void existingTargetKeepsItsPermissions();
     void linkIsWrittenThrough();
     void namesAPersonChoseAreNotKept();
+    void keptFilesAreFoundThroughAnotherPathToTheirFolder_data();
+    void keptFilesAreFoundThroughAnotherPathToTheirFolder();
     void guardedReadRefusesWhatIsNoRegularFile_data();
     void guardedReadRefusesWhatIsNoRegularFile();
 
@@ -53,6 +57,7 @@ private:
     QString archive() const { return path(QStringLiteral("Smetka/Archiv.txt")); }
 
     std::unique_ptr<QTemporaryDir> m_dir;
+    QString m_unmount; // a bind mount a test made, undone after it
 };
 
 void StoredFileTest::init()
@@ -60,6 +65,14 @@ void StoredFileTest::init()
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
     QVERIFY(QDir(m_dir->path()).mkpath(QStringLiteral("Smetka/sub")));
+}
+
+void StoredFileTest::cleanup()
+{
+    if (!m_unmount.isEmpty())
+        QCOMPARE(QProcess::execute(QStringLiteral("umount"), {m_unmount}), 0);
+    m_unmount.clear();
+    m_dir.reset();
 }
 
 enum class Made { Nothing, Archive, HardLink, SymLink };
@@ -105,6 +118,61 @@ void StoredFileTest::keptFilesAreNeverTheTarget()
     // Nothing was left beside it either.
     const QStringList left = QDir(path(QStringLiteral("Smetka"))).entryList(QDir::Files | QDir::Hidden);
     QCOMPARE(left, made == Made::Nothing ? QStringList() : QStringList{QStringLiteral("Archiv.txt")});
+}
+
+enum class SecondPath { SymLink, BindMount };
+
+void StoredFileTest::keptFilesAreFoundThroughAnotherPathToTheirFolder_data()
+{
+    QTest::addColumn<SecondPath>("second");
+    QTest::addColumn<QString>("name"); // in the second path to the archive's folder
+    QTest::addColumn<bool>("kept");
+
+    // A link to the folder stands in for a bind mount where no mount can be made; a bind
+    // mount shows the folder under a path whose resolution never leads to it.
+    for (const auto &[second, how] : {std::pair{SecondPath::SymLink, "a link to the folder"},
+                                      std::pair{SecondPath::BindMount, "a bind mount of the folder"}}) {
+        const QString prefix = QString::fromLatin1(how) + QStringLiteral(": ");
+        QTest::newRow(qPrintable(prefix + QStringLiteral("the archive before its first store")))
+            << second << QStringLiteral("Archiv.txt") << true;
+        QTest::newRow(qPrintable(prefix + QStringLiteral("its lock"))) << second << QStringLiteral("Archiv.txt.lock")
+                                                                      << true;
+        QTest::newRow(qPrintable(prefix + QStringLiteral("its backup"))) << second << QStringLiteral("Archiv.bak")
+                                                                        << true;
+        QTest::newRow(qPrintable(prefix + QStringLiteral("another name"))) << second << QStringLiteral("proverka.pdf")
+                                                                          << false;
+    }
+}
+
+void StoredFileTest::keptFilesAreFoundThroughAnotherPathToTheirFolder()
+{
+    QFETCH(SecondPath, second);
+    QFETCH(QString, name);
+    QFETCH(bool, kept);
+    const QString folder = path(QStringLiteral("Smetka"));
+    const QString other = path(QStringLiteral("other"));
+    if (second == SecondPath::SymLink) {
+        QVERIFY(QFile::link(folder, other));
+    } else {
+#ifdef Q_OS_LINUX
+        QVERIFY(QDir().mkpath(other));
+        QProcess mount;
+        mount.start(QStringLiteral("mount"), {QStringLiteral("--bind"), folder, other});
+        if (!mount.waitForFinished() || mount.exitStatus() != QProcess::NormalExit || mount.exitCode() != 0)
+            QSKIP(qPrintable(QStringLiteral("no bind mount can be made here (it needs the superuser): ") +
+                             QString::fromLocal8Bit(mount.readAllStandardError()).trimmed() + mount.errorString()));
+        m_unmount = other;
+#else
+        QSKIP("bind mounts are made on Linux");
+#endif
+    }
+    QVERIFY(!QFileInfo::exists(archive()));
+
+    QCOMPARE(StoredFile::isKeptFile(archive(), other + u'/' + name), kept);
+    const FileProblem problem = StoredFile::writeUserFile(other + u'/' + name, csv, {archive()});
+    QCOMPARE(problem.cause, kept ? FileCause::OwnFile : FileCause::None);
+    const QStringList left = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+    QCOMPARE(left, kept ? QStringList() : QStringList{name});
 }
 
 enum class Special { Folder, Pipe, Device, ReadOnly, NameTooLong, NoAccess };

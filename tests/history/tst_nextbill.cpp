@@ -6,8 +6,9 @@
 
 namespace {
 
-// The last bill of an archive holding one entry with these field texts.
-History::Bill lastBill(std::initializer_list<std::pair<const char *, QString>> texts)
+// The last bill of an archive holding one entry of `date` (day, month, year) with these field texts.
+History::Bill lastBill(std::initializer_list<std::pair<const char *, QString>> texts,
+                       const QStringList &date = {QStringLiteral("05"), QStringLiteral("3"), QStringLiteral("2025")})
 {
     BillModel archived;
     for (const auto &[name, text] : texts) {
@@ -17,7 +18,7 @@ History::Bill lastBill(std::initializer_list<std::pair<const char *, QString>> t
         }
     }
     const History::Bills archive = History::parse(ArchiveEntries::archiveEntry(
-        QStringLiteral("05"), QStringLiteral("3"), QStringLiteral("2025"), ArchiveEntries::billSummary(archived)));
+        date[0], date[1], date[2], ArchiveEntries::billSummary(archived)));
     if (archive.bills.size() != 1)
         qFatal("the entry was not read");
     return archive.bills.first();
@@ -44,6 +45,8 @@ private slots:
     void init() { QLocale::setDefault(QLocale(QLocale::Bulgarian, QLocale::Bulgaria)); }
     void fills_data();
     void fills();
+    void pricesFollowTheNewBillsCurrency_data();
+    void pricesFollowTheNewBillsCurrency();
 };
 
 void NextBillTest::fills_data()
@@ -108,8 +111,52 @@ void NextBillTest::fills()
         model.CBN2.setText(QStringLiteral("0"));
     }
 
-    QCOMPARE(History::startNextBill(model, last), missing);
+    // Dated in the last bill's currency: its prices stay as it wrote them.
+    QCOMPARE(History::startNextBill(model, last, QDate(2025, 3, 20)).missing, missing);
     QCOMPARE(state(model), expected);
+}
+
+void NextBillTest::pricesFollowTheNewBillsCurrency_data()
+{
+    QTest::addColumn<History::Bill>("last");
+    QTest::addColumn<QDate>("today");
+    QTest::addColumn<QString>("prices"); // CD1, CN1, CB1, CBN1
+    QTest::addColumn<bool>("converted");
+
+    const QStringList december{QStringLiteral("10"), QStringLiteral("12"), QStringLiteral("2025")};
+    const History::Bill leva = lastBill({{"D1", QStringLiteral("1600")}, {"N1", QStringLiteral("800")},
+                                         {"CD1", QStringLiteral("0,27")}, {"CN1", QStringLiteral("0,16")},
+                                         {"bonus", QStringLiteral("30")}, {"CB1", QStringLiteral("0,15")},
+                                         {"bonusN", QStringLiteral("10")}, {"CBN1", QStringLiteral("0,05")}},
+                                        december);
+    // 0,27 лв. is 0,138048... €, 0,16 лв. 0,081807... €, 0,15 лв. 0,076694... €, 0,05 лв. 0,025564... €.
+    QTest::newRow("leva bill, a bill of 2025") << leva << QDate(2025, 12, 31) << QStringLiteral("0,27 0,16 0,15 0,05")
+                                               << false;
+    QTest::newRow("leva bill, a bill of 2026")
+        << leva << QDate(2026, 1, 1) << QStringLiteral("0,13805 0,08181 0,07669 0,02556") << true;
+    QTest::newRow("leva bill, a bill of 2027")
+        << leva << QDate(2027, 2, 1) << QStringLiteral("0,13805 0,08181 0,07669 0,02556") << true;
+    const History::Bill euro = lastBill({{"D1", QStringLiteral("1600")}, {"N1", QStringLiteral("800")},
+                                         {"CD1", QStringLiteral("0,138")}, {"CN1", QStringLiteral("0,08")},
+                                         {"bonus", QStringLiteral("30")}, {"CB1", QStringLiteral("0,07")}},
+                                        {QStringLiteral("10"), QStringLiteral("2"), QStringLiteral("2026")});
+    QTest::newRow("euro bill, a bill of 2026") << euro << QDate(2026, 3, 1) << QStringLiteral("0,138 0,08 0,07 ")
+                                               << false;
+}
+
+void NextBillTest::pricesFollowTheNewBillsCurrency()
+{
+    QFETCH(History::Bill, last);
+    QFETCH(QDate, today);
+    QFETCH(QString, prices);
+    QFETCH(bool, converted);
+
+    BillModel model;
+    model.load();
+    const History::NextBill next = History::startNextBill(model, last, today);
+    QCOMPARE(QStringList({model.CD1.text(), model.CN1.text(), model.CB1.text(), model.CBN1.text()}).join(u' '), prices);
+    QCOMPARE(next.convertedFromLeva, converted);
+    QCOMPARE(next.missing, QList<History::Value>{});
 }
 
 QTEST_GUILESS_MAIN(NextBillTest)

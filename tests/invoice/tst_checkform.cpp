@@ -8,6 +8,7 @@ using Money::Zone;
 Q_DECLARE_METATYPE(Invoice::CheckCause)
 Q_DECLARE_METATYPE(Invoice::Reading)
 Q_DECLARE_METATYPE(Money::Zone)
+Q_DECLARE_METATYPE(std::optional<Money::Decimal>)
 
 namespace {
 
@@ -32,7 +33,8 @@ QString CheckForm::*textField(const QString &name)
         {QStringLiteral("nightOld"), &CheckForm::nightOld},     {QStringLiteral("nightNew"), &CheckForm::nightNew},
         {QStringLiteral("dayFinal"), &CheckForm::dayFinal},     {QStringLiteral("dayFirst"), &CheckForm::dayFirst},
         {QStringLiteral("nightFinal"), &CheckForm::nightFinal}, {QStringLiteral("nightFirst"), &CheckForm::nightFirst},
-        {QStringLiteral("from"), &CheckForm::from},             {QStringLiteral("invoiceTotal"), &CheckForm::invoiceTotal}};
+        {QStringLiteral("from"), &CheckForm::from},             {QStringLiteral("invoiceTotal"), &CheckForm::invoiceTotal},
+        {QStringLiteral("to"), &CheckForm::to},                 {QStringLiteral("meterDate"), &CheckForm::meterDate}};
     if (!fields.contains(name))
         qFatal("no field %s", qPrintable(name));
     return fields.value(name);
@@ -72,6 +74,10 @@ private slots:
     void anInvoiceTotalThatIsNoNumberLeavesTheCheck();
     void readsDates_data();
     void readsDates();
+    void aDateNoCalendarHasIsItsOwnCause_data();
+    void aDateNoCalendarHasIsItsOwnCause();
+    void readsTheSupplierTotalWithTheEuroSign_data();
+    void readsTheSupplierTotalWithTheEuroSign();
 };
 
 void CheckFormTest::readsTheTypedTexts()
@@ -144,6 +150,11 @@ void CheckFormTest::refusesAReadingNamingFieldAndCause_data()
                                 << Zone::Night << Reading::New << QDate();
     QTest::newRow("a fraction below zero") << QStringList{QStringLiteral("dayNew=-0,5")}
                                            << CheckCause::ReadingBelowZero << Zone::Day << Reading::New << QDate();
+    QTest::newRow("beyond exact, at the largest integer")
+        << QStringList{QStringLiteral("dayOld=9223372036854775807")} << CheckCause::ReadingTooLarge << Zone::Day
+        << Reading::Old << QDate();
+    QTest::newRow("beyond exact, grouped") << QStringList{QStringLiteral("nightNew=1 000 000 000 000")}
+                                           << CheckCause::ReadingTooLarge << Zone::Night << Reading::New << QDate();
     QTest::newRow("a self-reading") << QStringList{QStringLiteral("selfNight=пет")} << CheckCause::ReadingNotANumber
                                     << Zone::Night << Reading::Self << QDate(2026, 7, 1);
     QTest::newRow("the first in the form's order")
@@ -219,6 +230,67 @@ void CheckFormTest::readsDates()
     QFETCH(QString, text);
     QFETCH(QDate, date);
     QCOMPARE(readFormDate(text), date);
+}
+
+void CheckFormTest::aDateNoCalendarHasIsItsOwnCause_data()
+{
+    QTest::addColumn<QStringList>("settings");
+    QTest::addColumn<CheckCause>("cause");
+    QTest::addColumn<int>("field"); // DateField
+    QTest::addColumn<QString>("typed");
+
+    QTest::newRow("29 February 2025") << QStringList{QStringLiteral("from=29.02.2025")} << CheckCause::DateDoesNotExist
+                                      << int(DateField::From) << QStringLiteral("29.02.2025");
+    QTest::newRow("31 April, with a reading no number")
+        << QStringList{QStringLiteral("to= 31.4.2026 "), QStringLiteral("dayOld=хиляда")}
+        << CheckCause::DateDoesNotExist << int(DateField::To) << QStringLiteral("31.4.2026");
+    QTest::newRow("the meter change's")
+        << QStringList{QStringLiteral("meterChanged"), QStringLiteral("meterDate=30.02.2026")}
+        << CheckCause::DateDoesNotExist << int(DateField::MeterChange) << QStringLiteral("30.02.2026");
+    QTest::newRow("the meter change's, missing")
+        << QStringList{QStringLiteral("meterChanged"), QStringLiteral("dayFinal=1100"), QStringLiteral("dayFirst=0"),
+                       QStringLiteral("nightFinal=560"), QStringLiteral("nightFirst=0"), QStringLiteral("dayNew=50"),
+                       QStringLiteral("nightNew=90")}
+        << CheckCause::MeterChangeOutsidePeriod << int(DateField::From) << QString();
+    // No day 32 in any month: not a date at all, so the dates are asked for.
+    QTest::newRow("day 32") << QStringList{QStringLiteral("from=32.06.2026")} << CheckCause::MissingDate
+                            << int(DateField::From) << QString();
+}
+
+void CheckFormTest::aDateNoCalendarHasIsItsOwnCause()
+{
+    QFETCH(QStringList, settings);
+    QFETCH(CheckCause, cause);
+    QFETCH(int, field);
+    QFETCH(QString, typed);
+    const CheckResult result = checkInvoice(PriceList(), ::typed(juneToJuly(), settings).read());
+    QVERIFY(!result.ok);
+    QCOMPARE(result.problem.cause, cause);
+    QCOMPARE(int(result.problem.dateField), field);
+    QCOMPARE(result.problem.typed, typed);
+}
+
+void CheckFormTest::readsTheSupplierTotalWithTheEuroSign_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<std::optional<Money::Decimal>>("total");
+    const std::optional<Money::Decimal> seven = Money::Decimal::fromMillionths(7'000'000);
+    QTest::newRow("bare") << QStringLiteral("7,00") << seven;
+    QTest::newRow("the sign after a blank") << QStringLiteral("7,00 €") << seven;
+    QTest::newRow("the sign close") << QStringLiteral(" 7,00€ ") << seven;
+    QTest::newRow("leva, not the check's currency") << QStringLiteral("7,00 лв.") << std::optional<Money::Decimal>();
+    QTest::newRow("the sign alone") << QStringLiteral("€") << std::optional<Money::Decimal>();
+    QTest::newRow("the sign twice") << QStringLiteral("7,00 € €") << std::optional<Money::Decimal>();
+    QTest::newRow("the sign before") << QStringLiteral("€ 7,00") << std::optional<Money::Decimal>();
+}
+
+void CheckFormTest::readsTheSupplierTotalWithTheEuroSign()
+{
+    QFETCH(QString, text);
+    QFETCH(std::optional<Money::Decimal>, total);
+    const CheckForm::Read read = typed(juneToJuly(), {QStringLiteral("invoiceTotal=") + text}).read();
+    QCOMPARE(read.input.invoiceTotal, total);
+    QCOMPARE(read.invoiceTotalNotANumber, !total);
 }
 
 QTEST_GUILESS_MAIN(CheckFormTest)

@@ -28,6 +28,15 @@ const QByteArray threeParts("2025-07-01;0,27;0,16\n2026-01-01;0,14;0,08\n2026-01
 const QByteArray twoChanges("2026-01-01;0,14;0,08\n2026-03-01;0,145;0,082\n2026-04-01;0,15;0,085\n");
 const QByteArray levaAndEuro("2025-07-01;0,27;0,16\n2026-01-01;0,14;0,08\n");
 
+// `count` rows, one on the first of each month from January 2000.
+QByteArray monthlyPrices(int count)
+{
+    QByteArray list;
+    for (int i = 0; i < count; ++i)
+        list += QDate(2000, 1, 1).addMonths(i).toString(Qt::ISODate).toLatin1() + ";0,2;0,1\n";
+    return list;
+}
+
 // The period of the first worked example: 10.06.2026 to 10.07.2026, day 1000 → 1300,
 // night 500 → 650.
 CheckInput juneToJuly()
@@ -123,6 +132,14 @@ QString describe(const CheckProblem &problem)
         return QStringLiteral("missing date");
     case CheckCause::PeriodNotForward:
         return QStringLiteral("period not forward");
+    case CheckCause::PeriodTooLong:
+        return QStringLiteral("period too long");
+    case CheckCause::TooManyDivisions:
+        return QStringLiteral("too many divisions");
+    case CheckCause::DateDoesNotExist:
+        return QStringLiteral("no such date");
+    case CheckCause::ReadingTooLarge:
+        return QStringLiteral("reading too large: %1 %2 %3").arg(zone, reading, dayText(problem.date)).trimmed();
     case CheckCause::MissingReading:
         return QStringLiteral("missing reading: %1 %2").arg(zone, reading);
     case CheckCause::ReadingBelowZero:
@@ -186,6 +203,8 @@ private slots:
     void partsAddUpToTheConsumption();
     void readsReadings_data();
     void readsReadings();
+    void boundsHoldTheirLimits_data();
+    void boundsHoldTheirLimits();
 };
 
 void InvoiceCheckTest::calculates_data()
@@ -400,6 +419,11 @@ void InvoiceCheckTest::comparesWithTheInvoice_data()
     QTest::newRow("the same") << QStringLiteral("55,25") << QStringLiteral("same") << QStringLiteral("0");
     QTest::newRow("a cent more") << QStringLiteral("55,26") << QStringLiteral("rounding") << QStringLiteral("0,01");
     QTest::newRow("two cents more") << QStringLiteral("55,27") << QStringLiteral("rounding") << QStringLiteral("0,02");
+    // Judged to the cent, as the amount is shown: 0,021 is the 0,02 of rounding.
+    QTest::newRow("two cents and a tenth more") << QStringLiteral("55,271") << QStringLiteral("rounding")
+                                                << QStringLiteral("0,021");
+    QTest::newRow("two and a half cents more") << QStringLiteral("55,275") << QStringLiteral("invoice more")
+                                               << QStringLiteral("0,025");
     QTest::newRow("three cents more") << QStringLiteral("55,28") << QStringLiteral("invoice more")
                                       << QStringLiteral("0,03");
     QTest::newRow("two cents less") << QStringLiteral("55,23") << QStringLiteral("rounding") << QStringLiteral("-0,02");
@@ -534,6 +558,14 @@ void InvoiceCheckTest::refuses_data()
         input.meterChange->date = QDate();
         return input;
     }() << QStringLiteral("meter change outside period");
+    // The bounds hold before anything is worked out, the readings too.
+    QTest::newRow("ten years and a day")
+        << prices2026 << period(date(10, 6, 2026), date(11, 6, 2036), 0, 100, 0, 50) << QStringLiteral("period too long");
+    QTest::newRow("a century") << prices2026 << period(date(31, 12, 1999), date(31, 12, 2099), 0, 0, 0, 0)
+                                            << QStringLiteral("period too long");
+    QTest::newRow("sixty-one days of change") << monthlyPrices(62)
+                                              << period(date(31, 12, 1999), date(1, 2, 2005), 0, 100, 0, 50)
+                                              << QStringLiteral("too many divisions");
     QTest::newRow("consumption beyond 64 bits")
         << prices2026 << changed([](CheckInput &i) { i.day.newReading = std::numeric_limits<qint64>::max(); })
         << QStringLiteral("too large");
@@ -557,6 +589,47 @@ void InvoiceCheckTest::refuses()
     const CheckResult result = checkInvoice(parsePriceList(prices), input);
     QCOMPARE(describe(result.problem), problem);
     QVERIFY(!result.ok);
+}
+
+void InvoiceCheckTest::boundsHoldTheirLimits_data()
+{
+    QTest::addColumn<QByteArray>("prices");
+    QTest::addColumn<QDate>("from");
+    QTest::addColumn<QDate>("to");
+    QTest::addColumn<qsizetype>("days");
+    QTest::addColumn<QString>("beyond");
+
+    QTest::newRow("ten years to the day") << prices2026 << date(10, 6, 2026) << date(10, 6, 2036) << qsizetype(1)
+                                          << QString();
+    QTest::newRow("ten years and a day") << prices2026 << date(10, 6, 2026) << date(11, 6, 2036) << qsizetype(0)
+                                         << QStringLiteral("period too long");
+    QTest::newRow("sixty days of change") << monthlyPrices(61) << date(31, 12, 1999) << date(1, 1, 2005)
+                                          << qsizetype(60) << QString();
+    QTest::newRow("sixty-one days of change") << monthlyPrices(62) << date(31, 12, 1999) << date(1, 2, 2005)
+                                              << qsizetype(0) << QStringLiteral("too many divisions");
+    // A list of twelve hundred rows and a century: refused before the list is looked at.
+    QTest::newRow("a century") << monthlyPrices(1200) << date(31, 12, 1999) << date(31, 12, 2099) << qsizetype(0)
+                               << QStringLiteral("period too long");
+    QTest::newRow("not forward") << monthlyPrices(12) << date(1, 6, 2000) << date(1, 6, 2000) << qsizetype(0)
+                                 << QString();
+}
+
+void InvoiceCheckTest::boundsHoldTheirLimits()
+{
+    QFETCH(QByteArray, prices);
+    QFETCH(QDate, from);
+    QFETCH(QDate, to);
+    QFETCH(qsizetype, days);
+    QFETCH(QString, beyond);
+    const Division division = divideWithinBounds(parsePriceList(prices), from, to);
+    QCOMPARE(division.days.size(), days);
+    QCOMPARE(division.beyondBounds ? describe(*division.beyondBounds) : QString(), beyond);
+    if (beyond.isEmpty() && days > 0) {
+        // Within the bounds the check is worked out.
+        const CheckResult result = checkInvoice(parsePriceList(prices), period(from, to, 0, 100, 0, 50));
+        QVERIFY2(result.ok, qPrintable(describe(result.problem)));
+        QCOMPARE(result.check.lines.size(), 2 * (days + 1));
+    }
 }
 
 void InvoiceCheckTest::divisionDays_data()

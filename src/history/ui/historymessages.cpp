@@ -48,6 +48,21 @@ QString nextBillLacks(const QList<History::Value> &missing)
         .arg(names.join(QStringLiteral(", ")));
 }
 
+QString nextBillPrices(const History::PriceOrigin &origin)
+{
+    const QString format = QStringLiteral("dd.MM.yyyy");
+    QString text = origin.priceListRow.isValid()
+                       ? QStringLiteral("Единичните цени са от реда на ценоразписа от %1")
+                             .arg(origin.priceListRow.toString(format))
+                       : QStringLiteral("Единичните цени са от последния запис на архива (%1)")
+                             .arg(origin.lastBill.toString(format));
+    if (origin.convertedFromLeva)
+        text += QStringLiteral(", превърнати от лева в евро по %1 лв. за 1 € и закръглени до 5 знака след "
+                               "десетичната запетая")
+                    .arg(Money::levaPerEuro.toString(u','));
+    return text + u'.';
+}
+
 QString noBillToStartFrom()
 {
     return QStringLiteral("В архива няма записана сметка, от която да започне новата. Запишете "

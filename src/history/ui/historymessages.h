@@ -1,6 +1,7 @@
 #pragma once
 
 #include "history/billhistory.h"
+#include "history/nextbill.h"
 
 #include <QList>
 #include <QString>
@@ -16,6 +17,9 @@ QString readAsUtf8();
 QString exportFailed(const QString &path, const FileProblem &problem);
 // "Нова сметка от последния запис" left these fields empty: the newest bill lacked them.
 QString nextBillLacks(const QList<History::Value> &missing);
+// Where "Нова сметка от последния запис" took the unit prices from, and whether it converted
+// them from leva.
+QString nextBillPrices(const History::PriceOrigin &origin);
 // The archive holds no bill to start from.
 QString noBillToStartFrom();
 

@@ -15,13 +15,13 @@ namespace History {
 
 namespace {
 
-// The unit prices of the price list's row in force today, in euro, where there is one; they
-// stand before the last bill's. Returns the prices it filled.
-QList<Value> fillPricesInForce(BillModel &bill, const QString &priceListPath)
+// The unit prices of the price list's row in force on `today`, in the currency of that day
+// (converted as the last bill's are), where there is one; they stand before the last bill's.
+// Returns the prices it filled and the row's first day.
+std::pair<QList<Value>, const Invoice::PriceRow *> fillPricesInForce(BillModel &bill, const Invoice::PriceList &list,
+                                                                     QDate today)
 {
-    Invoice::PriceListDocument document(priceListPath);
-    document.load();
-    const Invoice::PriceRow *row = document.list().inForce(QDate::currentDate());
+    const Invoice::PriceRow *row = list.inForce(today);
     if (!row)
         return {};
     const QChar point = NumericText::userLocale().decimalPoint().at(0);
@@ -29,23 +29,24 @@ QList<Value> fillPricesInForce(BillModel &bill, const QString &priceListPath)
     const std::pair<Field *, Money::Zone> prices[] = {{&bill.CD1, Money::Zone::Day},
                                                       {&bill.CN1, Money::Zone::Night}};
     for (const auto &[field, zone] : prices) {
-        if (const std::optional<Money::Decimal> euro = row->euroPrice(zone)) {
-            field->setText(euro->toString(point));
+        if (const std::optional<Money::Decimal> price =
+                carriedPrice(row->price(zone), row->currency(), Money::currencyOn(today))) {
+            field->setText(price->toString(point));
             filled << (zone == Money::Zone::Day ? Value::DayPrice : Value::NightPrice);
         }
     }
-    return filled;
+    return {filled, row};
 }
 
 } // namespace
 
 void startNextBillFromArchive(QWidget *window, BillModel &bill, const ArchiveAccess &archive,
-                              const QString &priceListPath, std::function<void()> filled)
+                              const QString &priceListPath, std::function<void()> filled, QDate today)
 {
     // The loader lives with the window: closing the window drops the command.
     ArchiveLoader *loader = archive.newLoader(window);
     QObject::connect(loader, &ArchiveLoader::loaded, window,
-                     [window, loader, &bill, priceListPath, filled = std::move(filled)](const ReadResult &read) {
+                     [window, loader, &bill, priceListPath, today, filled = std::move(filled)](const ReadResult &read) {
         loader->deleteLater();
         const QString title = QStringLiteral("Нова сметка");
         if (read.problem.failed()) {
@@ -57,13 +58,29 @@ void startNextBillFromArchive(QWidget *window, BillModel &bill, const ArchiveAcc
             Form::showMessage(window, title, HistoryMessages::noBillToStartFrom(), Form::Icon::Information);
             return;
         }
-        QList<Value> missing = startNextBill(bill, read.archive.bills.last());
-        for (const Value price : fillPricesInForce(bill, priceListPath))
-            missing.removeAll(price);
+        const QDate day = today.isValid() ? today : QDate::currentDate();
+        const Bill &last = read.archive.bills.last();
+        NextBill next = startNextBill(bill, last, day);
+        PriceOrigin origin{{}, last.date, next.convertedFromLeva};
+        Invoice::PriceListDocument prices(priceListPath);
+        prices.load();
+        const auto [fromList, row] = fillPricesInForce(bill, prices.list(), day);
+        if (row) {
+            origin.priceListRow = row->from;
+            origin.convertedFromLeva = row->currency() != Money::currencyOn(day);
+        }
+        for (const Value price : fromList)
+            next.missing.removeAll(price);
         if (filled)
             filled();
-        if (!missing.isEmpty())
-            Form::showMessage(window, title, HistoryMessages::nextBillLacks(missing), Form::Icon::Information);
+        // Prices in another currency than they were written in, or a field left empty, are said.
+        QStringList said;
+        if (!next.missing.isEmpty())
+            said << HistoryMessages::nextBillLacks(next.missing);
+        if (!said.isEmpty() || origin.convertedFromLeva)
+            said << HistoryMessages::nextBillPrices(origin);
+        if (!said.isEmpty())
+            Form::showMessage(window, title, said.join(u' '), Form::Icon::Information);
     });
     loader->load();
 }

@@ -10,6 +10,8 @@
 #include <QPageSize>
 #include <QPdfWriter>
 #include <QTextDocument>
+#include <QTextFrame>
+#include <QTextTable>
 
 namespace CheckPdf {
 
@@ -43,10 +45,11 @@ QString linesTable(const QList<Invoice::CheckLine> &lines, QChar point)
 {
     CheckLinesModel model;
     model.setLines(lines, point);
-    QString table = QStringLiteral("<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\" width=\"100%\"><tr>");
+    QString table =
+        QStringLiteral("<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\" width=\"100%\"><thead><tr>");
     for (int column = 0; column < CheckLinesModel::ColumnCount; ++column)
         table += QStringLiteral("<th>%1</th>").arg(escaped(CheckLinesModel::header(column)));
-    table += QStringLiteral("</tr>");
+    table += QStringLiteral("</tr></thead>");
     for (int row = 0; row < model.rowCount(); ++row) {
         table += QStringLiteral("<tr>");
         for (int column = 0; column < CheckLinesModel::ColumnCount; ++column) {
@@ -105,13 +108,27 @@ QString html(const Facts &facts)
     return text;
 }
 
-QByteArray render(const Facts &facts)
+std::unique_ptr<QTextDocument> document(const Facts &facts)
 {
-    QTextDocument document;
+    auto document = std::make_unique<QTextDocument>();
     QFont font(fontFamily());
     font.setPointSizeF(10);
-    document.setDefaultFont(font);
-    document.setHtml(html(facts));
+    document->setDefaultFont(font);
+    document->setHtml(html(facts));
+    // The lines' header row heads every page the table runs onto.
+    for (QTextFrame *frame : document->rootFrame()->childFrames()) {
+        if (auto *table = qobject_cast<QTextTable *>(frame)) {
+            QTextTableFormat format = table->format();
+            format.setHeaderRowCount(1);
+            table->setFormat(format);
+        }
+    }
+    return document;
+}
+
+QByteArray render(const Facts &facts)
+{
+    const std::unique_ptr<QTextDocument> printed = document(facts);
 
     QByteArray bytes;
     QBuffer buffer(&bytes);
@@ -124,7 +141,7 @@ QByteArray render(const Facts &facts)
         writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0),
                                          QPageLayout::Millimeter));
         writer.setResolution(300);
-        document.print(&writer);
+        printed->print(&writer);
     }
     buffer.close();
     return bytes;

@@ -6,6 +6,10 @@
 #include <QDate>
 #include <QString>
 
+#include <memory>
+
+class QTextDocument;
+
 // The invoice check as an A4 PDF to keep or hand in with a complaint: the period and readings,
 // the lines, the totals, the supplier's total and the difference, the rules in one paragraph,
 // the day it was made, and that it is the household's own check, not the supplier's document.
@@ -20,8 +24,10 @@ struct Facts
     QChar decimalPoint = u',';
 };
 
-// The document the PDF prints, as HTML.
+// The document the PDF prints, as HTML, and laid out for printing: the lines' table repeats
+// its header row on every page.
 QString html(const Facts &facts);
+std::unique_ptr<QTextDocument> document(const Facts &facts);
 QByteArray render(const Facts &facts);
 
 } // namespace CheckPdf

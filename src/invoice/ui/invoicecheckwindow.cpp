@@ -23,15 +23,24 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QTableView>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 using namespace Invoice;
 
 namespace {
 
 const QString datePattern = QStringLiteral("ДД.ММ.ГГГГ");
+
+// The self-readings shown at once in their scroll area, and the lines of the result table
+// that always stay in view, however many self-readings there are.
+constexpr int selfReadingsInView = 4;
+constexpr int resultLinesInView = 4;
 
 QChar decimalPoint()
 {
@@ -156,14 +165,25 @@ QGroupBox *InvoiceCheckWindow::buildReadings()
 }
 
 // A self-reading for each day the period is divided on; filled in when the dates are known.
+// They scroll in an area of their own, so the result below keeps its room.
 QGroupBox *InvoiceCheckWindow::buildSelfReadings()
 {
     m_selfGroup = new QGroupBox(QStringLiteral("Самоотчет (по желание)"), this);
     m_selfGroup->setObjectName(QStringLiteral("grpSamootchet"));
-    m_selfGrid = new QGridLayout(m_selfGroup);
+    auto *layout = new QVBoxLayout(m_selfGroup);
     m_selfNone = new QLabel(m_selfGroup);
+    m_selfNone->setObjectName(QStringLiteral("lblBezSamootchet"));
     m_selfNone->setWordWrap(true);
-    m_selfGrid->addWidget(m_selfNone, 0, 0, 1, 5);
+    m_selfScroll = new QScrollArea(m_selfGroup);
+    m_selfScroll->setObjectName(QStringLiteral("scrSamootchet"));
+    m_selfScroll->setAccessibleName(QStringLiteral("Самоотчети"));
+    m_selfScroll->setWidgetResizable(true);
+    m_selfScroll->setFrameShape(QFrame::NoFrame);
+    m_selfScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_selfScroll->setFocusPolicy(Qt::NoFocus); // Tab goes to its fields, and scrolls them into view
+    m_selfScroll->hide();
+    layout->addWidget(m_selfNone);
+    layout->addWidget(m_selfScroll);
     return m_selfGroup;
 }
 
@@ -224,6 +244,9 @@ QWidget *InvoiceCheckWindow::buildResult()
     m_table->setAlternatingRowColors(true);
     m_table->verticalHeader()->hide();
     m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    m_table->setMinimumHeight(m_table->horizontalHeader()->sizeHint().height() +
+                              resultLinesInView * m_table->verticalHeader()->defaultSectionSize() +
+                              2 * m_table->frameWidth());
     m_refusal = new QLabel(this);
     m_refusal->setObjectName(QStringLiteral("lblOtkaz"));
     m_refusal->setAccessibleName(QStringLiteral("Защо няма проверка"));
@@ -297,47 +320,64 @@ void InvoiceCheckWindow::archiveRead(const History::ReadResult &read)
     m_from->setText(InvoiceMessages::dateText(read.archive.bills.dateAt(read.archive.bills.size() - 1)));
 }
 
-QList<QDate> InvoiceCheckWindow::selfReadingDays() const
+Division InvoiceCheckWindow::selfReadingDays() const
 {
     if (m_meterChanged->isChecked())
         return {};
-    return divisionDays(m_prices, readFormDate(m_from->text()), readFormDate(m_to->text()));
+    return divideWithinBounds(m_prices, readFormDate(m_from->text()), readFormDate(m_to->text()));
 }
 
+// The rows are made on a widget not yet shown, so no row lays the others out again, and the
+// widget then takes the old one's place in the scroll area at once: the work grows with the
+// number of rows, never with its square.
 void InvoiceCheckWindow::rebuildSelfReadings()
 {
-    const QList<QDate> days = selfReadingDays();
+    const Division division = selfReadingDays();
+    const QList<QDate> &days = division.days;
     QList<QDate> shown;
     for (const SelfRow &row : std::as_const(m_selfRows))
         shown << row.date;
     if (shown == days && !m_selfRows.isEmpty())
         return;
 
-    for (const SelfRow &row : std::as_const(m_selfRows)) {
+    for (const SelfRow &row : std::as_const(m_selfRows))
         m_selfTexts[row.date] = {row.day->text(), row.night->text()};
-        delete row.label;
-        delete row.day;
-        delete row.night;
-    }
     m_selfRows.clear();
-    m_selfNone->setText(InvoiceMessages::noSelfReading(m_meterChanged->isChecked()));
+    m_selfNone->setText(division.beyondBounds ? InvoiceMessages::checkProblem(*division.beyondBounds)
+                                              : InvoiceMessages::noSelfReading(m_meterChanged->isChecked()));
     m_selfNone->setVisible(days.isEmpty());
+
+    auto *rows = new QWidget;
+    auto *grid = new QGridLayout(rows);
+    grid->setContentsMargins(0, 0, 0, 0);
     int number = 0;
     for (const QDate &date : days)
-        addSelfReading(date, ++number);
+        addSelfReading(grid, date, ++number);
+    m_selfScroll->setWidget(rows); // the rows shown before go with their widget
+    if (days.isEmpty()) {
+        m_selfScroll->hide();
+    } else {
+        const int height = rows->sizeHint().height();
+        const int inView = std::min<int>(selfReadingsInView, int(days.size()));
+        m_selfScroll->setFixedHeight(height * inView / int(days.size()));
+        m_selfScroll->setMinimumWidth(rows->minimumSizeHint().width() +
+                                      m_selfScroll->verticalScrollBar()->sizeHint().width());
+        m_selfScroll->show();
+    }
     chainTabOrder();
 }
 
-void InvoiceCheckWindow::addSelfReading(QDate date, int number)
+void InvoiceCheckWindow::addSelfReading(QGridLayout *grid, QDate date, int number)
 {
+    QWidget *rows = grid->parentWidget();
     SelfRow row;
     row.date = date;
     const QString when = InvoiceMessages::dateText(date);
-    row.label = new QLabel(QStringLiteral("Самоотчет към %1:").arg(when), m_selfGroup);
-    row.day = new QLineEdit(m_selfGroup);
+    row.label = new QLabel(QStringLiteral("Самоотчет към %1:").arg(when), rows);
+    row.day = new QLineEdit(rows);
     row.day->setObjectName(QStringLiteral("SamootchetD%1").arg(number));
     row.day->setAccessibleName(QStringLiteral("Самоотчет към %1, дневна").arg(when));
-    row.night = new QLineEdit(m_selfGroup);
+    row.night = new QLineEdit(rows);
     row.night->setObjectName(QStringLiteral("SamootchetN%1").arg(number));
     row.night->setAccessibleName(QStringLiteral("Самоотчет към %1, нощна").arg(when));
     const auto kept = m_selfTexts.value(date);
@@ -345,16 +385,12 @@ void InvoiceCheckWindow::addSelfReading(QDate date, int number)
     row.night->setText(kept.second);
     row.day->setPlaceholderText(QStringLiteral("дневна"));
     row.night->setPlaceholderText(QStringLiteral("нощна"));
-    m_selfGrid->addWidget(row.label, number, 0);
-    m_selfGrid->addWidget(row.day, number, 1);
-    m_selfGrid->addWidget(row.night, number, 2);
+    grid->addWidget(row.label, number - 1, 0);
+    grid->addWidget(row.day, number - 1, 1);
+    grid->addWidget(row.night, number - 1, 2);
     connect(row.day, &QLineEdit::textChanged, this, &InvoiceCheckWindow::recalculate);
     connect(row.night, &QLineEdit::textChanged, this, &InvoiceCheckWindow::recalculate);
     row.label->setBuddy(row.day);
-    // Shown at once, not on the next turn of the event loop, so the tab order holds them now.
-    for (QWidget *widget : {static_cast<QWidget *>(row.label), static_cast<QWidget *>(row.day),
-                            static_cast<QWidget *>(row.night)})
-        widget->setVisible(true);
     m_selfRows.append(row);
 }
 

@@ -22,6 +22,7 @@ class QLabel;
 class QLayout;
 class QLineEdit;
 class QPushButton;
+class QScrollArea;
 class QStackedWidget;
 class QTableView;
 
@@ -66,9 +67,9 @@ private:
     void addLabelled(QGridLayout *grid, int row, int column, const QString &text, QWidget *buddy);
 
     void archiveRead(const History::ReadResult &read);
-    QList<QDate> selfReadingDays() const;
+    Invoice::Division selfReadingDays() const;
     void rebuildSelfReadings();
-    void addSelfReading(QDate date, int number);
+    void addSelfReading(QGridLayout *grid, QDate date, int number);
     void chainTabOrder();
     Invoice::CheckForm form() const;
     void recalculate();
@@ -92,7 +93,7 @@ private:
     QLineEdit *m_nightOld = nullptr;
     QLineEdit *m_nightNew = nullptr;
     QGroupBox *m_selfGroup = nullptr;
-    QGridLayout *m_selfGrid = nullptr;
+    QScrollArea *m_selfScroll = nullptr;
     QLabel *m_selfNone = nullptr;
     struct SelfRow
     {

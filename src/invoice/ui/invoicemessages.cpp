@@ -89,6 +89,15 @@ QString readingName(Zone zone, Reading reading)
     return {};
 }
 
+// "999 999 999 999", grouped as the form takes readings.
+QString groupedByThrees(qint64 number)
+{
+    QString digits = QString::number(number);
+    for (qsizetype at = digits.size() - 3; at > 0; at -= 3)
+        digits.insert(at, u' ');
+    return digits;
+}
+
 QString wholeReadingWanted(const Invoice::CheckProblem &problem)
 {
     return QStringLiteral("%1 трябва да е цяло число, 0 или повече.")
@@ -159,8 +168,22 @@ QString checkProblem(const Invoice::CheckProblem &problem)
         return {};
     case CheckCause::MissingDate:
         return QStringLiteral("Попълнете датите „От“ и „До“ във вида ДД.ММ.ГГГГ.");
+    case CheckCause::DateDoesNotExist:
+        return QStringLiteral("%1 %2 не съществува: в календара няма такъв ден.")
+            .arg(problem.dateField == Invoice::DateField::From  ? QStringLiteral("Датата „От“")
+                 : problem.dateField == Invoice::DateField::To ? QStringLiteral("Датата „До“")
+                                                                : QStringLiteral("Датата на смяната на електромера"),
+                 problem.typed);
     case CheckCause::PeriodNotForward:
         return QStringLiteral("Датата „До“ трябва да е след датата „От“.");
+    case CheckCause::PeriodTooLong:
+        return QStringLiteral("Периодът е твърде дълъг: от „От“ до „До“ може да има най-много %1 години. "
+                              "Проверете датите.")
+            .arg(Invoice::longestPeriodYears);
+    case CheckCause::TooManyDivisions:
+        return QStringLiteral("В периода цената се сменя на повече от %1 дати, а проверката разделя период най-много "
+                              "на %1 дати. Проверете датите или проверете периода на части.")
+            .arg(Invoice::mostDivisionDays);
     case CheckCause::MissingReading:
         return QStringLiteral("Липсва %1.").arg(readingName(problem.zone, problem.reading));
     case CheckCause::ReadingBelowZero:
@@ -169,11 +192,17 @@ QString checkProblem(const Invoice::CheckProblem &problem)
         return wholeReadingWanted(problem) + QStringLiteral(" Въведеното не е число.");
     case CheckCause::ReadingNotWhole:
         return wholeReadingWanted(problem) + QStringLiteral(" Въведеното не е цяло число.");
+    case CheckCause::ReadingTooLarge:
+        return QStringLiteral("%1 е твърде голямо: показанието може да е най-много %2.")
+            .arg(capitalised(readingName(problem.zone, problem.reading)),
+                 groupedByThrees(Invoice::largestReading));
     case CheckCause::NewBelowOld:
         return QStringLiteral("Новото %1 показание е по-малко от старото. Ако електромерът е сменен през периода, "
                               "отбележете „Сменен електромер“ и попълнете показанията на двата електромера.")
             .arg(problem.zone == Zone::Day ? QStringLiteral("дневно") : QStringLiteral("нощно"));
     case CheckCause::MeterChangeOutsidePeriod:
+        if (!problem.date.isValid())
+            return QStringLiteral("Липсва датата на смяната на електромера.");
         return QStringLiteral("Датата на смяната на електромера (%1) трябва да е между „От“ и „До“.")
             .arg(dateText(problem.date));
     case CheckCause::MeterReadingsOutOfOrder:

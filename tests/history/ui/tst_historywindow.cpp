@@ -7,6 +7,7 @@
 #include "controls.h"
 #include "history/ui/billchart.h"
 #include "history/ui/historywindow.h"
+#include "history/ui/nextbillcommand.h"
 #include "invoice/pricelist.h"
 #include "modalanswer.h"
 #include "shellfiles.h"
@@ -573,10 +574,20 @@ void HistoryWindowTest::newBillFromTheLastEntry()
     // The archive is read on a worker thread; the window answers meanwhile.
     QTRY_COMPARE(bill.D2.text(), QStringLiteral("1300"));
     guard.stop();
-    QVERIFY2(unexpected.isEmpty(), qPrintable(unexpected));
     QCOMPARE(bill.N2.text(), QStringLiteral("650"));
-    QCOMPARE(bill.CD1.text(), QStringLiteral("0,25"));
-    QCOMPARE(bill.CN1.text(), QStringLiteral("0,1"));
+    // The bills are of 2025, in leva: a bill of today in euro has their prices converted and says so.
+    if (Money::currencyOn(QDate::currentDate()) == Money::Currency::Euro) {
+        QTRY_VERIFY(!unexpected.isEmpty());
+        QVERIFY2(unexpected.contains(QStringLiteral("превърнати от лева в евро")), qPrintable(unexpected));
+        QCOMPARE(bill.CD1.text(), QStringLiteral("0,12782"));
+        QCOMPARE(bill.CN1.text(), QStringLiteral("0,05113"));
+        // The message box closed, the window is the active one again.
+        QApplication::setActiveWindow(main);
+    } else {
+        QVERIFY2(unexpected.isEmpty(), qPrintable(unexpected));
+        QCOMPARE(bill.CD1.text(), QStringLiteral("0,25"));
+        QCOMPARE(bill.CN1.text(), QStringLiteral("0,1"));
+    }
     QCOMPARE(bill.D1.text(), QString());
     QCOMPARE(bill.Text1.text(), QString());
     QCOMPARE(bill.Res.text(), QString());
@@ -600,40 +611,61 @@ void HistoryWindowTest::newBillWithoutAnyEntryChangesNothing()
 
 void HistoryWindowTest::newBillTakesThePricesInForceToday_data()
 {
+    QTest::addColumn<QDate>("today");
     QTest::addColumn<QByteArray>("prices");
     QTest::addColumn<QString>("day");
     QTest::addColumn<QString>("night");
-    const QDate today = QDate::currentDate();
-    const QByteArray yesterday = today.addDays(-1).toString(Qt::ISODate).toLatin1();
-    const QByteArray tomorrow = today.addDays(1).toString(Qt::ISODate).toLatin1();
-    QTest::newRow("no price list") << QByteArray() << QStringLiteral("0,25") << QStringLiteral("0,1");
-    QTest::newRow("euro row in force") << QByteArray("2026-01-01;0,14;0,08\r\n" + yesterday + ";0,15;0,085\r\n")
-                                       << QStringLiteral("0,15") << QStringLiteral("0,085");
-    QTest::newRow("only a row still to come") << QByteArray(tomorrow + ";0,15;0,085\r\n") << QStringLiteral("0,25")
-                                              << QStringLiteral("0,1");
+    QTest::addColumn<QString>("said"); // the message, empty for none
+
+    const QDate in2025(2025, 12, 20);
+    const QDate in2026(2026, 1, 15);
+    const QString fromTheBill =
+        QStringLiteral("Единичните цени са от последния запис на архива (06.03.2025), превърнати от лева в евро по "
+                       "1,95583 лв. за 1 € и закръглени до 5 знака след десетичната запетая.");
+    // The last bill's 0,25 лв. is 0,12782 €, its 0,1 лв. 0,05113 €, whatever kept the price list from giving a price.
+    QTest::newRow("no price list, a bill of 2025") << in2025 << QByteArray() << QStringLiteral("0,25")
+                                                   << QStringLiteral("0,1") << QString();
+    QTest::newRow("no price list, a bill of 2026") << in2026 << QByteArray() << QStringLiteral("0,12782")
+                                                   << QStringLiteral("0,05113") << fromTheBill;
+    QTest::newRow("a price list that cannot be read")
+        << in2026 << QByteArray(1024 * 1024 + 1, 'x') << QStringLiteral("0,12782") << QStringLiteral("0,05113")
+        << fromTheBill;
+    QTest::newRow("only a row still to come") << in2026 << QByteArray("2027-01-01;0,15;0,085\r\n")
+                                              << QStringLiteral("0,12782") << QStringLiteral("0,05113") << fromTheBill;
+    QTest::newRow("euro row in force") << in2026 << QByteArray("2026-01-01;0,14;0,08\r\n2026-01-14;0,15;0,085\r\n")
+                                       << QStringLiteral("0,15") << QStringLiteral("0,085") << QString();
     // A leva row still in force is converted: 0,27 лв. is 0,13805 €, 0,16 лв. 0,08181 €.
-    const bool euroToday = Money::currencyOn(today) == Money::Currency::Euro;
-    QTest::newRow("leva row in force") << QByteArray("2025-07-01;0,27;0,16\r\n")
-                                       << (euroToday ? QStringLiteral("0,13805") : QStringLiteral("0,27"))
-                                       << (euroToday ? QStringLiteral("0,08181") : QStringLiteral("0,16"));
+    QTest::newRow("leva row in force, a bill of 2026")
+        << in2026 << QByteArray("2025-07-01;0,27;0,16\r\n") << QStringLiteral("0,13805") << QStringLiteral("0,08181")
+        << QStringLiteral("Единичните цени са от реда на ценоразписа от 01.07.2025, превърнати от лева в евро по "
+                          "1,95583 лв. за 1 € и закръглени до 5 знака след десетичната запетая.");
+    QTest::newRow("leva row in force, a bill of 2025") << in2025 << QByteArray("2025-07-01;0,27;0,16\r\n")
+                                                       << QStringLiteral("0,27") << QStringLiteral("0,16") << QString();
 }
 
 void HistoryWindowTest::newBillTakesThePricesInForceToday()
 {
+    QFETCH(QDate, today);
     QFETCH(QByteArray, prices);
     QFETCH(QString, day);
     QFETCH(QString, night);
+    QFETCH(QString, said);
     writeArchive(archiveOf(threeBills));
     if (!prices.isEmpty())
         writeAll(m_shell->files().priceList, prices);
     CalcWindow *main = m_shell->showMain();
     BillModel &bill = main->bill();
     MessageLog messages;
-    main->findChild<QAction *>(QStringLiteral("mnuNova"))->trigger();
+    History::startNextBillFromArchive(main, bill, m_shell->archive(), m_shell->files().priceList, {}, today);
     QTRY_COMPARE(bill.D2.text(), QStringLiteral("1300"));
     QCOMPARE(bill.CD1.text(), day);
     QCOMPARE(bill.CN1.text(), night);
-    QVERIFY(messages.messages.isEmpty());
+    if (said.isEmpty()) {
+        QVERIFY(messages.messages.isEmpty());
+    } else {
+        QCOMPARE(messages.messages.size(), 1);
+        QCOMPARE(messages.messages.first().text, said);
+    }
 }
 
 void HistoryWindowTest::meterChangeIsMarkedAndDrawsNoBar()

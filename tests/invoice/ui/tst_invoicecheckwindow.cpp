@@ -13,11 +13,13 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollArea>
 #include <QStandardPaths>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -39,6 +41,23 @@ const Typing juneToJuly{{QStringLiteral("OtData"), QStringLiteral("10.06.2026")}
                         {QStringLiteral("DNovo"), QStringLiteral("1300")},
                         {QStringLiteral("NStaro"), QStringLiteral("500")},
                         {QStringLiteral("NNovo"), QStringLiteral("650")}};
+
+// `count` rows, one on the first of each month from January 2000.
+QByteArray monthlyPrices(int count)
+{
+    QByteArray list;
+    for (int i = 0; i < count; ++i)
+        list += QDate(2000, 1, 1).addMonths(i).toString(Qt::ISODate).toLatin1() + ";0,2;0,1\r\n";
+    return list;
+}
+
+// A period from 31.12.1999 to `to`, day 0 → 6000, night 0 → 3000.
+Typing fromTheMillennium(const QString &to)
+{
+    return {{QStringLiteral("OtData"), QStringLiteral("31.12.1999")}, {QStringLiteral("DoData"), to},
+            {QStringLiteral("DStaro"), QStringLiteral("0")},          {QStringLiteral("DNovo"), QStringLiteral("6000")},
+            {QStringLiteral("NStaro"), QStringLiteral("0")},          {QStringLiteral("NNovo"), QStringLiteral("3000")}};
+}
 
 using Cells = std::initializer_list<const char *>;
 
@@ -86,8 +105,14 @@ private slots:
     void meterChangeAddsBothMetersConsumption();
     void refusalsTakeThePlaceOfTheTable_data();
     void refusalsTakeThePlaceOfTheTable();
+    void meterChangeWithoutItsDateSaysSo();
+    void selfReadingsAreBoundedAndScroll_data();
+    void selfReadingsAreBoundedAndScroll();
+    void supplierTotalIsJudgedAsShown_data();
+    void supplierTotalIsJudgedAsShown();
     void pricesStoredInThePriceListWindowCount();
     void pdfHoldsTheCheckAsText();
+    void pdfRepeatsTheTableHeaderOnEveryPage();
     void pdfProposedInTheDocumentsFolder();
     void pdfNeverReplacesTheArchiveOrThePriceList_data();
     void pdfNeverReplacesTheArchiveOrThePriceList();
@@ -399,6 +424,18 @@ void InvoiceCheckWindowTest::refusalsTakeThePlaceOfTheTable_data()
     QTest::newRow("reading with a fraction")
         << prices2026 << juneToJuly + Typing{{QStringLiteral("NNovo"), QStringLiteral("650,5")}}
         << QStringLiteral("Новото нощно показание трябва да е цяло число, 0 или повече. Въведеното не е цяло число.");
+    QTest::newRow("a day February 2025 lacks")
+        << prices2026 << juneToJuly + Typing{{QStringLiteral("OtData"), QStringLiteral("29.02.2025")}}
+        << QStringLiteral("Датата „От“ 29.02.2025 не съществува: в календара няма такъв ден.");
+    QTest::newRow("a day April lacks, with a reading no number")
+        << prices2026
+        << juneToJuly + Typing{{QStringLiteral("DoData"), QStringLiteral("31.04.2027")},
+                               {QStringLiteral("DStaro"), QStringLiteral("хиляда")}}
+        << QStringLiteral("Датата „До“ 31.04.2027 не съществува: в календара няма такъв ден.");
+    QTest::newRow("reading beyond what is worked out exactly")
+        << prices2026 << juneToJuly + Typing{{QStringLiteral("DStaro"), QStringLiteral("9223372036854775807")}}
+        << QStringLiteral("Старото дневно показание е твърде голямо: показанието може да е най-много "
+                          "999 999 999 999.");
     QTest::newRow("self-reading above the new reading")
         << prices2026 << juneToJuly + Typing{{QStringLiteral("SamootchetD1"), QStringLiteral("1301")}}
         << QStringLiteral("Самоотчетът към 01.07.2026: дневното показание трябва да е между старото и новото");
@@ -427,6 +464,106 @@ void InvoiceCheckWindowTest::refusalsTakeThePlaceOfTheTable()
     QVERIFY(!QFile::exists(m_dir->filePath(QStringLiteral("refused.pdf"))));
 }
 
+void InvoiceCheckWindowTest::meterChangeWithoutItsDateSaysSo()
+{
+    writeAll(m_shell->files().priceList, prices2026);
+    open();
+    type(juneToJuly);
+    QTest::keyClick(control<QCheckBox>(m_window, "chkSmyana"), Qt::Key_Space);
+    type({{QStringLiteral("SmyanaDStar"), QStringLiteral("1100")},
+          {QStringLiteral("SmyanaDNov"), QStringLiteral("0")},
+          {QStringLiteral("SmyanaNStar"), QStringLiteral("560")},
+          {QStringLiteral("SmyanaNNov"), QStringLiteral("0")}});
+    QCOMPARE(refusal(), QStringLiteral("Липсва датата на смяната на електромера."));
+    type({{QStringLiteral("SmyanaData"), QStringLiteral("30.02.2026")}});
+    QCOMPARE(refusal(), QStringLiteral("Датата на смяната на електромера 30.02.2026 не съществува: в календара "
+                                       "няма такъв ден."));
+}
+
+void InvoiceCheckWindowTest::selfReadingsAreBoundedAndScroll_data()
+{
+    QTest::addColumn<int>("rows");   // monthly rows of the price list from 1 January 2000
+    QTest::addColumn<QString>("to"); // "От" is 31.12.1999
+    QTest::addColumn<int>("selfReadings");
+    QTest::addColumn<QString>("said"); // the refusal, empty for a check
+
+    const QString tooLong = QStringLiteral("Периодът е твърде дълъг: от „От“ до „До“ може да има най-много 10 години. "
+                                           "Проверете датите.");
+    const QString tooManyDays = QStringLiteral("В периода цената се сменя на повече от 60 дати, а проверката разделя "
+                                               "период най-много на 60 дати. Проверете датите или проверете "
+                                               "периода на части.");
+    QTest::newRow("a century of twelve hundred rows") << 1200 << QStringLiteral("31.12.2099") << 0 << tooLong;
+    QTest::newRow("sixty-one days of change") << 1200 << QStringLiteral("01.02.2005") << 0 << tooManyDays;
+    QTest::newRow("sixty days of change") << 1200 << QStringLiteral("01.01.2005") << 60 << QString();
+    QTest::newRow("eleven days of change") << 1200 << QStringLiteral("01.12.2000") << 11 << QString();
+}
+
+void InvoiceCheckWindowTest::selfReadingsAreBoundedAndScroll()
+{
+    QFETCH(int, rows);
+    QFETCH(QString, to);
+    QFETCH(int, selfReadings);
+    QFETCH(QString, said);
+    writeAll(m_shell->files().priceList, monthlyPrices(rows));
+    open();
+    const int heightBefore = m_window->sizeHint().height();
+    type(fromTheMillennium(to));
+    QCOMPARE(m_window->findChildren<QLineEdit *>(QRegularExpression(QStringLiteral("^SamootchetD"))).size(),
+             selfReadings);
+    if (!said.isEmpty()) {
+        QCOMPARE(refusal(), said);
+        QCOMPARE(control<QLabel>(m_window, "lblBezSamootchet")->text(), said);
+        QVERIFY(!table()->isVisible());
+    } else {
+        QVERIFY2(table()->isVisible(), qPrintable(refusal()));
+        QCOMPARE(rowCount(), 2 * (selfReadings + 1));
+        // The self-readings scroll in an area of their own; the last is scrolled to by Tab.
+        auto *scroll = control<QScrollArea>(m_window, "scrSamootchet");
+        QLineEdit *last = control<QLineEdit>(m_window, QStringLiteral("SamootchetN%1").arg(selfReadings).toLatin1().constData());
+        QVERIFY(scroll->widget()->isAncestorOf(last));
+        control(m_window, QStringLiteral("SamootchetD%1").arg(selfReadings).toLatin1().constData())->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), last);
+        QVERIFY(scroll->viewport()->rect().contains(last->geometry().translated(scroll->widget()->pos())));
+        QVERIFY2(table()->height() >= 4 * table()->verticalHeader()->defaultSectionSize(),
+                 qPrintable(QString::number(table()->height())));
+    }
+    // The result keeps its room: the window grows by a few self-readings at most.
+    QVERIFY2(m_window->sizeHint().height() < heightBefore + 300,
+             qPrintable(QString::number(m_window->sizeHint().height() - heightBefore)));
+}
+
+void InvoiceCheckWindowTest::supplierTotalIsJudgedAsShown_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("said");
+    // The price with VAT is 55,25 €: a verdict names the amount it was made on.
+    QTest::newRow("two cents and a tenth") << QStringLiteral("55,271")
+                                           << QStringLiteral("съвпада с изчисленото (разлика от закръгляне 0,02 €)");
+    QTest::newRow("two cents") << QStringLiteral("55,27")
+                               << QStringLiteral("съвпада с изчисленото (разлика от закръгляне 0,02 €)");
+    QTest::newRow("two and a half cents") << QStringLiteral("55,275") << QStringLiteral("фактурата е с 0,03 € повече");
+    QTest::newRow("two cents and a tenth less")
+        << QStringLiteral("55,229") << QStringLiteral("съвпада с изчисленото (разлика от закръгляне 0,02 €)");
+    QTest::newRow("below half a cent") << QStringLiteral("55,254") << QStringLiteral("съвпада с изчисленото");
+    QTest::newRow("the euro sign after a blank") << QStringLiteral("55,30 €")
+                                                 << QStringLiteral("фактурата е с 0,05 € повече");
+    QTest::newRow("the euro sign close") << QStringLiteral("55,30€") << QStringLiteral("фактурата е с 0,05 € повече");
+    QTest::newRow("leva in a check in euro") << QStringLiteral("55,30 лв.")
+                                             << QStringLiteral("сумата по фактура не е число");
+}
+
+void InvoiceCheckWindowTest::supplierTotalIsJudgedAsShown()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, said);
+    writeAll(m_shell->files().priceList, prices2026);
+    open();
+    type(juneToJuly + Typing{{QStringLiteral("Faktura"), typed}});
+    QCOMPARE(text("SumaDDS"), QStringLiteral("55,25"));
+    QCOMPARE(text("Razlika"), said);
+}
+
 void InvoiceCheckWindowTest::pricesStoredInThePriceListWindowCount()
 {
     writeAll(m_shell->files().priceList, "2026-07-01;0,15;0,085\r\n");
@@ -442,10 +579,14 @@ void InvoiceCheckWindowTest::pricesStoredInThePriceListWindowCount()
 namespace {
 
 // The text of a PDF as poppler reads it.
-QString pdfText(const QString &path)
+// The PDF's text, or only that of one page (counted from 1).
+QString pdfText(const QString &path, int page = 0)
 {
     QProcess process;
-    process.start(QStringLiteral("pdftotext"), {QStringLiteral("-enc"), QStringLiteral("UTF-8"), path, QStringLiteral("-")});
+    QStringList arguments{QStringLiteral("-enc"), QStringLiteral("UTF-8")};
+    if (page > 0)
+        arguments << QStringLiteral("-f") << QString::number(page) << QStringLiteral("-l") << QString::number(page);
+    process.start(QStringLiteral("pdftotext"), arguments + QStringList{path, QStringLiteral("-")});
     if (!process.waitForFinished(30000) || process.exitCode() != 0)
         return QStringLiteral("<pdftotext failed: %1>").arg(QString::fromLocal8Bit(process.readAllStandardError()));
     return QString::fromUtf8(process.readAllStandardOutput());
@@ -486,6 +627,37 @@ void InvoiceCheckWindowTest::pdfHoldsTheCheckAsText()
           QStringLiteral("Това не е документ на доставчика"),
           QStringLiteral("Изготвено на ") + QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy"))})
         QVERIFY2(text.contains(expected), qPrintable(expected + QStringLiteral(" not in: ") + text));
+#endif
+}
+
+void InvoiceCheckWindowTest::pdfRepeatsTheTableHeaderOnEveryPage()
+{
+    // Sixty days of change in five years: 122 lines, more than a page holds.
+    writeAll(m_shell->files().priceList, monthlyPrices(61));
+    open();
+    type(fromTheMillennium(QStringLiteral("01.01.2005")));
+    QCOMPARE(rowCount(), 122);
+    const QString path = m_dir->filePath(QStringLiteral("long.pdf"));
+    QVERIFY(m_window->writePdf(path));
+    const int pages = pageCount(readAll(path));
+    QVERIFY2(pages >= 2, qPrintable(QString::number(pages)));
+#ifdef Q_OS_WIN
+    QSKIP("poppler's pdftotext is read on the Linux run");
+#else
+    QVERIFY2(!QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty(),
+             "pdftotext is missing: scripts/debian-packages.txt installs poppler-utils");
+    // Every page the lines run onto starts them under the header; the last page may hold
+    // only the totals and the rules.
+    const QString zone = table()->model()->headerData(0, Qt::Horizontal).toString();
+    const QString lastColumn =
+        table()->model()->headerData(table()->model()->columnCount() - 1, Qt::Horizontal).toString();
+    for (int page = 1; page <= pages; ++page) {
+        const QString text = pdfText(path, page).simplified();
+        if (!text.contains(QStringLiteral("дневна")) && !text.contains(QStringLiteral("нощна")))
+            continue;
+        QVERIFY2(text.count(zone) == 1 && text.contains(lastColumn.simplified().section(u' ', 0, 0)),
+                 qPrintable(QStringLiteral("page %1: %2").arg(page).arg(text.left(300))));
+    }
 #endif
 }
 
