@@ -13,12 +13,14 @@
 #include "shellfiles.h"
 #include "testfiles.h"
 #include "typing.h"
+#include "widgets/storeretry.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QLockFile>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -51,6 +53,8 @@ private slots:
     void closingTheMainWindowClosesEveryWindow();
     void aWindowTheUserKeepsKeepsEveryWindow_data();
     void aWindowTheUserKeepsKeepsEveryWindow();
+    void closingThePriceListWhileItsStoreWaitsAsksFirst_data();
+    void closingThePriceListWhileItsStoreWaitsAsksFirst();
     void pricesStoredInThePriceListReachAnOpenCheck();
     void windowsGoWithTheShell();
     void twoShellsKeepTheirOwnWindows_data();
@@ -281,6 +285,49 @@ void ShellTest::aWindowTheUserKeepsKeepsEveryWindow()
     auto *save = qobject_cast<SaveWindow *>(windows.at(5).data());
     QVERIFY(save->holdsUnstored());
     QCOMPARE(m_shell->find<SaveWindow>(), save);
+}
+
+void ShellTest::closingThePriceListWhileItsStoreWaitsAsksFirst_data()
+{
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<bool>("stored");
+    QTest::newRow("stay and store") << u"Не"_s << true;
+    QTest::newRow("close without storing") << u"Да"_s << false;
+}
+
+// A store of the price list that waits for another copy is given up only when the user agrees.
+void ShellTest::closingThePriceListWhileItsStoreWaitsAsksFirst()
+{
+    QFETCH(QString, answer);
+    QFETCH(bool, stored);
+    const QByteArray before("2026-07-01;0,15;0,085\r\n");
+    writeAll(m_shell->files().priceList, before);
+    PriceListWindow *prices = m_shell->showPriceList();
+    QVERIFY(QTest::qWaitForWindowExposed(prices));
+    QApplication::setActiveWindow(prices);
+    QVERIFY(typeIntoCell(control<QTableWidget>(prices, "tblCeni"), 0, PriceListWindow::From, u"01.06.2026"_s));
+    QLockFile other(m_shell->files().priceList + u".lock"_s);
+    QVERIFY(other.tryLock(0));
+    auto *store = control<QPushButton>(prices, "cmdZapishi");
+    QTest::mouseClick(store, Qt::LeftButton);
+    QTRY_COMPARE(store->text(), StoreRetry::waitingCaption());
+
+    QPointer<PriceListWindow> window = prices;
+    {
+        Answers answers({answer});
+        prices->close();
+        QCOMPARE(answers.asked, QStringList{pricesUnstored});
+    }
+    if (!stored)
+        QTRY_VERIFY(window.isNull());
+    other.unlock();
+    if (stored) {
+        QTRY_VERIFY(readAll(m_shell->files().priceList).contains("2026-06-01"));
+        QVERIFY(window && window->isVisible());
+    } else {
+        QTest::qWait(200);
+        QCOMPARE(readAll(m_shell->files().priceList), before);
+    }
 }
 
 void ShellTest::pricesStoredInThePriceListReachAnOpenCheck()

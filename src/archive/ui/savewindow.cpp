@@ -21,6 +21,8 @@
 #include <QTextDocument>
 #include <QThread>
 
+#include <algorithm>
+
 using Form::twips;
 
 namespace {
@@ -66,8 +68,11 @@ constexpr qsizetype longestShownParagraph = 4096;
 
 // The archive text as the field shows it: every line end a paragraph break, and a line longer
 // than longestShownParagraph broken after a blank in its second half (or, with none there, at
-// that length), so the field never has a long paragraph to lay out.
-QString shownText(QStringView text)
+// that length), so the field never has a long paragraph to lay out. With joinLines, the lines of
+// a paragraph shorter than half of that are joined by line separators instead, so that a large
+// archive makes few paragraphs: a text field keeps a layout for each one it has laid out, and
+// lays all of them out again when its width is set.
+QString shownText(QStringView text, bool joinLines = false)
 {
     QString shown;
     shown.reserve(text.size() + text.size() / longestShownParagraph + 1);
@@ -76,13 +81,23 @@ QString shownText(QStringView text)
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text[i];
         if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
-            paragraph = i + 1;
+            const qsizetype next = c == QLatin1Char('\r') && i + 1 < text.size() && text[i + 1] == QLatin1Char('\n')
+                                       ? i + 2
+                                       : i + 1;
+            if (joinLines && i - paragraph < longestShownParagraph / 2) {
+                shown += text.sliced(copied, i - copied);
+                shown += QChar(QChar::LineSeparator);
+                copied = next;
+            } else {
+                paragraph = next;
+            }
+            i = next - 1;
             continue;
         }
         if (i - paragraph < longestShownParagraph)
             continue;
         qsizetype cut = i;
-        for (qsizetype j = i; j > paragraph + longestShownParagraph / 2; --j) {
+        for (qsizetype j = i; j > std::max(paragraph + longestShownParagraph / 2, copied); --j) {
             if (text[j - 1] == QLatin1Char(' ')) {
                 cut = j;
                 break;
@@ -116,7 +131,11 @@ QTextDocument *shownDocument(QStringView text, const QFont &font)
             const qsizetype lineEnd = text.indexOf(QLatin1Char('\n'), from + piece);
             to = lineEnd < 0 ? text.size() : lineEnd + 1;
         }
-        cursor.insertText(shownText(text.sliced(from, to - from)));
+        QString shown = shownText(text.sliced(from, to - from), true);
+        // A piece ends a paragraph, so the next one starts its own as shownText counts it.
+        if (to < text.size() && shown.endsWith(QChar(QChar::LineSeparator)))
+            shown.back() = QLatin1Char('\n');
+        cursor.insertText(shown);
         from = to;
     }
     return document;
@@ -195,10 +214,7 @@ void SaveWindow::loaded()
     m_archive = std::move(loaded->archive);
     QTextDocument *shown = loaded->shown.release();
     shown->setParent(m_saves);
-    QTextDocument *empty = m_saves->document();
     m_saves->setDocument(shown);
-    if (empty->parent() == m_saves)
-        delete empty;
     m_add->setEnabled(true);
     if (!loaded->result.ok)
         Form::showMessage(this, QStringLiteral("Грешка"),

@@ -96,6 +96,7 @@ private slots:
     void readOnlyArchiveIsReportedInBulgarian();
     void longLineIsShownInShortParagraphsAndStoredWhole_data();
     void longLineIsShownInShortParagraphsAndStoredWhole();
+    void manyLinesAreShownInFewParagraphs();
 
 private:
     template <typename T>
@@ -385,6 +386,8 @@ void SaveWindowTest::storeWaitsForAnotherCopyWithoutFreezing()
     QTRY_VERIFY(answered);
     QTRY_COMPARE(readAll(archivePath()),
                  before.chopped(3) + QByteArray("\r\n\r\n05 3  2024 | \xd1\xec\xe5\xf2\xea\xe0 **********\"\r\n"));
+    // The worker wrote the file; its result reaches the window from the event loop.
+    QTRY_VERIFY(!m_window->isStoring());
     QCOMPARE(store->text(), QStringLiteral("ЗАПИШИ"));
     QVERIFY(store->isEnabled());
     QVERIFY(store->hasFocus());
@@ -848,6 +851,32 @@ void SaveWindowTest::longLineIsShownInShortParagraphsAndStoredWhole()
     // The file gets the line whole: the breaks are only in the view.
     QCOMPARE(readAll(archivePath()), ArchiveFile::serialise(line + QStringLiteral("\r\n\r\n05 3  2024 | S **********")));
     QCOMPARE(saves->document()->lastBlock().text(), QStringLiteral("05 3  2024 | S **********"));
+}
+
+// A large archive is shown in paragraphs of many lines each, so that the text field keeps a few
+// layouts rather than one for each line; the field's text is the archive's line for line.
+void SaveWindowTest::manyLinesAreShownInFewParagraphs()
+{
+    QString archive;
+    for (int i = 0; i < 3000; ++i)
+        archive += QStringLiteral("\r\n\r\n%1 1  2020 | запис %2 **********").arg(i % 28 + 1, 2, 10, QLatin1Char('0')).arg(i);
+    archive += QStringLiteral("\rсамо CR\nсамо LF");
+    writeAll(archivePath(), ArchiveFile::serialise(archive));
+    open();
+    auto *saves = control<QPlainTextEdit>("txtSaves");
+    QCOMPARE(saves->toPlainText(), shownAs(archive));
+    const int lines = int(shownAs(archive).count(QLatin1Char('\n'))) + 1;
+    QVERIFY2(saves->document()->blockCount() * 50 < lines, qPrintable(QString::number(saves->document()->blockCount())));
+    for (QTextBlock block = saves->document()->begin(); block.isValid(); block = block.next())
+        QVERIFY(block.length() - 1 <= 4096);
+
+    m_window->setSummary(QStringLiteral("S"));
+    chooseDate(QStringLiteral("05"), QStringLiteral("3"), QStringLiteral("2024"));
+    click("Command2");
+    click("Command1");
+    QVERIFY(m_log->messages.isEmpty());
+    QCOMPARE(readAll(archivePath()), ArchiveFile::serialise(archive + QStringLiteral("\r\n\r\n05 3  2024 | S **********")));
+    QCOMPARE(saves->toPlainText(), shownAs(archive + QStringLiteral("\r\n\r\n05 3  2024 | S **********")));
 }
 
 QTEST_MAIN(SaveWindowTest)
