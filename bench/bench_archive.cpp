@@ -102,6 +102,9 @@ std::unique_ptr<SaveWindow> openWindow(Archive &archive)
     auto window = std::make_unique<SaveWindow>(archive.access);
     window->setSummary(entry(7));
     window->show();
+    // The archive is read on a worker thread; the window is open once it shows it.
+    while (window->isLoading())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
     QCoreApplication::processEvents();
     return window;
 }
@@ -179,7 +182,9 @@ void BM_Store(benchmark::State &state)
     QPushButton *store = window->findChild<QPushButton *>(QStringLiteral("Command1"));
     for (auto _ : state) {
         store->click();
-        QCoreApplication::processEvents();
+        // Written on a worker thread, the store is done when its result is back.
+        while (window->isStoring())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
     }
     describe(state, archive);
 }

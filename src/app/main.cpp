@@ -23,6 +23,8 @@ int main(int argc, char *argv[])
     QGuiApplication::setDesktopFileName(QStringLiteral(SMETKA_APP_ID));
     Startup::installBulgarianTranslations(app);
     Shell shell(Shell::installedFiles());
+    // The program ends when the user ends it, with the main window, whatever else is open.
+    QObject::connect(&shell, &Shell::ended, &app, &QCoreApplication::quit, Qt::QueuedConnection);
     shell.start();
     return QApplication::exec();
 }

@@ -13,6 +13,9 @@
 #include "invoice/ui/pricelistwindow.h"
 #include "widgets/windowlifetime.h"
 
+#include <QEvent>
+
+#include <type_traits>
 #include <utility>
 
 Shell::Files Shell::installedFiles()
@@ -62,7 +65,50 @@ CalcWindow *Shell::showMain()
         connect(main, &CalcWindow::invoiceCheckAsked, this, [this, main] { showInvoiceCheck(main); });
         connect(main, &CalcWindow::applianceAsked, this, &Shell::showAppliance);
         connect(main, &CalcWindow::helpAsked, this, &Shell::showHelp);
+        main->installEventFilter(this);
     });
+}
+
+bool Shell::closeOthers()
+{
+    QList<QWidget *> open;
+    const auto collect = [&open](auto &window) {
+        if constexpr (!std::is_same_v<std::decay_t<decltype(window)>, QPointer<CalcWindow>>) {
+            if (QWidget *shown = Windows::find(window))
+                open << shown;
+        }
+    };
+    std::apply([&collect](auto &...windows) { (collect(windows), ...); }, m_windows);
+
+    // Each window is asked as it closes, but only hidden until all have agreed: one the user
+    // keeps brings back the others as they were, and nothing closes.
+    QList<QWidget *> hidden;
+    for (QWidget *window : std::as_const(open)) {
+        window->setAttribute(Qt::WA_DeleteOnClose, false);
+        const bool closed = window->close();
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        if (!closed) {
+            for (QWidget *back : std::as_const(hidden))
+                back->show();
+            return false;
+        }
+        hidden << window;
+    }
+    for (QWidget *window : std::as_const(hidden))
+        window->deleteLater();
+    return true;
+}
+
+bool Shell::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::Close || watched != find<CalcWindow>())
+        return QObject::eventFilter(watched, event);
+    if (!closeOthers()) {
+        event->ignore();
+        return true;
+    }
+    emit ended();
+    return false;
 }
 
 SaveWindow *Shell::showSave()

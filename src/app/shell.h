@@ -65,8 +65,20 @@ public:
         return Windows::find(std::get<QPointer<Window>>(m_windows));
     }
 
+    // Closes every window but the main one, each asking first when it holds something not
+    // stored; false, with every window still open, when the user kept one.
+    bool closeOthers();
+
     const Files &files() const { return m_files; }
     History::ArchiveAccess &archive() { return m_archive; }
+
+signals:
+    // The user ended the program: every window is closed.
+    void ended();
+
+protected:
+    // Closing the main window ends the program: the other windows are closed first.
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     template <typename Window>

@@ -97,12 +97,23 @@ Record parseUtf8(QByteArrayView bytes)
 
 QByteArray serialise(QStringView text)
 {
-    // Only U+0022 encodes to 0x22, so replacing the byte replaces exactly the quotes.
-    QByteArray body = Cp1251::encode(text);
-    body.replace('"', '\x94');
+    // Encoded a piece at a time into the one array, so that a large archive is never held twice
+    // in bytes. Only U+0022 encodes to 0x22, so replacing the byte replaces exactly the quotes.
+    constexpr qsizetype piece = qsizetype{1} << 20;
     QByteArray bytes;
-    bytes.reserve(body.size() + 4);
-    bytes.append('"').append(body).append('"').append("\r\n");
+    bytes.reserve(text.size() + 4);
+    bytes.append('"');
+    for (qsizetype from = 0; from < text.size();) {
+        qsizetype to = std::min(text.size(), from + piece);
+        // A surrogate pair stays whole: the code page turns it into one "?".
+        if (to < text.size() && text[to - 1].isHighSurrogate())
+            --to;
+        QByteArray body = Cp1251::encode(text.sliced(from, to - from));
+        body.replace('"', '\x94');
+        bytes.append(body);
+        from = to;
+    }
+    bytes.append('"').append("\r\n");
     return bytes;
 }
 

@@ -15,13 +15,16 @@ ArchiveLoader *ArchiveAccess::newLoader(QObject *parent) const
     return new ArchiveLoader(m_path, parent);
 }
 
-ArchiveDocument::StoreResult ArchiveAccess::tryStore(ArchiveDocument &document)
+ArchiveDocument::StoreResult ArchiveAccess::tryStore(ArchiveDocument &document) const
 {
     Q_ASSERT(document.filePath() == m_path);
-    ArchiveDocument::StoreResult result = document.tryStore();
+    return document.tryStore();
+}
+
+void ArchiveAccess::stored(const ArchiveDocument::StoreResult &result)
+{
     if (result.ok)
         emit changed();
-    return result;
 }
 
 } // namespace History

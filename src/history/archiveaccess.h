@@ -30,9 +30,12 @@ public:
     // The archive as text, for the window that appends to it; not yet read.
     ArchiveDocument newDocument() const { return ArchiveDocument(m_path); }
 
-    // Stores the document without waiting for another copy's lock (the result is then busy);
-    // a store that wrote the file is announced by changed().
-    ArchiveDocument::StoreResult tryStore(ArchiveDocument &document);
+    // Stores the document without waiting for another copy's lock (the result is then busy).
+    // It may run on a worker thread, so that a large archive holds no window up; its result
+    // then goes to stored() on the thread of the access.
+    ArchiveDocument::StoreResult tryStore(ArchiveDocument &document) const;
+    // Announces a store that wrote the file by changed().
+    void stored(const ArchiveDocument::StoreResult &result);
 
 signals:
     // This program has just written the archive.

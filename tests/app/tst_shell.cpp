@@ -5,6 +5,7 @@
 #include "archive/ui/savewindow.h"
 #include "bill/ui/calcwindow.h"
 #include "controls.h"
+#include "modalanswer.h"
 #include "help/ui/helpwindow.h"
 #include "history/ui/historywindow.h"
 #include "invoice/ui/invoicecheckwindow.h"
@@ -12,14 +13,19 @@
 #include "shellfiles.h"
 #include "testfiles.h"
 #include "typing.h"
+#include "widgets/storeretry.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
+#include <QComboBox>
 #include <QLineEdit>
+#include <QLockFile>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QSignalSpy>
+#include <QTableWidget>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -43,7 +49,12 @@ private slots:
     void saveOpensArchiveWindowWithSummary();
     void applianceMenuOpensOneCalculator();
     void helpOpensOnceWithTheShellsDocument();
-    void otherWindowsOutliveTheMainWindow();
+    void closingTheMainWindowClosesEveryWindow_data();
+    void closingTheMainWindowClosesEveryWindow();
+    void aWindowTheUserKeepsKeepsEveryWindow_data();
+    void aWindowTheUserKeepsKeepsEveryWindow();
+    void closingThePriceListWhileItsStoreWaitsAsksFirst_data();
+    void closingThePriceListWhileItsStoreWaitsAsksFirst();
     void pricesStoredInThePriceListReachAnOpenCheck();
     void windowsGoWithTheShell();
     void twoShellsKeepTheirOwnWindows_data();
@@ -58,6 +69,9 @@ private:
         typeKeys(edit, text);
     }
     QAction *menuItem(const char *name) { return control<QAction>(m_main, name); }
+    // Opens the other windows, with an entry added in the archive window and a price typed in
+    // the price list when unstored, and returns them all, the main window last.
+    QList<QPointer<QWidget>> openEveryWindow(bool unstored);
 
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<Shell> m_shell;
@@ -133,16 +147,187 @@ void ShellTest::helpOpensOnceWithTheShellsDocument()
     QCOMPARE(std::count_if(all.begin(), all.end(), [](QWidget *w) { return qobject_cast<HelpWindow *>(w); }), 1);
 }
 
-void ShellTest::otherWindowsOutliveTheMainWindow()
+namespace {
+
+// Answers the message boxes in turn with the buttons given, "Да" once they run out, and keeps
+// the questions asked.
+class Answers : public Presenter
 {
-    QTest::mouseClick(control<QPushButton>(m_main, "Command2"), Qt::LeftButton);
-    QPointer<SaveWindow> save = m_shell->find<SaveWindow>();
-    QVERIFY(save);
-    QPointer<CalcWindow> calc = m_main;
-    m_main->close();
-    QTRY_VERIFY(calc.isNull());
-    QVERIFY(!save.isNull());
-    QVERIFY(save->isVisible());
+public:
+    explicit Answers(QStringList press) : m_press(std::move(press)) {}
+    QStringList asked;
+
+    void present(QMessageBox &box) override
+    {
+        asked << box.text();
+        answer(box, m_press.isEmpty() ? u"Да"_s : m_press.takeFirst());
+    }
+
+private:
+    QStringList m_press;
+};
+
+const QString reallyQuit = u"Наистина ли искате да излезете ?"_s;
+const QString archiveUnstored = u"Добавеният текст не е записан в архива. Да се затвори ли прозорецът без него?"_s;
+const QString pricesUnstored = u"Промените в цените не са записани. Да се затвори ли прозорецът без тях?"_s;
+
+} // namespace
+
+QList<QPointer<QWidget>> ShellTest::openEveryWindow(bool unstored)
+{
+    writeAll(m_shell->files().helpDocument, "{\\rtf1\\ansi Help}");
+    writeAll(m_shell->files().priceList, "2026-07-01;0,15;0,085\r\n");
+    menuItem("mnuIstoria")->trigger();
+    menuItem("mnuProverka")->trigger();
+    menuItem("mnuUred")->trigger();
+    QTest::mouseClick(control<QPushButton>(m_main, "Command4"), Qt::LeftButton);
+    menuItem("mnuCeni")->trigger();
+    PriceListWindow *prices = m_shell->find<PriceListWindow>();
+    menuItem("mnuSave")->trigger();
+    SaveWindow *save = m_shell->find<SaveWindow>();
+    if (!prices || !save)
+        return {};
+    if (!QTest::qWaitFor([save] { return !save->isLoading(); }))
+        return {};
+    if (unstored) {
+        QApplication::setActiveWindow(prices);
+        if (!typeIntoCell(control<QTableWidget>(prices, "tblCeni"), 0, PriceListWindow::From, u"01.06.2026"_s))
+            return {};
+        control<QLineEdit>(save, "God")->setText(u"2026"_s);
+        control<QComboBox>(save, "Den")->setCurrentIndex(4);
+        control<QComboBox>(save, "Mes")->setCurrentIndex(2);
+        QTest::mouseClick(control<QPushButton>(save, "Command2"), Qt::LeftButton);
+    }
+    return {m_shell->find<HistoryWindow>(), m_shell->find<InvoiceCheckWindow>(), m_shell->find<ApplianceWindow>(),
+            m_shell->find<HelpWindow>(), prices, save, m_main};
+}
+
+void ShellTest::closingTheMainWindowClosesEveryWindow_data()
+{
+    QTest::addColumn<bool>("command");
+    QTest::addColumn<bool>("unstored");
+    QTest::addColumn<QStringList>("asked");
+    QTest::newRow("Затвори, all stored") << true << false << QStringList{reallyQuit};
+    QTest::newRow("close box, all stored") << false << false << QStringList{};
+    QTest::newRow("Затвори, entry and prices unstored")
+        << true << true << QStringList{reallyQuit, archiveUnstored, pricesUnstored};
+    QTest::newRow("close box, entry and prices unstored")
+        << false << true << QStringList{archiveUnstored, pricesUnstored};
+}
+
+// The program ends when the user ends it: the main window takes every other window with it,
+// each asking first when it holds something not stored, and the shell says the program ended.
+void ShellTest::closingTheMainWindowClosesEveryWindow()
+{
+    QFETCH(bool, command);
+    QFETCH(bool, unstored);
+    QFETCH(QStringList, asked);
+    const QList<QPointer<QWidget>> windows = openEveryWindow(unstored);
+    QCOMPARE(windows.size(), 7);
+    for (const QPointer<QWidget> &window : windows)
+        QVERIFY(window && window->isVisible());
+    QSignalSpy ended(m_shell.get(), &Shell::ended);
+    const QByteArray archiveBefore = readAll(m_shell->files().archive);
+    const QByteArray pricesBefore = readAll(m_shell->files().priceList);
+
+    Answers answers({});
+    if (command)
+        QTest::mouseClick(control<QPushButton>(m_main, "Command3"), Qt::LeftButton);
+    else
+        m_main->close();
+
+    for (const QPointer<QWidget> &window : windows)
+        QTRY_VERIFY(window.isNull());
+    m_main = nullptr;
+    QCOMPARE(ended.size(), 1);
+    QCOMPARE(answers.asked, asked);
+    QVERIFY(!m_shell->find<CalcWindow>());
+    // What the user agreed to leave is not written.
+    QCOMPARE(readAll(m_shell->files().archive), archiveBefore);
+    QCOMPARE(readAll(m_shell->files().priceList), pricesBefore);
+}
+
+void ShellTest::aWindowTheUserKeepsKeepsEveryWindow_data()
+{
+    QTest::addColumn<bool>("command");
+    QTest::addColumn<QStringList>("press");
+    // The archive window asks before the price list; keeping the price list brings the archive
+    // window back with its entry.
+    QTest::newRow("Затвори, entry kept") << true << QStringList{u"Да"_s, u"Не"_s};
+    QTest::newRow("Затвори, prices kept") << true << QStringList{u"Да"_s, u"Да"_s, u"Не"_s};
+    QTest::newRow("close box, entry kept") << false << QStringList{u"Не"_s};
+    QTest::newRow("close box, prices kept") << false << QStringList{u"Да"_s, u"Не"_s};
+}
+
+// One window the user keeps keeps them all, as they were, and the program goes on.
+void ShellTest::aWindowTheUserKeepsKeepsEveryWindow()
+{
+    QFETCH(bool, command);
+    QFETCH(QStringList, press);
+    const QList<QPointer<QWidget>> windows = openEveryWindow(true);
+    QCOMPARE(windows.size(), 7);
+    QSignalSpy ended(m_shell.get(), &Shell::ended);
+
+    Answers answers(press);
+    if (command)
+        QTest::mouseClick(control<QPushButton>(m_main, "Command3"), Qt::LeftButton);
+    else
+        m_main->close();
+    QCOMPARE(answers.asked.size(), press.size());
+
+    QTest::qWait(0);
+    for (const QPointer<QWidget> &window : windows)
+        QVERIFY(window && window->isVisible());
+    QCOMPARE(ended.size(), 0);
+    QCOMPARE(m_shell->find<CalcWindow>(), m_main);
+    auto *prices = qobject_cast<PriceListWindow *>(windows.at(4).data());
+    QVERIFY(prices->isModified());
+    auto *save = qobject_cast<SaveWindow *>(windows.at(5).data());
+    QVERIFY(save->holdsUnstored());
+    QCOMPARE(m_shell->find<SaveWindow>(), save);
+}
+
+void ShellTest::closingThePriceListWhileItsStoreWaitsAsksFirst_data()
+{
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<bool>("stored");
+    QTest::newRow("stay and store") << u"Не"_s << true;
+    QTest::newRow("close without storing") << u"Да"_s << false;
+}
+
+// A store of the price list that waits for another copy is given up only when the user agrees.
+void ShellTest::closingThePriceListWhileItsStoreWaitsAsksFirst()
+{
+    QFETCH(QString, answer);
+    QFETCH(bool, stored);
+    const QByteArray before("2026-07-01;0,15;0,085\r\n");
+    writeAll(m_shell->files().priceList, before);
+    PriceListWindow *prices = m_shell->showPriceList();
+    QVERIFY(QTest::qWaitForWindowExposed(prices));
+    QApplication::setActiveWindow(prices);
+    QVERIFY(typeIntoCell(control<QTableWidget>(prices, "tblCeni"), 0, PriceListWindow::From, u"01.06.2026"_s));
+    QLockFile other(m_shell->files().priceList + u".lock"_s);
+    QVERIFY(other.tryLock(0));
+    auto *store = control<QPushButton>(prices, "cmdZapishi");
+    QTest::mouseClick(store, Qt::LeftButton);
+    QTRY_COMPARE(store->text(), StoreRetry::waitingCaption());
+
+    QPointer<PriceListWindow> window = prices;
+    {
+        Answers answers({answer});
+        prices->close();
+        QCOMPARE(answers.asked, QStringList{pricesUnstored});
+    }
+    if (!stored)
+        QTRY_VERIFY(window.isNull());
+    other.unlock();
+    if (stored) {
+        QTRY_VERIFY(readAll(m_shell->files().priceList).contains("2026-06-01"));
+        QVERIFY(window && window->isVisible());
+    } else {
+        QTest::qWait(200);
+        QCOMPARE(readAll(m_shell->files().priceList), before);
+    }
 }
 
 void ShellTest::pricesStoredInThePriceListReachAnOpenCheck()

@@ -70,4 +70,15 @@ QString backupNotice(const QString &archivePath, const ArchiveDocument::StoreRes
            + QStringLiteral(" Предишното му съдържание е запазено във файла „%1“.").arg(shown(result.backupPath));
 }
 
+QString closeUnstored()
+{
+    return QStringLiteral("Добавеният текст не е записан в архива. Да се затвори ли прозорецът без него?");
+}
+
+QString closeWhileWaiting()
+{
+    return QStringLiteral("Архивът още не е записан: чака другото копие на програмата да освободи файла. "
+                          "Да се затвори ли прозорецът без записване?");
+}
+
 } // namespace ArchiveMessages

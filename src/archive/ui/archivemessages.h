@@ -17,4 +17,9 @@ QString storeFailed(const QString &archivePath, const ArchiveDocument::StoreResu
 // A store succeeded after keeping the previous file as a backup: why and where.
 QString backupNotice(const QString &archivePath, const ArchiveDocument::StoreResult &result);
 
+// Closing the window would lose what it holds: the text added and not stored, or a store that
+// waits for another copy of the program.
+QString closeUnstored();
+QString closeWhileWaiting();
+
 } // namespace ArchiveMessages

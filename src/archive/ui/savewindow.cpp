@@ -7,6 +7,7 @@
 #include "widgets/twips.h"
 #include "widgets/windowframe.h"
 
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
@@ -15,7 +16,12 @@
 #include <QPushButton>
 #include <QStyleOptionButton>
 #include <QStylePainter>
+#include <QPlainTextDocumentLayout>
 #include <QTextCursor>
+#include <QTextDocument>
+#include <QThread>
+
+#include <algorithm>
 
 using Form::twips;
 
@@ -62,8 +68,11 @@ constexpr qsizetype longestShownParagraph = 4096;
 
 // The archive text as the field shows it: every line end a paragraph break, and a line longer
 // than longestShownParagraph broken after a blank in its second half (or, with none there, at
-// that length), so the field never has a long paragraph to lay out.
-QString shownText(QStringView text)
+// that length), so the field never has a long paragraph to lay out. With joinLines, the lines of
+// a paragraph shorter than half of that are joined by line separators instead, so that a large
+// archive makes few paragraphs: a text field keeps a layout for each one it has laid out, and
+// lays all of them out again when its width is set.
+QString shownText(QStringView text, bool joinLines = false)
 {
     QString shown;
     shown.reserve(text.size() + text.size() / longestShownParagraph + 1);
@@ -72,13 +81,23 @@ QString shownText(QStringView text)
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text[i];
         if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
-            paragraph = i + 1;
+            const qsizetype next = c == QLatin1Char('\r') && i + 1 < text.size() && text[i + 1] == QLatin1Char('\n')
+                                       ? i + 2
+                                       : i + 1;
+            if (joinLines && i - paragraph < longestShownParagraph / 2) {
+                shown += text.sliced(copied, i - copied);
+                shown += QChar(QChar::LineSeparator);
+                copied = next;
+            } else {
+                paragraph = next;
+            }
+            i = next - 1;
             continue;
         }
         if (i - paragraph < longestShownParagraph)
             continue;
         qsizetype cut = i;
-        for (qsizetype j = i; j > paragraph + longestShownParagraph / 2; --j) {
+        for (qsizetype j = i; j > std::max(paragraph + longestShownParagraph / 2, copied); --j) {
             if (text[j - 1] == QLatin1Char(' ')) {
                 cut = j;
                 break;
@@ -94,7 +113,44 @@ QString shownText(QStringView text)
     return shown;
 }
 
+// The text field's document for the archive text, made off the window's thread: the text goes in
+// piece by piece, each cut after a line end, so that the shown copy is never whole beside the
+// archive's own.
+QTextDocument *shownDocument(QStringView text, const QFont &font)
+{
+    auto *document = new QTextDocument;
+    document->setUndoRedoEnabled(false);
+    document->setDefaultFont(font);
+    document->setDocumentLayout(new QPlainTextDocumentLayout(document));
+    QTextCursor cursor(document);
+    constexpr qsizetype piece = qsizetype{1} << 20;
+    qsizetype from = 0;
+    while (from < text.size()) {
+        qsizetype to = text.size();
+        if (to - from > piece) {
+            const qsizetype lineEnd = text.indexOf(QLatin1Char('\n'), from + piece);
+            to = lineEnd < 0 ? text.size() : lineEnd + 1;
+        }
+        QString shown = shownText(text.sliced(from, to - from), true);
+        // A piece ends a paragraph, so the next one starts its own as shownText counts it.
+        if (to < text.size() && shown.endsWith(QChar(QChar::LineSeparator)))
+            shown.back() = QLatin1Char('\n');
+        cursor.insertText(shown);
+        from = to;
+    }
+    return document;
+}
+
 } // namespace
+
+// What a reading gives the window: the archive and the text field's document showing it.
+struct SaveWindow::Loaded
+{
+    explicit Loaded(ArchiveDocument document) : archive(std::move(document)) {}
+    ArchiveDocument archive;
+    ArchiveDocument::LoadResult result;
+    std::unique_ptr<QTextDocument> shown;
+};
 
 SaveWindow::SaveWindow(History::ArchiveAccess &access, QWidget *parent)
     : QWidget(parent)
@@ -114,13 +170,55 @@ SaveWindow::SaveWindow(History::ArchiveAccess &access, QWidget *parent)
     // Adding the first item chooses it; the date starts unchosen.
     m_month->setCurrentIndex(-1);
     m_day->setCurrentIndex(-1);
-
-    const ArchiveDocument::LoadResult loaded = m_archive.load();
-    m_saves->setPlainText(shownText(m_archive.text()));
     m_day->setFocus();
-    if (!loaded.ok)
-        Form::showMessage(this, QStringLiteral("Грешка"), ArchiveMessages::loadFailed(m_archive.filePath(), loaded.problem),
-                          Form::Icon::Error);
+    load();
+}
+
+SaveWindow::~SaveWindow()
+{
+    // The store reads the archive on its worker thread; it ends before the archive goes.
+    delete m_storing;
+    if (m_loading) {
+        m_loading->wait();
+        delete m_loading;
+    }
+}
+
+void SaveWindow::load()
+{
+    m_add->setEnabled(false);
+    m_loaded = std::make_shared<Loaded>(m_access.newDocument());
+    m_loading = QThread::create([loaded = m_loaded, font = m_saves->font(), window = thread()] {
+        loaded->result = loaded->archive.load();
+        loaded->shown.reset(shownDocument(loaded->archive.text(), font));
+        loaded->shown->moveToThread(window);
+    });
+    m_loading->setObjectName(QStringLiteral("archive window reader"));
+    connect(m_loading, &QThread::finished, this, &SaveWindow::loaded);
+    m_slow.setSingleShot(true);
+    m_slow.setInterval(100);
+    connect(&m_slow, &QTimer::timeout, this,
+            [this] { m_saves->setPlaceholderText(QStringLiteral("Зареждане...")); });
+    m_slow.start();
+    m_loading->start();
+}
+
+void SaveWindow::loaded()
+{
+    m_loading->wait();
+    delete m_loading;
+    m_loading = nullptr;
+    m_slow.stop();
+    m_saves->setPlaceholderText(QString());
+    const std::shared_ptr<Loaded> loaded = std::move(m_loaded);
+    m_archive = std::move(loaded->archive);
+    QTextDocument *shown = loaded->shown.release();
+    shown->setParent(m_saves);
+    m_saves->setDocument(shown);
+    m_add->setEnabled(true);
+    if (!loaded->result.ok)
+        Form::showMessage(this, QStringLiteral("Грешка"),
+                          ArchiveMessages::loadFailed(m_archive.filePath(), loaded->result.problem), Form::Icon::Error);
 }
 
 void SaveWindow::build()
@@ -161,6 +259,7 @@ void SaveWindow::build()
     connect(m_add, &QPushButton::clicked, this, &SaveWindow::addEntry);
     connect(m_store, &QPushButton::clicked, this, &SaveWindow::store);
     m_storing = new StoreRetry(m_store, [this](const ArchiveDocument::StoreResult &result) { storeFinished(result); });
+    connect(m_storing, &StoreRetry::runningChanged, this, &SaveWindow::lockEditing);
 }
 
 void SaveWindow::setSummary(const QString &summary)
@@ -185,6 +284,7 @@ void SaveWindow::addEntry()
         // The whole archive text was set anew: insertion point and view go back to its start.
         m_saves->setTextCursor(QTextCursor(m_saves->document()));
         m_store->setEnabled(true);
+        m_unstored = true;
         return;
     }
     // Setting the cursor scrolls to it, so the view follows the added line ends.
@@ -194,17 +294,51 @@ void SaveWindow::addEntry()
 
 void SaveWindow::store()
 {
-    if (const std::optional<ArchiveDocument::StoreResult> result
-        = m_storing->start(m_archive.lockTimeout(), [this] { return m_access.tryStore(m_archive); }))
-        storeFinished(*result);
+    // The archive is written on a worker thread; nothing is added to it meanwhile.
+    m_storing->startInBackground(m_archive.lockTimeout(), [this] { return m_access.tryStore(m_archive); });
 }
 
 void SaveWindow::storeFinished(const ArchiveDocument::StoreResult &result)
 {
+    m_access.stored(result);
+    if (result.ok)
+        m_unstored = false;
     if (!result.ok)
         Form::showMessage(this, QStringLiteral("Грешка"), ArchiveMessages::storeFailed(m_archive.filePath(), result),
                           Form::Icon::Error);
     else if (result.backedUp)
         Form::showMessage(this, QStringLiteral("Записване"), ArchiveMessages::backupNotice(m_archive.filePath(), result),
                           Form::Icon::Information);
+}
+
+void SaveWindow::lockEditing(bool locked)
+{
+    // The text being stored is the one shown: nothing is added to it meanwhile.
+    m_add->setEnabled(!locked && !isLoading());
+}
+
+bool SaveWindow::isStoring() const
+{
+    return m_storing->isRunning();
+}
+
+bool SaveWindow::holdsUnstored() const
+{
+    return m_unstored || m_storing->isWaiting();
+}
+
+void SaveWindow::closeEvent(QCloseEvent *event)
+{
+    // A store being written ends in a moment and says how it went; one that waits for another
+    // copy, or an entry not stored, is lost only when the user agrees.
+    if (m_storing->isRunning() && !m_storing->isWaiting())
+        m_storing->finishAttempt();
+    const bool waiting = m_storing->isWaiting();
+    if ((waiting || m_unstored)
+        && !Form::askYesNo(this, QStringLiteral("Записване"),
+                           waiting ? ArchiveMessages::closeWhileWaiting() : ArchiveMessages::closeUnstored())) {
+        event->ignore();
+        return;
+    }
+    event->accept();
 }

@@ -7,9 +7,14 @@
 #include "archive/archivedocument.h"
 #include "history/archiveaccess.h"
 
+#include <QTimer>
 #include <QWidget>
 
+#include <memory>
+
 class QComboBox;
+class QTextDocument;
+class QThread;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
@@ -20,16 +25,35 @@ class SaveWindow : public QWidget
     Q_OBJECT
 
 public:
-    // The Load handler: reads the archive file.
+    // The Load handler: reads the archive file on a worker thread, the window answering
+    // meanwhile; nothing can be added until it is shown.
     explicit SaveWindow(History::ArchiveAccess &access, QWidget *parent = nullptr);
+    // Waits for a reading or a writing under way: each ends by itself, the file's size being
+    // bounded.
+    ~SaveWindow() override;
+    SaveWindow(const SaveWindow &) = delete;
+    SaveWindow &operator=(const SaveWindow &) = delete;
 
     // Replaces the bill summary in `data`; nothing else changes.
     void setSummary(const QString &summary);
 
     const ArchiveDocument &archive() const { return m_archive; }
+    bool isLoading() const { return m_loading != nullptr; }
+    bool isStoring() const;
+    // An entry was added and not stored yet, or a store still waits for another copy.
+    bool holdsUnstored() const;
+
+protected:
+    // Asks before losing what is not stored; a store being written is let finish first.
+    void closeEvent(QCloseEvent *event) override;
 
 private:
+    struct Loaded;
+
     void build();
+    void load();
+    void loaded();
+    void lockEditing(bool locked);
     void addEntry();
     void store();
     void storeFinished(const ArchiveDocument::StoreResult &result);
@@ -39,6 +63,11 @@ private:
     // The summary as set, since a text field would turn some characters (no-break spaces,
     // line ends) into others.
     QString m_summary;
+    // The reading under way and where it puts the archive and the text field's document.
+    QThread *m_loading = nullptr;
+    std::shared_ptr<Loaded> m_loaded;
+    QTimer m_slow; // says "Зареждане..." when a reading takes long
+    bool m_unstored = false;
     // Another copy holds the lock: the store is tried again from the event loop, the window
     // answering meanwhile, until the archive's lock timeout has passed.
     StoreRetry *m_storing = nullptr;

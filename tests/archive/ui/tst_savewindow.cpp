@@ -4,6 +4,7 @@
 #include "controls.h"
 #include "modalanswer.h"
 #include "testfiles.h"
+#include "widgets/storeretry.h"
 #include "widgets/windowlifetime.h"
 
 #include <QApplication>
@@ -76,6 +77,11 @@ private slots:
     void storeEnabledOnlyAfterASuccessfulAddition();
     void storeWaitsForAnotherCopyWithoutFreezing();
     void closingWhileWaitingStoresNothing();
+    void closingWhileWaitingAsksFirst_data();
+    void closingWhileWaitingAsksFirst();
+    void closingWithAnUnstoredEntryAsksFirst_data();
+    void closingWithAnUnstoredEntryAsksFirst();
+    void storeRunsWithTheAdditionLocked();
     void reopeningKeepsStateAndReplacesOnlyData();
     void focusOrder();
     void enterPressesOnlyTheFocusedButtonAndEscapeNothing();
@@ -90,6 +96,7 @@ private slots:
     void readOnlyArchiveIsReportedInBulgarian();
     void longLineIsShownInShortParagraphsAndStoredWhole_data();
     void longLineIsShownInShortParagraphsAndStoredWhole();
+    void manyLinesAreShownInFewParagraphs();
 
 private:
     template <typename T>
@@ -97,7 +104,15 @@ private:
     QString archivePath() const { return m_dir->filePath(QStringLiteral("Archiv.txt")); }
     void open();
     void chooseDate(const QString &day, const QString &month, const QString &year);
-    void click(const char *button) { QTest::mouseClick(control<QPushButton>(button), Qt::LeftButton); }
+    // Clicks the button; a store started so is let end, as it is written on a worker thread.
+    void click(const char *button)
+    {
+        press(button);
+        QTRY_VERIFY(!m_window->isStoring());
+    }
+    void press(const char *button) { QTest::mouseClick(control<QPushButton>(button), Qt::LeftButton); }
+    // An entry added and a store started while another copy holds the archive's lock.
+    void storeWhileLocked(QLockFile &other);
 
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<MessageLog> m_log;
@@ -129,6 +144,8 @@ void SaveWindowTest::open()
     if (!m_access)
         m_access = std::make_unique<History::ArchiveAccess>(m_archiveFile);
     m_window = Windows::show(m_owned, *m_access);
+    // The archive is read on a worker thread.
+    QTRY_VERIFY(!m_window->isLoading());
     QVERIFY(QTest::qWaitForWindowExposed(m_window));
     QApplication::setActiveWindow(m_window);
     QVERIFY(QTest::qWaitForWindowActive(m_window));
@@ -357,8 +374,8 @@ void SaveWindowTest::storeWaitsForAnotherCopyWithoutFreezing()
     QVERIFY(other.tryLock(0));
     auto *store = control<QPushButton>("Command1");
     store->setFocus();
-    click("Command1");
-    QCOMPARE(store->text(), QStringLiteral("Изчаквам другото копие на програмата..."));
+    press("Command1");
+    QTRY_COMPARE(store->text(), QStringLiteral("Изчаквам другото копие на програмата..."));
     QVERIFY(!store->isEnabled());
     // The window answers meanwhile: events run, and the other copy finishes.
     bool answered = false;
@@ -369,6 +386,8 @@ void SaveWindowTest::storeWaitsForAnotherCopyWithoutFreezing()
     QTRY_VERIFY(answered);
     QTRY_COMPARE(readAll(archivePath()),
                  before.chopped(3) + QByteArray("\r\n\r\n05 3  2024 | \xd1\xec\xe5\xf2\xea\xe0 **********\"\r\n"));
+    // The worker wrote the file; its result reaches the window from the event loop.
+    QTRY_VERIFY(!m_window->isStoring());
     QCOMPARE(store->text(), QStringLiteral("ЗАПИШИ"));
     QVERIFY(store->isEnabled());
     // The window's own focus: under Wine the window need not be the active one.
@@ -386,13 +405,127 @@ void SaveWindowTest::closingWhileWaitingStoresNothing()
     click("Command2");
     QLockFile other(archivePath() + QStringLiteral(".lock"));
     QVERIFY(other.tryLock(0));
-    click("Command1");
+    press("Command1");
     QVERIFY(!control<QPushButton>("Command1")->isEnabled());
+    QTRY_VERIFY(control<QPushButton>("Command1")->text() == StoreRetry::waitingCaption());
     delete m_window;
     m_window = nullptr;
     other.unlock();
     QTest::qWait(200);
     QCOMPARE(readAll(archivePath()), before);
+    QVERIFY(m_log->messages.isEmpty());
+}
+
+void SaveWindowTest::storeWhileLocked(QLockFile &other)
+{
+    writeAll(archivePath(), twoEntries());
+    open();
+    m_window->setSummary(QStringLiteral("Сметка"));
+    chooseDate(QStringLiteral("05"), QStringLiteral("3"), QStringLiteral("2024"));
+    click("Command2");
+    QVERIFY(other.tryLock(0));
+    press("Command1");
+    QTRY_COMPARE(control<QPushButton>("Command1")->text(), StoreRetry::waitingCaption());
+}
+
+void SaveWindowTest::closingWhileWaitingAsksFirst_data()
+{
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<bool>("stored");
+    QTest::newRow("stay and store") << QStringLiteral("Не") << true;
+    QTest::newRow("close without storing") << QStringLiteral("Да") << false;
+}
+
+// Closing the window while its store waits for another copy asks whether to give the store up:
+// kept, the window stays and stores once the other copy is done; given up, nothing is written.
+void SaveWindowTest::closingWhileWaitingAsksFirst()
+{
+    QFETCH(QString, answer);
+    QFETCH(bool, stored);
+    QLockFile other(archivePath() + QStringLiteral(".lock"));
+    storeWhileLocked(other);
+    QPointer<SaveWindow> window = m_window;
+    {
+        ModalAnswer asked;
+        asked.arm(answer);
+        m_window->close();
+        QVERIFY(asked.seen);
+        QCOMPARE(asked.title, QStringLiteral("Записване"));
+        QCOMPARE(asked.text, QStringLiteral("Архивът още не е записан: чака другото копие на програмата да освободи "
+                                            "файла. Да се затвори ли прозорецът без записване?"));
+        QCOMPARE(asked.buttons, (QStringList{QStringLiteral("Да"), QStringLiteral("Не")}));
+    }
+    if (!stored)
+        QTRY_VERIFY(window.isNull());
+    other.unlock();
+    const QByteArray before = twoEntries();
+    const QByteArray after
+        = before.chopped(3) + QByteArray("\r\n\r\n05 3  2024 | \xd1\xec\xe5\xf2\xea\xe0 **********\"\r\n");
+    if (stored) {
+        QTRY_COMPARE(readAll(archivePath()), after);
+        QVERIFY(window && window->isVisible());
+        QTRY_VERIFY(!window->isStoring());
+        QVERIFY(!window->holdsUnstored());
+    } else {
+        QTest::qWait(200);
+        QCOMPARE(readAll(archivePath()), before);
+    }
+    QVERIFY(m_log->messages.isEmpty());
+}
+
+void SaveWindowTest::closingWithAnUnstoredEntryAsksFirst_data()
+{
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<bool>("closes");
+    QTest::newRow("stay") << QStringLiteral("Не") << false;
+    QTest::newRow("close") << QStringLiteral("Да") << true;
+}
+
+// An entry added and not stored is lost only when the user agrees; once stored, the window
+// closes without a word.
+void SaveWindowTest::closingWithAnUnstoredEntryAsksFirst()
+{
+    QFETCH(QString, answer);
+    QFETCH(bool, closes);
+    writeAll(archivePath(), twoEntries());
+    open();
+    m_window->setSummary(QStringLiteral("S"));
+    chooseDate(QStringLiteral("05"), QStringLiteral("3"), QStringLiteral("2024"));
+    click("Command2");
+    QVERIFY(m_window->holdsUnstored());
+    QPointer<SaveWindow> window = m_window;
+    {
+        ModalAnswer asked;
+        asked.arm(answer);
+        m_window->close();
+        QVERIFY(asked.seen);
+        QCOMPARE(asked.text,
+                 QStringLiteral("Добавеният текст не е записан в архива. Да се затвори ли прозорецът без него?"));
+    }
+    QCOMPARE(readAll(archivePath()), twoEntries());
+    if (closes) {
+        QTRY_VERIFY(window.isNull());
+        return;
+    }
+    QVERIFY(window->isVisible());
+    click("Command1");
+    QVERIFY(!m_window->holdsUnstored());
+    m_window->close();
+    QTRY_VERIFY(window.isNull());
+    QVERIFY(m_log->messages.isEmpty());
+}
+
+// While the archive is written nothing can be added to it; afterwards the window is as before.
+void SaveWindowTest::storeRunsWithTheAdditionLocked()
+{
+    QLockFile other(archivePath() + QStringLiteral(".lock"));
+    storeWhileLocked(other);
+    QVERIFY(m_window->isStoring());
+    QVERIFY(!control<QPushButton>("Command2")->isEnabled());
+    other.unlock();
+    QTRY_VERIFY(!m_window->isStoring());
+    QVERIFY(control<QPushButton>("Command2")->isEnabled());
+    QVERIFY(control<QPushButton>("Command1")->isEnabled());
     QVERIFY(m_log->messages.isEmpty());
 }
 
@@ -719,6 +852,32 @@ void SaveWindowTest::longLineIsShownInShortParagraphsAndStoredWhole()
     // The file gets the line whole: the breaks are only in the view.
     QCOMPARE(readAll(archivePath()), ArchiveFile::serialise(line + QStringLiteral("\r\n\r\n05 3  2024 | S **********")));
     QCOMPARE(saves->document()->lastBlock().text(), QStringLiteral("05 3  2024 | S **********"));
+}
+
+// A large archive is shown in paragraphs of many lines each, so that the text field keeps a few
+// layouts rather than one for each line; the field's text is the archive's line for line.
+void SaveWindowTest::manyLinesAreShownInFewParagraphs()
+{
+    QString archive;
+    for (int i = 0; i < 3000; ++i)
+        archive += QStringLiteral("\r\n\r\n%1 1  2020 | запис %2 **********").arg(i % 28 + 1, 2, 10, QLatin1Char('0')).arg(i);
+    archive += QStringLiteral("\rсамо CR\nсамо LF");
+    writeAll(archivePath(), ArchiveFile::serialise(archive));
+    open();
+    auto *saves = control<QPlainTextEdit>("txtSaves");
+    QCOMPARE(saves->toPlainText(), shownAs(archive));
+    const int lines = int(shownAs(archive).count(QLatin1Char('\n'))) + 1;
+    QVERIFY2(saves->document()->blockCount() * 50 < lines, qPrintable(QString::number(saves->document()->blockCount())));
+    for (QTextBlock block = saves->document()->begin(); block.isValid(); block = block.next())
+        QVERIFY(block.length() - 1 <= 4096);
+
+    m_window->setSummary(QStringLiteral("S"));
+    chooseDate(QStringLiteral("05"), QStringLiteral("3"), QStringLiteral("2024"));
+    click("Command2");
+    click("Command1");
+    QVERIFY(m_log->messages.isEmpty());
+    QCOMPARE(readAll(archivePath()), ArchiveFile::serialise(archive + QStringLiteral("\r\n\r\n05 3  2024 | S **********")));
+    QCOMPARE(saves->toPlainText(), shownAs(archive + QStringLiteral("\r\n\r\n05 3  2024 | S **********")));
 }
 
 QTEST_MAIN(SaveWindowTest)

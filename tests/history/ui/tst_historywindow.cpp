@@ -257,6 +257,7 @@ void HistoryWindowTest::billsArchivedThroughTheArchiveWindowShowAtOnce()
         QTest::mouseClick(control<QPushButton>(main, "Command2"), Qt::LeftButton);
         SaveWindow *save = m_shell->find<SaveWindow>();
         QVERIFY(save);
+        QTRY_VERIFY(!save->isLoading()); // the archive window reads on a worker thread
         const QStringList date = QString::fromLatin1(bill.date).split(u' ', Qt::SkipEmptyParts);
         control<QComboBox>(save, "Den")->setCurrentText(date[0]);
         control<QComboBox>(save, "Mes")->setCurrentText(date[1]);
@@ -264,9 +265,15 @@ void HistoryWindowTest::billsArchivedThroughTheArchiveWindowShowAtOnce()
         year->clear();
         QTest::keyClicks(year, date[2]);
         QTest::mouseClick(control<QPushButton>(save, "Command2"), Qt::LeftButton);
+        // Read again straight away, not once the folder's watch has noticed the file: as soon as
+        // the store, written on a worker thread, is announced.
+        bool loading = false;
+        const QMetaObject::Connection announced = connect(&m_shell->archive(), &History::ArchiveAccess::changed, this,
+                                                          [this, &loading] { loading = m_history->isLoading(); });
         QTest::mouseClick(control<QPushButton>(save, "Command1"), Qt::LeftButton);
-        // Read again straight away, not once the folder's watch has noticed the file.
-        QVERIFY(m_history->isLoading());
+        QTRY_VERIFY(!save->isStoring());
+        disconnect(announced);
+        QVERIFY(loading);
     }
 
     QTRY_COMPARE(table()->model()->rowCount(), 3);
