@@ -278,6 +278,7 @@ void PriceListWindow::editLongNote(int row)
     if (!item)
         return;
     const std::optional<QString> note = askNote(this, item->data(noteRole).toString());
+    m_table->setFocus();
     if (!note || *note == item->data(noteRole).toString())
         return;
     setNote(item, *note);
