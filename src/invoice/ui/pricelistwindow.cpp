@@ -44,6 +44,8 @@ QDate typedDate(const QString &text)
 constexpr int noteRole = Qt::UserRole + 1;
 // The longest note shown whole and edited in its cell; a longer one is edited in a dialog.
 constexpr qsizetype shortNote = 200;
+// The longest note the dialog wraps to its width.
+constexpr qsizetype longestWrapped = 20'000;
 // The longest tooltip: its text is laid out whole each time it shows.
 constexpr qsizetype longestTooltip = 2000;
 
@@ -78,6 +80,9 @@ std::optional<QString> askNote(QWidget *parent, const QString &note)
     auto *text = new QPlainTextEdit(&dialog);
     text->setObjectName(QStringLiteral("txtBelezhka"));
     text->setAccessibleName(QStringLiteral("Бележка"));
+    // Wrapping lays a line out whole, which takes seconds for a note of a megabyte.
+    if (note.size() > longestWrapped)
+        text->setLineWrapMode(QPlainTextEdit::NoWrap);
     text->setPlainText(note);
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
     buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("ОК"));
