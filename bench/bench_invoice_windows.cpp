@@ -1,5 +1,6 @@
 // The invoice check's windows: the price list window opened on a list of 1,000 rows up to its
-// first painted table, and the PDF of the third worked example written to a file.
+// first painted table, the same with one note of about a megabyte, opened and with a price
+// typed into a row, and the PDF of the third worked example written to a file.
 #include "history/archiveaccess.h"
 #include "invoice/ui/invoicecheckwindow.h"
 #include "invoice/ui/pricelistwindow.h"
@@ -48,6 +49,48 @@ void BM_OpenPriceListWindow(benchmark::State &state)
     }
 }
 
+// A list whose newest row has a note of about a megabyte.
+QByteArray priceListWithLongNote()
+{
+    return priceListOf(10) + QStringLiteral("2026-01-01;0,14;0,08;%1\r\n").arg(QString(500'000, u'ц')).toUtf8();
+}
+
+void BM_OpenPriceListWindowLongNote(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    const QString prices = dir.filePath(QStringLiteral("Ceni.txt"));
+    if (!writeFile(prices, priceListWithLongNote()))
+        state.SkipWithError("the price list could not be written");
+    for (auto _ : state) {
+        auto window = std::make_unique<PriceListWindow>(prices);
+        window->show();
+        const QPixmap painted = window->grab();
+        benchmark::DoNotOptimize(painted.cacheKey());
+        state.PauseTiming();
+        window.reset();
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+}
+
+// One edit in the row of the long note, painted as the user sees it.
+void BM_EditBesideLongNote(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    const QString prices = dir.filePath(QStringLiteral("Ceni.txt"));
+    if (!writeFile(prices, priceListWithLongNote()))
+        state.SkipWithError("the price list could not be written");
+    PriceListWindow window(prices);
+    window.show();
+    auto *table = window.findChild<QTableWidget *>(QStringLiteral("tblCeni"));
+    int typed = 0;
+    for (auto _ : state) {
+        table->item(0, PriceListWindow::Day)->setText(QStringLiteral("0,1%1").arg(++typed % 10));
+        const QPixmap painted = window.grab();
+        benchmark::DoNotOptimize(painted.cacheKey());
+    }
+}
+
 void BM_WriteCheckPdf(benchmark::State &state)
 {
     QTemporaryDir dir;
@@ -71,6 +114,8 @@ void BM_WriteCheckPdf(benchmark::State &state)
 } // namespace
 
 BENCHMARK(BM_OpenPriceListWindow)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenPriceListWindowLongNote)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EditBesideLongNote)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WriteCheckPdf)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)

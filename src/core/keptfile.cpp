@@ -37,17 +37,32 @@ FileRead KeptFile::read()
     return read;
 }
 
+KeptFile::MergedContent KeptFile::ignoringDisk(const Content &content)
+{
+    return [&content](const OnDisk &) { return content(); };
+}
+
 KeptFile::StoreResult KeptFile::store(const Content &content)
+{
+    return storeWaiting(ignoringDisk(content), m_lockTimeout);
+}
+
+KeptFile::StoreResult KeptFile::store(const MergedContent &content)
 {
     return storeWaiting(content, m_lockTimeout);
 }
 
 KeptFile::StoreResult KeptFile::tryStore(const Content &content)
 {
+    return storeWaiting(ignoringDisk(content), std::chrono::milliseconds(0));
+}
+
+KeptFile::StoreResult KeptFile::tryStore(const MergedContent &content)
+{
     return storeWaiting(content, std::chrono::milliseconds(0));
 }
 
-KeptFile::StoreResult KeptFile::storeWaiting(const Content &content, std::chrono::milliseconds wait)
+KeptFile::StoreResult KeptFile::storeWaiting(const MergedContent &content, std::chrono::milliseconds wait)
 {
     StoreResult result;
     if (m_unreadable.failed()) {
@@ -80,7 +95,7 @@ KeptFile::StoreResult KeptFile::storeWaiting(const Content &content, std::chrono
     return storeLocked(target, content);
 }
 
-KeptFile::StoreResult KeptFile::storeLocked(const QString &target, const Content &content)
+KeptFile::StoreResult KeptFile::storeLocked(const QString &target, const MergedContent &content)
 {
     StoreResult result;
     const FileRead onDisk = readRegularFile(target, m_sizeLimit);
@@ -94,14 +109,14 @@ KeptFile::StoreResult KeptFile::storeLocked(const QString &target, const Content
         result.problem = {FileCause::ReadOnlyFile, target};
         return result;
     }
-    const QByteArray bytes = content();
+    const bool changed = onDisk.exists && !matchesSeen(onDisk.bytes);
+    const QByteArray bytes = content({onDisk.exists, changed, onDisk.bytes});
     if (bytes.size() > m_sizeLimit) {
         result.failedStep = Step::Writing;
         result.problem = {FileCause::TooLarge, target, 0, m_sizeLimit};
         return result;
     }
 
-    const bool changed = onDisk.exists && !matchesSeen(onDisk.bytes);
     if (changed || (onDisk.exists && m_seen.unseen != Unseen::Nothing)) {
         // Beside the name the program was given, where the user looks for it.
         const StoredFile::Backup backup = StoredFile::writeBackup(m_path, onDisk.bytes);

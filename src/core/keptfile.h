@@ -66,11 +66,23 @@ public:
     // The content to write, made only once the lock is held.
     using Content = std::function<QByteArray()>;
 
+    // The file as the store found it under the lock, for content that merges what another
+    // copy wrote meanwhile into its own.
+    struct OnDisk
+    {
+        bool exists = false;
+        bool changedMeanwhile = false; // not what this program last read or wrote there
+        const QByteArray &bytes;
+    };
+    using MergedContent = std::function<QByteArray(const OnDisk &onDisk)>;
+
     // Stores, waiting up to lockTimeout() for another copy that holds the lock.
     StoreResult store(const Content &content);
+    StoreResult store(const MergedContent &content);
     // The same without waiting: when another copy holds the lock, nothing is done and the
     // result is busy, so that a window can try again from its event loop.
     StoreResult tryStore(const Content &content);
+    StoreResult tryStore(const MergedContent &content);
 
     // How long a store waits for another copy that holds the lock.
     void setLockTimeout(std::chrono::milliseconds timeout) { m_lockTimeout = timeout; }
@@ -88,8 +100,9 @@ private:
 
     static Seen seenOf(const QByteArray &bytes);
     bool matchesSeen(const QByteArray &bytes) const;
-    StoreResult storeWaiting(const Content &content, std::chrono::milliseconds wait);
-    StoreResult storeLocked(const QString &target, const Content &content);
+    static MergedContent ignoringDisk(const Content &content);
+    StoreResult storeWaiting(const MergedContent &content, std::chrono::milliseconds wait);
+    StoreResult storeLocked(const QString &target, const MergedContent &content);
 
     QString m_path;
     qint64 m_sizeLimit;

@@ -3,6 +3,7 @@
 #include "core/cp1251.h"
 
 #include <QHash>
+#include <QMap>
 #include <QStringDecoder>
 
 #include <algorithm>
@@ -28,6 +29,41 @@ QStringView content(QStringView line)
     while (!line.isEmpty() && blank(line.back()))
         line.chop(1);
     return line;
+}
+
+QString utf8Text(QByteArrayView bytes, bool &valid)
+{
+    QStringDecoder utf8(QStringConverter::Utf8,
+                        QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
+    QString text = utf8.decode(bytes);
+    valid = !utf8.hasError();
+    return text;
+}
+
+// The text of the bytes: UTF-8 where it is valid, line by line, and Windows-1251 for each line
+// that is not, so that a line an older editor wrote does not turn the whole file into the other
+// code page. The line ends are the same bytes in both.
+QString decoded(QByteArrayView bytes, bool &anyCp1251)
+{
+    bool valid = false;
+    QString text = utf8Text(bytes, valid);
+    anyCp1251 = !valid;
+    if (valid)
+        return text;
+    text.clear();
+    qsizetype start = 0;
+    while (start < bytes.size()) {
+        qsizetype stop = start;
+        while (stop < bytes.size() && bytes[stop] != '\r' && bytes[stop] != '\n')
+            ++stop;
+        const QByteArrayView line = bytes.sliced(start, stop - start);
+        const QString lineText = utf8Text(line, valid);
+        text += valid ? lineText : Cp1251::decode(line);
+        if (stop < bytes.size())
+            text += QLatin1Char(bytes[stop]);
+        start = stop + 1;
+    }
+    return text;
 }
 
 bool byDate(const PriceRow &a, const PriceRow &b)
@@ -160,13 +196,7 @@ PriceList parsePriceList(QByteArrayView bytes)
     PriceList list;
     if (bytes.startsWith(byteOrderMark))
         bytes = bytes.sliced(byteOrderMark.size());
-    QStringDecoder utf8(QStringConverter::Utf8,
-                        QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
-    QString text = utf8.decode(bytes);
-    if (utf8.hasError()) {
-        text = Cp1251::decode(bytes);
-        list.readAsCp1251 = true;
-    }
+    QString text = decoded(bytes, list.readAsCp1251);
 
     // Rows in the order of the file; a row whose date comes again later is dropped from them.
     QList<PriceRow> rows;
@@ -205,18 +235,11 @@ PriceList parsePriceList(QByteArrayView bytes)
         ++number;
     }
 
-    bool anySuperseded = false;
     for (qsizetype i = 0; i < rows.size(); ++i) {
-        if (superseded[i]) {
-            list.kept.append({rows[i].line, rowTexts[i], false});
-            anySuperseded = true;
-        } else {
+        if (superseded[i])
+            list.superseded.append({rows[i].line, rowTexts[i], false});
+        else
             list.rows.append(rows[i]);
-        }
-    }
-    if (anySuperseded) {
-        std::sort(list.kept.begin(), list.kept.end(),
-                  [](const KeptLine &a, const KeptLine &b) { return a.line < b.line; });
     }
     std::stable_sort(list.rows.begin(), list.rows.end(), byDate);
     return list;
@@ -237,6 +260,63 @@ QByteArray serialisePriceList(const PriceList &list)
     if (text.startsWith(zeroWidthNoBreakSpace))
         return byteOrderMark.toByteArray() + text.toUtf8();
     return text.toUtf8();
+}
+
+namespace {
+
+// Two rows alike as the file would hold them.
+bool sameRow(const PriceRow &a, const PriceRow &b)
+{
+    return a.from == b.from && a.day == b.day && a.night == b.night && oneLine(a.note) == oneLine(b.note);
+}
+
+QMap<QDate, PriceRow> byDay(const QList<PriceRow> &rows)
+{
+    QMap<QDate, PriceRow> map;
+    for (const PriceRow &row : rows)
+        map.insert(row.from, row);
+    return map;
+}
+
+} // namespace
+
+MergedRows mergeRows(const QList<PriceRow> &read, const QList<PriceRow> &edited, const QList<PriceRow> &onDisk)
+{
+    const QMap<QDate, PriceRow> before = byDay(read);
+    const QMap<QDate, PriceRow> mine = byDay(edited);
+    const QMap<QDate, PriceRow> theirs = byDay(onDisk);
+    QMap<QDate, PriceRow> merged;
+    QList<QDate> others;
+    const auto takeTheirs = [&](QDate day, const PriceRow *readRow) {
+        const auto their = theirs.constFind(day);
+        if (their == theirs.cend())
+            return;
+        merged.insert(day, *their);
+        if (!readRow || !sameRow(*readRow, *their))
+            others.append(day);
+    };
+
+    QList<QDate> days = before.keys() + mine.keys() + theirs.keys();
+    std::sort(days.begin(), days.end());
+    days.erase(std::unique(days.begin(), days.end()), days.end());
+    for (const QDate day : std::as_const(days)) {
+        const auto readRow = before.constFind(day);
+        const auto myRow = mine.constFind(day);
+        const bool wasRead = readRow != before.cend();
+        if (myRow != mine.cend()) {
+            if (wasRead && sameRow(*readRow, *myRow))
+                takeTheirs(day, &*readRow); // untouched here
+            else
+                merged.insert(day, *myRow); // added or changed here
+        } else if (wasRead) {
+            const auto their = theirs.constFind(day);
+            if (their != theirs.cend() && !sameRow(*readRow, *their))
+                takeTheirs(day, &*readRow); // removed here, changed there
+        } else {
+            takeTheirs(day, nullptr); // added there
+        }
+    }
+    return {merged.values(), others};
 }
 
 std::optional<PriceRow> carriedForward(const PriceRow &row, QDate from)

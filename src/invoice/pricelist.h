@@ -50,7 +50,10 @@ struct PriceList
 {
     QList<PriceRow> rows;  // oldest first, one for each date
     QList<KeptLine> kept;  // in the order of the file
-    bool readAsCp1251 = false; // the bytes were no UTF-8
+    // Rows set aside for a later row of the same date, in the order of the file: the user sees
+    // and decides on the later one only, so a store drops these.
+    QList<KeptLine> superseded;
+    bool readAsCp1251 = false; // some line, or all of them, were no UTF-8
 
     // The row whose price applies on `day`: the newest dated on or before it; none before
     // the oldest row.
@@ -59,18 +62,30 @@ struct PriceList
     QList<KeptLine> unrecognised() const;
 };
 
-// Reads the file's bytes: UTF-8, with or without a byte-order mark, or Windows-1251 where
-// they are not valid UTF-8; line ends CR LF, LF or CR. Blanks around the fields (a stray
-// byte-order mark among them) and a point or a comma in the prices are taken; a price has at
-// most 6 decimals. A line that is not a row of a date in range with prices of 0 or more is
-// kept as not understood, and so is the earlier of two rows of one date. Blank lines are
-// dropped.
+// Reads the file's bytes: UTF-8, with or without a byte-order mark, each line that is not
+// valid UTF-8 read as Windows-1251; line ends CR LF, LF or CR. Blanks around the fields (a
+// stray byte-order mark among them) and a point or a comma in the prices are taken; a price
+// has at most 6 decimals. A line that is not a row of a date in range with prices of 0 or
+// more is kept as not understood; the earlier of two rows of one date is superseded. Blank
+// lines are dropped.
 PriceList parsePriceList(QByteArrayView bytes);
 
 // UTF-8 without a byte-order mark (unless the first kept line begins with one), CR LF line
 // ends: the comments and the lines not understood first, in their order, then the rows oldest
-// first with decimal commas.
+// first with decimal commas. Superseded rows are not written.
 QByteArray serialisePriceList(const PriceList &list);
+
+// The rows of a store when another copy wrote the file after this one read it, merged by
+// date: `read` is what this copy read, `edited` what it stores, `onDisk` what the other
+// wrote. A date this copy neither added, changed nor removed takes the other's row (or none,
+// if the other removed it); a date this copy added or changed takes this copy's; a date this
+// copy removed stays removed only if the other left it as this copy read it.
+struct MergedRows
+{
+    QList<PriceRow> rows; // oldest first
+    QList<QDate> others;  // the dates whose row is the other copy's, where it differs from the one read
+};
+MergedRows mergeRows(const QList<PriceRow> &read, const QList<PriceRow> &edited, const QList<PriceRow> &onDisk);
 
 // A new row dated `from` with the prices of `row`, converted where the currency differs.
 std::optional<PriceRow> carriedForward(const PriceRow &row, QDate from);

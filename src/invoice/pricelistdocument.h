@@ -11,7 +11,8 @@
 // Ceni.txt as the price list window holds it: read through the guarded read, stored as every
 // kept file is (KeptFile: under a lock, read again, a backup of what changed meanwhile, an
 // atomic replace). The comments and the lines not understood go back into the file with every
-// store.
+// store; rows another copy wrote meanwhile are merged in by date (mergeRows). A file read
+// wholly or partly as Windows-1251 is backed up by the first store, which writes UTF-8.
 namespace Invoice {
 
 class PriceListDocument
@@ -36,21 +37,27 @@ public:
     FileProblem load();
     const FileProblem &unreadable() const { return m_file.unreadable(); }
 
-    // Stores these rows with the comments and unrecognised lines as read, waiting up to the
-    // lock timeout for another copy that holds the lock.
+    // Stores these rows with the comments and unrecognised lines as read (or as another copy
+    // left them, with its rows merged in), waiting up to the lock timeout for another copy
+    // that holds the lock.
     StoreResult store(const QList<PriceRow> &rows);
     // The same without waiting: the result is busy while another copy holds the lock.
     StoreResult tryStore(const QList<PriceRow> &rows);
+
+    // The dates of the rows the last store took from another copy that had written the file
+    // since this one read it (added or changed there, and not edited here).
+    const QList<QDate> &othersKept() const { return m_othersKept; }
 
     void setLockTimeout(std::chrono::milliseconds timeout) { m_file.setLockTimeout(timeout); }
     std::chrono::milliseconds lockTimeout() const { return m_file.lockTimeout(); }
 
 private:
     StoreResult stored(StoreResult result, const PriceList &list);
-    PriceList withRows(const QList<PriceRow> &rows) const;
+    QByteArray content(const QList<PriceRow> &rows, const KeptFile::OnDisk &onDisk, PriceList &written);
 
     KeptFile m_file;
     PriceList m_list;
+    QList<QDate> m_othersKept;
 };
 
 } // namespace Invoice

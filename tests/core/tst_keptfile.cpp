@@ -48,6 +48,8 @@ private slots:
     void storesAsTheCaseRequires();
     void storeOfItsOwnWritingKeepsNothing();
     void contentIsMadeOnlyUnderTheLock();
+    void mergedContentIsGivenTheFileAsFound_data();
+    void mergedContentIsGivenTheFileAsFound();
 
 private:
     QString path(const QString &name = QStringLiteral("Ceni.txt")) const { return m_dir->filePath(name); }
@@ -230,6 +232,47 @@ void KeptFileTest::contentIsMadeOnlyUnderTheLock()
     other.unlock();
     QVERIFY(file.tryStore(content).ok);
     QCOMPARE(made, 1);
+}
+
+void KeptFileTest::mergedContentIsGivenTheFileAsFound_data()
+{
+    QTest::addColumn<bool>("existed");
+    QTest::addColumn<QByteArray>("onDisk"); // null: no file at the store
+    QTest::addColumn<bool>("changed");
+    QTest::newRow("as read") << true << before << false;
+    QTest::newRow("written meanwhile") << true << QByteArray("другото копие\r\n") << true;
+    QTest::newRow("made meanwhile") << false << before << true;
+    QTest::newRow("removed meanwhile") << true << QByteArray() << false;
+}
+
+void KeptFileTest::mergedContentIsGivenTheFileAsFound()
+{
+    QFETCH(bool, existed);
+    QFETCH(QByteArray, onDisk);
+    QFETCH(bool, changed);
+    if (existed)
+        writeAll(path(), before);
+    KeptFile file(path(), limit);
+    file.read();
+    if (onDisk.isNull())
+        QVERIFY(QFile::remove(path()));
+    else
+        writeAll(path(), onDisk);
+
+    bool given = false;
+    const KeptFile::MergedContent content = [&](const KeptFile::OnDisk &found) {
+        given = true;
+        if (found.exists != !onDisk.isNull() || found.changedMeanwhile != changed)
+            return QByteArray("wrong");
+        if (found.exists && found.bytes != onDisk)
+            return QByteArray("wrong bytes");
+        return found.bytes + next;
+    };
+    const KeptFile::StoreResult stored = file.tryStore(content);
+    QVERIFY(stored.ok);
+    QVERIFY(given);
+    QCOMPARE(stored.changedMeanwhile, changed);
+    QCOMPARE(readAll(path()), (onDisk.isNull() ? QByteArray() : onDisk) + next);
 }
 
 QTEST_GUILESS_MAIN(KeptFileTest)

@@ -88,6 +88,7 @@ private slots:
     void readsRows();
     void keepsCommentsAndUnrecognisedLinesWithTheirNumbers();
     void laterRowOfADateWins();
+    void supersededRowsAreNotStored();
     void readsWindows1251WhereTheBytesAreNoUtf8_data();
     void readsWindows1251WhereTheBytesAreNoUtf8();
     void rowInForce_data();
@@ -201,10 +202,28 @@ void PriceListTest::laterRowOfADateWins()
     const PriceList list = parsePriceList(bytes);
     QCOMPARE(describe(list.rows), QStringLiteral("2026-01-01 0.145 0.081 third\n2026-07-01 0.15 0.085"));
     QCOMPARE(list.rows[0].line, 6);
-    QCOMPARE(describe(list.kept), QStringLiteral("?1 2026-01-01;0,13;0,07;first\n"
-                                                 "#2 # comment\n"
-                                                 "?4 2026-01-01;0,14;0,08;second\n"
-                                                 "?5 garbage"));
+    // The rows set aside are no lines not understood: the reader understood them.
+    QCOMPARE(describe(list.kept), QStringLiteral("#2 # comment\n?5 garbage"));
+    QCOMPARE(describe(list.superseded), QStringLiteral("?1 2026-01-01;0,13;0,07;first\n"
+                                                       "?4 2026-01-01;0,14;0,08;second"));
+    QCOMPARE(describe(list.unrecognised()), QStringLiteral("?5 garbage"));
+}
+
+void PriceListTest::supersededRowsAreNotStored()
+{
+    // The user saw one row of 01.01.2026 and removed it: the row it had superseded does not
+    // come back with the next store.
+    PriceList list = parsePriceList(utf8(QStringLiteral("2026-01-01;0,10;0,05;стара\n"
+                                                        "2026-07-01;0,15;0,085\n"
+                                                        "# бележка\n"
+                                                        "2026-01-01;0,14;0,08;нова\n")));
+    QCOMPARE(describe(list.rows), QStringLiteral("2026-01-01 0.14 0.08 нова\n2026-07-01 0.15 0.085"));
+    list.rows.removeFirst();
+    const QByteArray stored = serialisePriceList(list);
+    QCOMPARE(stored, utf8(QStringLiteral("# бележка\r\n2026-07-01;0,15;0,085\r\n")));
+    const PriceList again = parsePriceList(stored);
+    QCOMPARE(again.inForce(QDate(2026, 2, 1)), nullptr);
+    QVERIFY(again.superseded.isEmpty());
 }
 
 void PriceListTest::readsWindows1251WhereTheBytesAreNoUtf8_data()
@@ -222,11 +241,21 @@ void PriceListTest::readsWindows1251WhereTheBytesAreNoUtf8_data()
     QTest::newRow("byte-order mark before Windows-1251")
         << byteOrderMark + Cp1251::encode(text) << true << QStringLiteral("2025-07-01 0.27 0.16 Решение Ц-25")
         << QStringLiteral("#1 # Цени");
-    // One byte that is no UTF-8 is enough: the whole file is the older code page.
+    // Each line in its own encoding: a line an older editor added does not turn the UTF-8
+    // lines into the other code page.
     QTest::newRow("UTF-8 with one stray byte")
-        << utf8(text) + QByteArray("# \xE9") << true
-        << QStringLiteral("2025-07-01 0.27 0.16 Р\u00a0РµС€РµРЅРёРµ Р¦-25")
-        << QStringLiteral("#1 # Р¦РµРЅРё\n#3 # й");
+        << utf8(text) + QByteArray("# \xE9") << true << QStringLiteral("2025-07-01 0.27 0.16 Решение Ц-25")
+        << QStringLiteral("#1 # Цени\n#3 # й");
+    QTest::newRow("UTF-8 with a Windows-1251 comment in the middle")
+        << utf8(QStringLiteral("2026-01-01;0,14;0,08;Решение\r\n")) + Cp1251::encode(QStringLiteral("# стара\r"))
+               + utf8(QStringLiteral("2026-07-01;0,15;0,085;Ц-26\n"))
+        << true << QStringLiteral("2026-01-01 0.14 0.08 Решение\n2026-07-01 0.15 0.085 Ц-26")
+        << QStringLiteral("#2 # стара");
+    QTest::newRow("Windows-1251 row among UTF-8 rows")
+        << utf8(QStringLiteral("# Цени\n")) + Cp1251::encode(QStringLiteral("2025-07-01;0,27;0,16;Ц-25\n"))
+               + utf8(QStringLiteral("2026-01-01;0,14;0,08;Решение"))
+        << true << QStringLiteral("2025-07-01 0.27 0.16 Ц-25\n2026-01-01 0.14 0.08 Решение")
+        << QStringLiteral("#1 # Цени");
     QTest::newRow("UTF-8 cut inside a letter")
         << utf8(QStringLiteral("2026-01-01;0,14;0,08;Ц")).chopped(1) << true << QStringLiteral("2026-01-01 0.14 0.08 Р")
         << QString();

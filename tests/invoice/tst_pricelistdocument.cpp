@@ -34,6 +34,8 @@ PriceRow row(QDate from, const char *day, const char *night, const QString &note
 
 } // namespace
 
+Q_DECLARE_METATYPE(QList<Invoice::PriceRow>)
+
 class PriceListDocumentTest : public QObject
 {
     Q_OBJECT
@@ -46,6 +48,10 @@ private slots:
     void storesRowsAfterTheKeptLines();
     void storeMakesTheFolderOfAnInstalledCopy();
     void changedMeanwhileIsBackedUpFirst();
+    void anotherCopysRowsAreMergedByDate_data();
+    void anotherCopysRowsAreMergedByDate();
+    void linesReadAsWindows1251AreBackedUp();
+    void supersededRowRemovedStaysRemoved();
     void lockedByAnotherCopyWritesNothing();
     void unreadableFileIsNeverOverwritten_data();
     void unreadableFileIsNeverOverwritten();
@@ -120,7 +126,112 @@ void PriceListDocumentTest::changedMeanwhileIsBackedUpFirst()
     QVERIFY(stored.backedUp);
     QCOMPARE(QFileInfo(stored.backupPath).fileName(), QStringLiteral("Ceni.bak"));
     QCOMPARE(readAll(stored.backupPath), typedElsewhere);
-    QVERIFY(readAll(path()).endsWith("2026-01-01;0,14;0,08\r\n"));
+    QVERIFY(readAll(path()).startsWith("2026-01-01;0,14;0,08\r\n"));
+    // The row typed elsewhere is merged in, not left in the backup only.
+    QCOMPARE(readAll(path()), typedElsewhere);
+    QCOMPARE(document.othersKept(), QList<QDate>{QDate(2026, 3, 1)});
+}
+
+void PriceListDocumentTest::anotherCopysRowsAreMergedByDate_data()
+{
+    QTest::addColumn<QByteArray>("read");   // the file when this copy read it
+    QTest::addColumn<QByteArray>("other");  // the file another copy stored meanwhile
+    QTest::addColumn<QList<PriceRow>>("rows"); // the rows this copy stores
+    QTest::addColumn<QByteArray>("merged");
+    QTest::addColumn<QList<QDate>>("othersKept");
+
+    const QDate jan(2026, 1, 1);
+    const QDate mar(2026, 3, 1);
+    const QDate jul(2026, 7, 1);
+    const QByteArray read("# c\r\n2026-01-01;0,14;0,08\r\n2026-07-01;0,15;0,085\r\n");
+    QTest::newRow("each added a row")
+        << read << QByteArray("# c\r\n2026-01-01;0,14;0,08\r\n2026-03-01;0,145;0,082\r\n2026-07-01;0,15;0,085\r\n")
+        << QList<PriceRow>{row(jan, "0,14", "0,08"), row(jul, "0,15", "0,085"), row(QDate(2026, 9, 1), "0,16", "0,09")}
+        << QByteArray("# c\r\n2026-01-01;0,14;0,08\r\n2026-03-01;0,145;0,082\r\n2026-07-01;0,15;0,085\r\n"
+                      "2026-09-01;0,16;0,09\r\n")
+        << QList<QDate>{mar};
+    QTest::newRow("a row changed there, another here")
+        << read << QByteArray("# c\r\n2026-01-01;0,2;0,1;там\r\n2026-07-01;0,15;0,085\r\n")
+        << QList<PriceRow>{row(jan, "0,14", "0,08"), row(jul, "0,3", "0,2")}
+        << utf8(QStringLiteral("# c\r\n2026-01-01;0,2;0,1;там\r\n2026-07-01;0,3;0,2\r\n")) << QList<QDate>{jan};
+    QTest::newRow("the same row changed in both: this copy's")
+        << read << QByteArray("# c\r\n2026-01-01;0,2;0,1\r\n2026-07-01;0,15;0,085\r\n")
+        << QList<PriceRow>{row(jan, "0,3", "0,2"), row(jul, "0,15", "0,085")}
+        << QByteArray("# c\r\n2026-01-01;0,3;0,2\r\n2026-07-01;0,15;0,085\r\n") << QList<QDate>{};
+    QTest::newRow("removed here, untouched there")
+        << read << QByteArray("# c\r\n2026-01-01;0,14;0,08\r\n2026-03-01;0,145;0,082\r\n2026-07-01;0,15;0,085\r\n")
+        << QList<PriceRow>{row(jul, "0,15", "0,085")}
+        << QByteArray("# c\r\n2026-03-01;0,145;0,082\r\n2026-07-01;0,15;0,085\r\n") << QList<QDate>{mar};
+    QTest::newRow("removed here, changed there: the other's stays")
+        << read << QByteArray("2026-01-01;0,2;0,1\r\n2026-07-01;0,15;0,085\r\n")
+        << QList<PriceRow>{row(jul, "0,15", "0,085")}
+        << QByteArray("2026-01-01;0,2;0,1\r\n2026-07-01;0,15;0,085\r\n") << QList<QDate>{jan};
+    QTest::newRow("removed there, untouched here")
+        << read << QByteArray("# c\r\n2026-01-01;0,14;0,08\r\n")
+        << QList<PriceRow>{row(jan, "0,14", "0,08"), row(jul, "0,15", "0,085")}
+        << QByteArray("# c\r\n2026-01-01;0,14;0,08\r\n") << QList<QDate>{};
+    QTest::newRow("made there where there was none")
+        << QByteArray() << QByteArray("2026-03-01;0,145;0,082\r\n")
+        << QList<PriceRow>{row(jan, "0,14", "0,08")}
+        << QByteArray("2026-01-01;0,14;0,08\r\n2026-03-01;0,145;0,082\r\n") << QList<QDate>{mar};
+}
+
+void PriceListDocumentTest::anotherCopysRowsAreMergedByDate()
+{
+    QFETCH(QByteArray, read);
+    QFETCH(QByteArray, other);
+    QFETCH(QList<PriceRow>, rows);
+    QFETCH(QByteArray, merged);
+    QFETCH(QList<QDate>, othersKept);
+
+    if (!read.isEmpty())
+        writeAll(path(), read);
+    PriceListDocument document(path());
+    QVERIFY(!document.load().failed());
+    writeAll(path(), other);
+
+    const PriceListDocument::StoreResult stored = document.tryStore(rows);
+    QVERIFY(stored.ok);
+    QVERIFY(stored.changedMeanwhile);
+    QCOMPARE(readAll(stored.backupPath), other);
+    QCOMPARE(readAll(path()), merged);
+    QCOMPARE(document.othersKept(), othersKept);
+    // The list as stored is the one the window shows next.
+    QCOMPARE(serialisePriceList(document.list()), merged);
+}
+
+void PriceListDocumentTest::linesReadAsWindows1251AreBackedUp()
+{
+    const QByteArray mixed = utf8(QStringLiteral("2026-01-01;0,14;0,08;Решение\r\n"))
+                             + QByteArray("# \xF1\xF2\xE0\xF0\xE0\r\n"); // "# стара" in Windows-1251
+    writeAll(path(), mixed);
+    PriceListDocument document(path());
+    QVERIFY(!document.load().failed());
+    QCOMPARE(document.list().rows.constFirst().note, QStringLiteral("Решение"));
+    QCOMPARE(document.list().kept.constFirst().text, QStringLiteral("# стара"));
+
+    // Stored without an edit: the text is UTF-8 now, and the bytes as they were are kept.
+    const PriceListDocument::StoreResult stored = document.store(document.list().rows);
+    QVERIFY(stored.ok);
+    QVERIFY(stored.backedUp);
+    QVERIFY(stored.recoded);
+    QCOMPARE(readAll(stored.backupPath), mixed);
+    QCOMPARE(readAll(path()), utf8(QStringLiteral("# стара\r\n2026-01-01;0,14;0,08;Решение\r\n")));
+}
+
+void PriceListDocumentTest::supersededRowRemovedStaysRemoved()
+{
+    writeAll(path(), utf8(QStringLiteral("2026-01-01;0,10;0,05;стара\n2026-07-01;0,15;0,085\n"
+                                         "2026-01-01;0,14;0,08;нова\n")));
+    PriceListDocument document(path());
+    QVERIFY(!document.load().failed());
+    QCOMPARE(document.list().rows.size(), 2);
+    QVERIFY(document.store({row(QDate(2026, 7, 1), "0,15", "0,085")}).ok);
+
+    QVERIFY(!document.load().failed());
+    QCOMPARE(document.list().rows.size(), 1);
+    QCOMPARE(document.list().inForce(QDate(2026, 2, 1)), nullptr);
+    QCOMPARE(readAll(path()), QByteArray("2026-07-01;0,15;0,085\r\n"));
 }
 
 void PriceListDocumentTest::lockedByAnotherCopyWritesNothing()

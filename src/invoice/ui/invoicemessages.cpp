@@ -32,8 +32,40 @@ QString priceListNotStored(const QString &path, const Invoice::PriceListDocument
         return QStringLiteral("Цените не са записани: файлът %1 не можа да бъде прочетен при отварянето (%2), "
                               "затова не се презаписва.")
             .arg(FileMessages::quoted(path), FileMessages::reason(result.problem));
+    if (result.failedStep == KeptFile::Step::Writing && result.problem.cause == FileCause::TooLarge)
+        return QStringLiteral("Цените не са записани във файла %1: записан, списъкът би бил по-голям от %2 MB "
+                              "(с неразпознатите редове, бележките и знаците за край на ред CR LF). Съкратете "
+                              "бележките или махнете излишното от файла. Файлът е такъв, какъвто беше.")
+            .arg(FileMessages::quoted(path))
+            .arg(result.problem.sizeLimit / (qint64{1024} * 1024));
     return QStringLiteral("Цените не са записани във файла %1: %2. Файлът е такъв, какъвто беше.")
         .arg(FileMessages::quoted(path), FileMessages::reason(result.problem));
+}
+
+QString priceListMerged(const QString &backupPath, const QList<QDate> &othersKept)
+{
+    if (othersKept.isEmpty())
+        return priceListBackedUp(backupPath);
+    QStringList dates;
+    for (const QDate date : othersKept)
+        dates << dateText(date);
+    return priceListBackedUp(backupPath)
+           + QStringLiteral(" Междувременно записаните там редове, които не сте променяли тук, са запазени: %1.")
+                 .arg(dates.join(QStringLiteral(", ")));
+}
+
+QString priceListRecoded(const QString &backupPath)
+{
+    return QStringLiteral("Редове от файла с цените бяха в кодировка Windows-1251 и вече са записани в UTF-8. "
+                          "Файлът, какъвто беше, е запазен като %1.")
+        .arg(FileMessages::quoted(backupPath));
+}
+
+QString supersededRows(qsizetype count)
+{
+    return QStringLiteral("Редове с повторена дата във файла: %1 (важи последният ред на датата; по-ранните "
+                          "отпадат при записване).")
+        .arg(count);
 }
 
 QString priceListBackedUp(const QString &backupPath)
@@ -224,6 +256,10 @@ QString checkProblem(const Invoice::CheckProblem &problem)
             .arg(dateText(problem.date),
                  problem.zone == Zone::Day ? QStringLiteral("дневното") : QStringLiteral("нощното"));
     case CheckCause::NoPriceOnFirstDay:
+        if (problem.date < Invoice::earliestRowDate())
+            return QStringLiteral("Няма цена в сила на %1, първия ден от периода. Цените на тока започват от %2; "
+                                  "проверете датата „От“.")
+                .arg(dateText(problem.date), dateText(Invoice::earliestRowDate()));
         return QStringLiteral("Няма цена в сила на %1, първия ден от периода. Добавете я в „Цени на тока...“.")
             .arg(dateText(problem.date));
     case CheckCause::TooLarge:

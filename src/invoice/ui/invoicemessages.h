@@ -6,6 +6,7 @@
 #include "invoice/pricelistdocument.h"
 
 #include <QDate>
+#include <QList>
 #include <QString>
 
 // The sentences of the price list and the invoice check, made from the values their models
@@ -20,6 +21,12 @@ QString priceListUnreadable(const QString &path, const FileProblem &problem);
 // A store that failed, or kept what someone else had written meanwhile.
 QString priceListNotStored(const QString &path, const Invoice::PriceListDocument::StoreResult &result);
 QString priceListBackedUp(const QString &backupPath);
+// The same, with the dates of the rows another copy wrote meanwhile that the store kept.
+QString priceListMerged(const QString &backupPath, const QList<QDate> &othersKept);
+// The file read partly or wholly as Windows-1251 was kept before it was written in UTF-8.
+QString priceListRecoded(const QString &backupPath);
+// Under the table: rows of the file set aside for a later row of their date.
+QString supersededRows(qsizetype count);
 // A typed row that keeps the list from being stored; rows are counted from 1 as shown.
 QString rowProblem(const Invoice::RowProblem &problem);
 

@@ -9,14 +9,19 @@
 #include "widgets/windowframe.h"
 
 #include <QCloseEvent>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <functional>
+#include <optional>
 
 using namespace Invoice;
 using Money::Decimal;
@@ -34,7 +39,92 @@ QDate typedDate(const QString &text)
     return QDate::fromString(text.trimmed(), QStringLiteral("d.M.yyyy"));
 }
 
+// A note cell holds the whole note under this role and shows it on one line, cut short when it
+// is long: laying out and eliding a note of a megabyte at every paint would hold the window up.
+constexpr int noteRole = Qt::UserRole + 1;
+// The longest note shown whole and edited in its cell; a longer one is edited in a dialog.
+constexpr qsizetype shortNote = 200;
+// The longest note the dialog wraps to its width.
+constexpr qsizetype longestWrapped = 20'000;
+// The longest tooltip: its text is laid out whole each time it shows.
+constexpr qsizetype longestTooltip = 2000;
+
+bool isLong(const QString &note)
+{
+    return note.size() > shortNote || note.contains(u'\n') || note.contains(u'\r');
+}
+
+QString oneLineStart(const QString &note, qsizetype length)
+{
+    QString start = note.left(length);
+    start.replace(u'\r', u' ').replace(u'\n', u' ');
+    return start;
+}
+
+QString shownNote(const QString &note)
+{
+    return isLong(note) ? oneLineStart(note, shortNote) + QStringLiteral("…") : note;
+}
+
+QString noteTooltip(const QString &note)
+{
+    return note.size() > longestTooltip ? note.left(longestTooltip) + QStringLiteral("…") : note;
+}
+
+// Asks for the note in a dialog: "Бележка", its text over the whole of it, "ОК" and "Отказ".
+std::optional<QString> askNote(QWidget *parent, const QString &note)
+{
+    QDialog dialog(parent);
+    dialog.setObjectName(QStringLiteral("Belezhka"));
+    dialog.setWindowTitle(QStringLiteral("Бележка"));
+    auto *text = new QPlainTextEdit(&dialog);
+    text->setObjectName(QStringLiteral("txtBelezhka"));
+    text->setAccessibleName(QStringLiteral("Бележка"));
+    // Wrapping lays a line out whole, which takes seconds for a note of a megabyte.
+    if (note.size() > longestWrapped)
+        text->setLineWrapMode(QPlainTextEdit::NoWrap);
+    text->setPlainText(note);
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("ОК"));
+    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Отказ"));
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    auto *layout = new QVBoxLayout(&dialog);
+    layout->addWidget(text, 1);
+    layout->addWidget(buttons);
+    dialog.resize(560, 320);
+    text->setFocus();
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return text->toPlainText();
+}
+
 } // namespace
+
+// The price table, whose long notes are edited in a dialog whatever starts the edit.
+class PriceTable : public QTableWidget
+{
+public:
+    PriceTable(QWidget *parent, std::function<void(int)> editLongNote)
+        : QTableWidget(0, PriceListWindow::ColumnCount, parent)
+        , m_editLongNote(std::move(editLongNote))
+    {
+    }
+
+protected:
+    bool edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) override
+    {
+        const bool asked = trigger == AllEditTriggers || (editTriggers() & trigger);
+        if (asked && index.column() == PriceListWindow::Note && isLong(index.data(noteRole).toString())) {
+            m_editLongNote(index.row());
+            return true;
+        }
+        return QTableWidget::edit(index, trigger, event);
+    }
+
+private:
+    std::function<void(int)> m_editLongNote;
+};
 
 PriceListWindow::PriceListWindow(const QString &path, QWidget *parent)
     : QWidget(parent)
@@ -56,7 +146,7 @@ PriceListWindow::~PriceListWindow()
 
 void PriceListWindow::build()
 {
-    m_table = new QTableWidget(0, ColumnCount, this);
+    m_table = new PriceTable(this, [this](int row) { editLongNote(row); });
     m_table->setObjectName(QStringLiteral("tblCeni"));
     m_table->setAccessibleName(QStringLiteral("Таблица на цените"));
     m_table->setHorizontalHeaderLabels({QStringLiteral("В сила от"), QStringLiteral("Дневна"), QStringLiteral("Нощна"),
@@ -169,10 +259,36 @@ void PriceListWindow::insertRow(int at, QDate from, const QString &day, const QS
     m_table->setItem(at, Night, item(night, true));
     m_table->setItem(at, Currency, item(from.isValid() ? CurrencySign::of(Money::currencyOn(from)) : QString(),
                                         false));
-    m_table->setItem(at, Note, item(note, true));
+    QTableWidgetItem *noteCell = item(QString(), true);
+    m_table->setItem(at, Note, noteCell);
+    setNote(noteCell, note);
     for (const int column : {int(Day), int(Night)})
         m_table->item(at, column)->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_filling = filling;
+}
+
+void PriceListWindow::setNote(QTableWidgetItem *item, const QString &note)
+{
+    const bool filling = m_filling;
+    m_filling = true;
+    item->setData(noteRole, note);
+    item->setText(shownNote(note));
+    item->setToolTip(noteTooltip(note));
+    m_filling = filling;
+}
+
+void PriceListWindow::editLongNote(int row)
+{
+    QTableWidgetItem *item = m_table->item(row, Note);
+    if (!item)
+        return;
+    const std::optional<QString> note = askNote(this, item->data(noteRole).toString());
+    m_table->setFocus();
+    if (!note || *note == item->data(noteRole).toString())
+        return;
+    setNote(item, *note);
+    m_modified = true;
+    showStatus();
 }
 
 void PriceListWindow::itemChanged(QTableWidgetItem *item)
@@ -180,6 +296,11 @@ void PriceListWindow::itemChanged(QTableWidgetItem *item)
     if (m_filling)
         return;
     m_modified = true;
+    if (item->column() == Note) {
+        // Typed into the cell: the whole note is the text typed.
+        setNote(item, item->text());
+        return;
+    }
     if (item->column() != From)
         return;
     // The currency follows the date as typed.
@@ -200,8 +321,12 @@ QList<TypedRow> PriceListWindow::typedRows() const
         const QTableWidgetItem *cell = m_table->item(row, column);
         return cell ? cell->text() : QString();
     };
+    const auto note = [this](int row) {
+        const QTableWidgetItem *cell = m_table->item(row, Note);
+        return cell ? cell->data(noteRole).toString() : QString();
+    };
     for (int row = 0; row < m_table->rowCount(); ++row)
-        typed.append({typedDate(text(row, From)), text(row, Day), text(row, Night), text(row, Note)});
+        typed.append({typedDate(text(row, From)), text(row, Day), text(row, Night), note(row)});
     return typed;
 }
 
@@ -289,9 +414,13 @@ bool PriceListWindow::storeFinished(const PriceListDocument::StoreResult &result
                           Form::Icon::Error);
         return false;
     }
-    if (result.backedUp)
-        Form::showMessage(this, caption, InvoiceMessages::priceListBackedUp(result.backupPath),
-                          Form::Icon::Information);
+    if (result.backedUp) {
+        const QString told = result.changedMeanwhile
+                                 ? InvoiceMessages::priceListMerged(result.backupPath, m_document.othersKept())
+                             : result.recoded ? InvoiceMessages::priceListRecoded(result.backupPath)
+                                              : InvoiceMessages::priceListBackedUp(result.backupPath);
+        Form::showMessage(this, caption, told, Form::Icon::Information);
+    }
     showList();
     emit stored();
     return true;
@@ -316,6 +445,8 @@ void PriceListWindow::showStatus()
     QString status = QStringLiteral("Редове: %1.").arg(m_table->rowCount());
     if (unrecognised > 0)
         status += QStringLiteral(" Неразпознати редове във файла: %1 (остават във файла при записване).").arg(unrecognised);
+    if (!m_document.list().superseded.isEmpty())
+        status += u' ' + InvoiceMessages::supersededRows(m_document.list().superseded.size());
     if (m_document.list().readAsCp1251)
         status += QStringLiteral(" Файлът е прочетен в кодировка Windows-1251 и ще бъде записан в UTF-8.");
     if (m_modified)

@@ -3,6 +3,8 @@
 // The price list window "Цени на тока": the rows of Ceni.txt in a table, newest first, edited
 // in place and stored on "Запиши". The file is read when the window opens and written only on
 // "Запиши"; lines of it that are no row are counted under the table and kept in the file.
+// A note is shown on one line, a long one cut short with its whole text in the tooltip, and
+// edited in the dialog "Бележка" rather than in its cell.
 
 #include "invoice/pricelistdocument.h"
 
@@ -13,6 +15,7 @@ class QPushButton;
 class StoreRetry;
 class QTableWidget;
 class QTableWidgetItem;
+class PriceTable;
 
 class PriceListWindow : public QWidget
 {
@@ -49,6 +52,8 @@ private:
     void showStatus();
     void insertRow(int at, QDate from, const QString &day, const QString &night, const QString &note);
     void itemChanged(QTableWidgetItem *item);
+    void setNote(QTableWidgetItem *item, const QString &note);
+    void editLongNote(int row);
     void showUnrecognised();
     bool storeFinished(const Invoice::PriceListDocument::StoreResult &result);
     void lockEditing(bool locked);
@@ -56,7 +61,7 @@ private:
     QString priceText(Money::Decimal price) const;
 
     Invoice::PriceListDocument m_document;
-    QTableWidget *m_table = nullptr;
+    PriceTable *m_table = nullptr;
     QLabel *m_status = nullptr;
     QPushButton *m_unrecognised = nullptr;
     QPushButton *m_add = nullptr;

@@ -3,6 +3,7 @@
 #include "controls.h"
 #include "core/storedfile.h"
 #include "invoice/pricelist.h"
+#include "invoice/ui/invoicemessages.h"
 #include "invoice/ui/pricelistwindow.h"
 #include "modalanswer.h"
 #include "shellfiles.h"
@@ -11,6 +12,7 @@
 
 #include <QAbstractButton>
 #include <QDialog>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -71,6 +73,12 @@ private slots:
     void unrecognisedLinesCountedAndListed();
     void unreadableFileSaysWhyAndStaysUntouched_data();
     void unreadableFileSaysWhyAndStaysUntouched();
+    void removedRowStaysRemovedThoughTheFileHadItTwice();
+    void windows1251LineShownAsTextAndKeptInABackup();
+    void anotherCopysRowsAreKeptAndNamed();
+    void listTooLargeAsStoredSaysSo();
+    void longNoteShownOnOneLineAndEditedInADialog();
+    void checkBeforeTheListsFirstDateNamesIt();
 
 private:
     void writePrices(const QByteArray &bytes) { writeAll(pricesPath(), bytes); }
@@ -477,6 +485,168 @@ void PriceListWindowTest::unreadableFileSaysWhyAndStaysUntouched()
     else
         QVERIFY(!QFileInfo(pricesPath()).isFile());
     QVERIFY(!QFile::exists(StoredFile::lockPath(pricesPath())));
+}
+
+void PriceListWindowTest::removedRowStaysRemovedThoughTheFileHadItTwice()
+{
+    writePrices(utf8(QStringLiteral("2026-01-01;0,10;0,05;стара\n2026-07-01;0,15;0,085\n2026-01-01;0,14;0,08;нова\n")));
+    open();
+    QCOMPARE(table()->rowCount(), 2);
+    // The row set aside is told of, but not as a line not understood.
+    QVERIFY2(status()->text().contains(QStringLiteral("Редове с повторена дата във файла: 1")),
+             qPrintable(status()->text()));
+    QVERIFY(!status()->text().contains(QStringLiteral("Неразпознати")));
+    QVERIFY(!control<QPushButton>(m_window, "cmdNerazpoznati")->isEnabled());
+
+    table()->selectRow(1);
+    QCOMPARE(cell(1, PriceListWindow::Note), QStringLiteral("нова"));
+    ModalAnswer remove;
+    remove.arm(QStringLiteral("Да"));
+    QTest::mouseClick(control<QPushButton>(m_window, "cmdIztrii"), Qt::LeftButton);
+    QVERIFY(m_window->store());
+    QCOMPARE(readAll(pricesPath()), QByteArray("2026-07-01;0,15;0,085\r\n"));
+    QCOMPARE(table()->rowCount(), 1);
+    QVERIFY(!status()->text().contains(QStringLiteral("повторена дата")));
+}
+
+void PriceListWindowTest::windows1251LineShownAsTextAndKeptInABackup()
+{
+    const QByteArray mixed = utf8(QStringLiteral("2026-01-01;0,14;0,08;Решение\r\n"))
+                             + QByteArray("\xF1\xF2\xE0\xF0\xE0\r\n"); // "стара" in Windows-1251
+    writePrices(mixed);
+    open();
+    QCOMPARE(cell(0, PriceListWindow::Note), QStringLiteral("Решение"));
+    ModalAnswer told;
+    told.arm();
+    QVERIFY(m_window->store());
+    QVERIFY(told.seen);
+    QVERIFY2(told.text.contains(QStringLiteral("Ceni.bak")), qPrintable(told.text));
+    QVERIFY2(told.text.contains(QStringLiteral("Windows-1251")), qPrintable(told.text));
+    QCOMPARE(readAll(m_dir->filePath(QStringLiteral("Ceni.bak"))), mixed);
+    QCOMPARE(readAll(pricesPath()), utf8(QStringLiteral("стара\r\n2026-01-01;0,14;0,08;Решение\r\n")));
+}
+
+void PriceListWindowTest::anotherCopysRowsAreKeptAndNamed()
+{
+    writePrices(threeRows);
+    open();
+    // Another copy read the list at the same time.
+    PriceListWindow other(pricesPath());
+    auto *otherTable = other.findChild<QTableWidget *>(QStringLiteral("tblCeni"));
+    otherTable->item(2, PriceListWindow::Day)->setText(QStringLiteral("0,28"));
+    QVERIFY(other.isModified());
+
+    // This copy adds a row and stores first.
+    QTest::mouseClick(control<QPushButton>(m_window, "cmdDobavi"), Qt::LeftButton);
+    typeInto(0, PriceListWindow::From, QStringLiteral("01.07.2026"));
+    typeInto(0, PriceListWindow::Day, QStringLiteral("0,16"));
+    typeInto(0, PriceListWindow::Night, QStringLiteral("0,09"));
+    QVERIFY(m_window->store());
+
+    // The other stores its change: this copy's row stays, and the message says so.
+    ModalAnswer told;
+    told.arm();
+    QVERIFY(other.store());
+    QVERIFY(told.seen);
+    QVERIFY2(told.text.contains(QStringLiteral("Ceni.bak")), qPrintable(told.text));
+    QVERIFY2(told.text.contains(QStringLiteral("са запазени: 01.07.2026")), qPrintable(told.text));
+    QCOMPARE(readAll(pricesPath()), utf8(QStringLiteral("# Цени от решенията на регулатора\r\n"
+                                                        "цени от 11 януари\r\n"
+                                                        "2025-07-01;0,28;0,16;Ц-25\r\n"
+                                                        "2026-01-01;0,14;0,08\r\n"
+                                                        "2026-01-11;0,15;0,085;Ц-2\r\n"
+                                                        "2026-07-01;0,16;0,09\r\n")));
+    QCOMPARE(otherTable->rowCount(), 4);
+    QCOMPARE(otherTable->item(0, PriceListWindow::From)->text(), QStringLiteral("01.07.2026"));
+}
+
+void PriceListWindowTest::listTooLargeAsStoredSaysSo()
+{
+    // Under 1 MB with LF line ends, over it with the CR LF a store writes.
+    QByteArray file;
+    const QByteArray comment = "# " + QByteArray(98, 'x') + '\n';
+    while (file.size() + comment.size() <= 1'048'000)
+        file += comment;
+    file += "2026-01-01;0,14;0,08\n";
+    QVERIFY(file.size() < Invoice::PriceListDocument::maximumFileSize);
+    writePrices(file);
+    open();
+    typeInto(0, PriceListWindow::Day, QStringLiteral("0,15"));
+    ModalAnswer answer;
+    answer.arm();
+    QVERIFY(!m_window->store());
+    QVERIFY(answer.seen);
+    QVERIFY2(answer.text.contains(QStringLiteral("записан, списъкът би бил по-голям от 1 MB")), qPrintable(answer.text));
+    QVERIFY(!answer.text.contains(QStringLiteral("файлът е твърде голям")));
+    QCOMPARE(readAll(pricesPath()), file);
+}
+
+void PriceListWindowTest::longNoteShownOnOneLineAndEditedInADialog()
+{
+    // About a megabyte in UTF-8, just under the list's limit.
+    const QString note = QStringLiteral("Решение ") + QString(500'000, u'ц');
+    writePrices(utf8(QStringLiteral("2026-01-01;0,14;0,08;") + note + QStringLiteral("\r\n2026-07-01;0,15;0,085;къса\r\n")));
+    open();
+    QCOMPARE(table()->rowCount(), 2);
+    const QString shown = cell(1, PriceListWindow::Note);
+    QVERIFY(shown.startsWith(QStringLiteral("Решение ццц")));
+    QVERIFY(shown.endsWith(u'…'));
+    QVERIFY(shown.size() < 1000);
+    QVERIFY(table()->item(1, PriceListWindow::Note)->toolTip().startsWith(QStringLiteral("Решение ццц")));
+    QCOMPARE(table()->item(0, PriceListWindow::Note)->toolTip(), QStringLiteral("къса"));
+
+    // F2 on the long note opens the dialog with the whole of it; "Отказ" changes nothing.
+    QString given;
+    const auto answerWith = [&given](const QString &press, const QString &text) {
+        QTimer::singleShot(0, [&given, press, text] {
+            auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+            if (!dialog || dialog->objectName() != QStringLiteral("Belezhka"))
+                return;
+            QCOMPARE(dialog->windowTitle(), QStringLiteral("Бележка"));
+            auto *edit = dialog->findChild<QPlainTextEdit *>(QStringLiteral("txtBelezhka"));
+            given = edit->toPlainText();
+            if (!text.isNull())
+                edit->setPlainText(text);
+            const QList<QAbstractButton *> buttons = dialog->findChild<QDialogButtonBox *>()->buttons();
+            for (QAbstractButton *button : buttons) {
+                if (button->text() == press)
+                    button->click();
+            }
+        });
+    };
+    table()->setCurrentCell(1, PriceListWindow::Note);
+    table()->setFocus();
+    answerWith(QStringLiteral("Отказ"), QStringLiteral("не"));
+    QTest::keyClick(table(), Qt::Key_F2);
+    QCOMPARE(given, note);
+    QVERIFY(!m_window->isModified());
+
+    answerWith(QStringLiteral("ОК"), QStringLiteral("Решение Ц-1"));
+    QTest::keyClick(table(), Qt::Key_F2);
+    QVERIFY(m_window->isModified());
+    QCOMPARE(cell(1, PriceListWindow::Note), QStringLiteral("Решение Ц-1"));
+
+    // A short note is typed in its cell as before, once the window is active again.
+    QApplication::setActiveWindow(m_window);
+    QVERIFY(QTest::qWaitForWindowActive(m_window));
+    typeInto(0, PriceListWindow::Note, QStringLiteral("Ц-2"));
+    QVERIFY(m_window->store());
+    QCOMPARE(readAll(pricesPath()), utf8(QStringLiteral("2026-01-01;0,14;0,08;Решение Ц-1\r\n2026-07-01;0,15;0,085;Ц-2\r\n")));
+}
+
+void PriceListWindowTest::checkBeforeTheListsFirstDateNamesIt()
+{
+    // A period before the list's first date asks for no row the list would refuse.
+    Invoice::CheckProblem early;
+    early.cause = Invoice::CheckCause::NoPriceOnFirstDay;
+    early.date = QDate(1900, 1, 1);
+    const QString said = InvoiceMessages::checkProblem(early);
+    QVERIFY2(said.contains(QStringLiteral("01.01.2000")), qPrintable(said));
+    QVERIFY2(!said.contains(QStringLiteral("Добавете")), qPrintable(said));
+
+    early.date = QDate(2025, 6, 30);
+    QCOMPARE(InvoiceMessages::checkProblem(early),
+             QStringLiteral("Няма цена в сила на 30.06.2025, първия ден от периода. Добавете я в „Цени на тока...“."));
 }
 
 QTEST_MAIN(PriceListWindowTest)
