@@ -152,7 +152,11 @@ void StoredFileTest::keptFilesAreFoundThroughAnotherPathToTheirFolder()
     const QString folder = path(QStringLiteral("Smetka"));
     const QString other = path(QStringLiteral("other"));
     if (second == SecondPath::SymLink) {
+#ifdef Q_OS_UNIX
         QVERIFY(QFile::link(folder, other));
+#else
+        QSKIP("Windows makes a shortcut, no symbolic link: left to the Linux run");
+#endif
     } else {
 #ifdef Q_OS_LINUX
         QVERIFY(QDir().mkpath(other));
