@@ -67,7 +67,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         input.day = {0, qint64(size) * 7};
         input.night = {qint64(size), qint64(size) * 2};
         const Invoice::CheckResult result = Invoice::checkInvoice(list, input);
-        require(result.ok || result.problem.cause == Invoice::CheckCause::TooLarge);
+        // A list of many years or many price changes makes a period the check refuses before
+        // any work: over its bounds, as an overflow is.
+        const Invoice::CheckCause cause = result.problem.cause;
+        require(result.ok || cause == Invoice::CheckCause::TooLarge || cause == Invoice::CheckCause::PeriodTooLong
+                || cause == Invoice::CheckCause::TooManyDivisions);
         if (result.ok) {
             qint64 kwh = 0;
             qint64 days = 0;
