@@ -212,8 +212,10 @@ void removeLeftovers(const QString &file)
 {
     const QFileInfo info(file);
     const QDir folder(info.absolutePath());
-    const QStringList names = folder.entryList({u'.' + info.fileName() + temporaryMarker + u'*'},
-                                               QDir::Files | QDir::Hidden | QDir::System);
+    // Every name, picked out by isTemporaryName: a name filter would match through a regular
+    // expression, and one used on a worker thread, where the archive window stores, keeps the
+    // process from ending under Wine.
+    const QStringList names = folder.entryList(QDir::Files | QDir::Hidden | QDir::System);
     for (const QString &name : names) {
         if (!isTemporaryName(info.fileName(), name))
             continue;
