@@ -48,9 +48,11 @@ bool ArchiveDocument::addEntry(const QString &day, const QString &month, const Q
     return true;
 }
 
-KeptFile::Content ArchiveDocument::content() const
+KeptFile::Pieces ArchiveDocument::content() const
 {
-    return [this] { return ArchiveFile::serialise(m_text); };
+    // Written a piece at a time: a large archive is never held in bytes besides its text.
+    return {ArchiveFile::serialisedSize(m_text),
+            [this](const StoredFile::Write &write) { ArchiveFile::serialise(m_text, write); }};
 }
 
 ArchiveDocument::StoreResult ArchiveDocument::stored(StoreResult result)

@@ -71,7 +71,7 @@ public:
 
 private:
     StoreResult stored(StoreResult result);
-    KeptFile::Content content() const;
+    KeptFile::Pieces content() const;
 
     KeptFile m_file;
     QString m_text;

@@ -95,14 +95,13 @@ Record parseUtf8(QByteArrayView bytes)
     return record;
 }
 
-QByteArray serialise(QStringView text)
+void serialise(QStringView text, const std::function<bool(QByteArrayView piece)> &write)
 {
-    // Encoded a piece at a time into the one array, so that a large archive is never held twice
-    // in bytes. Only U+0022 encodes to 0x22, so replacing the byte replaces exactly the quotes.
+    // Encoded a piece at a time. Only U+0022 encodes to 0x22, so replacing the byte replaces
+    // exactly the quotes.
     constexpr qsizetype piece = qsizetype{1} << 20;
-    QByteArray bytes;
-    bytes.reserve(text.size() + 4);
-    bytes.append('"');
+    if (!write("\""))
+        return;
     for (qsizetype from = 0; from < text.size();) {
         qsizetype to = std::min(text.size(), from + piece);
         // A surrogate pair stays whole: the code page turns it into one "?".
@@ -110,10 +109,26 @@ QByteArray serialise(QStringView text)
             --to;
         QByteArray body = Cp1251::encode(text.sliced(from, to - from));
         body.replace('"', '\x94');
-        bytes.append(body);
+        if (!write(body))
+            return;
         from = to;
     }
-    bytes.append('"').append("\r\n");
+    write("\"\r\n");
+}
+
+qint64 serialisedSize(QStringView text)
+{
+    return Cp1251::encodedSize(text) + 4;
+}
+
+QByteArray serialise(QStringView text)
+{
+    QByteArray bytes;
+    bytes.reserve(serialisedSize(text));
+    serialise(text, [&bytes](QByteArrayView piece) {
+        bytes.append(piece);
+        return true;
+    });
     return bytes;
 }
 

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringView>
 
+#include <functional>
+
 // The archive file's format: one quoted text record holding the whole archive, in
 // Windows-1251, followed by CR LF; no header, count or escaping.
 namespace ArchiveFile {
@@ -51,5 +53,9 @@ Record parseUtf8(QByteArrayView bytes);
 // CR LF. A double quote inside the text would end it at the next reading, so the
 // lookalike U+201D (0x94) is written in its place.
 QByteArray serialise(QStringView text);
+// The same bytes a piece at a time, each handed to write until it returns false, for an archive
+// too large to hold in bytes besides its text; and how many they are.
+void serialise(QStringView text, const std::function<bool(QByteArrayView piece)> &write);
+qint64 serialisedSize(QStringView text);
 
 } // namespace ArchiveFile

@@ -35,35 +35,48 @@ FileProblem lookProblem(const QString &path, const NativeFile::Result &failure)
 
 } // namespace
 
-FileRead readRegularFile(const QString &path, qint64 sizeLimit)
+namespace {
+
+// Opens the regular file at path after looking at it, and looks again through the open file.
+// False when there is nothing to read: read says whether the file exists and what is wrong.
+bool openRegular(const QString &path, qint64 sizeLimit, FileRead &read, NativeFile::Handle &file)
 {
-    FileRead read;
     read.status = NativeFile::status(path);
     if (read.status.kind == NativeFile::Kind::Missing) {
         if (read.status.result.failed()) {
             read.exists = true;
             read.problem = lookProblem(path, read.status.result);
         }
-        return read;
+        return false;
     }
     read.exists = true;
     if ((read.problem = kindProblem(path, read.status, sizeLimit)).failed())
-        return read;
+        return false;
 
-    NativeFile::Handle file;
     if (const NativeFile::Result opened = NativeFile::openForReading(path, file); opened.failed()) {
         if (opened.error == ENOENT) // gone since it was looked at
-            return FileRead{};
-        read.problem = problemFrom(path, opened, FileAccess::Read);
-        return read;
+            read = FileRead{};
+        else
+            read.problem = problemFrom(path, opened, FileAccess::Read);
+        return false;
     }
     // Looked at again through the open file, in case the name was swapped meanwhile.
     read.status = NativeFile::openStatus(file.get());
     if (read.status.kind == NativeFile::Kind::Missing) {
         read.problem = problemFrom(path, read.status.result, FileAccess::Read);
-        return read;
+        return false;
     }
-    if ((read.problem = kindProblem(path, read.status, sizeLimit)).failed())
+    read.problem = kindProblem(path, read.status, sizeLimit);
+    return !read.problem.failed();
+}
+
+} // namespace
+
+FileRead readRegularFile(const QString &path, qint64 sizeLimit)
+{
+    FileRead read;
+    NativeFile::Handle file;
+    if (!openRegular(path, sizeLimit, read, file))
         return read;
 
     // One byte more than the size says, to see a file that grew; never past the limit.
@@ -97,4 +110,31 @@ FileRead readRegularFile(const QString &path, qint64 sizeLimit)
     }
     bytes.truncate(used);
     return read;
+}
+
+FileRead readRegularFile(const QString &path, qint64 sizeLimit, const std::function<void(QByteArrayView)> &piece)
+{
+    FileRead read;
+    NativeFile::Handle file;
+    if (!openRegular(path, sizeLimit, read, file))
+        return read;
+
+    QByteArray buffer(qsizetype{1} << 20, Qt::Uninitialized);
+    qint64 total = 0;
+    for (;;) {
+        qint64 got = 0;
+        if (const NativeFile::Result reading = NativeFile::readSome(file.get(), buffer.data(), buffer.size(), got);
+            reading.failed()) {
+            read.problem = problemFrom(path, reading, FileAccess::Read);
+            return read;
+        }
+        if (got == 0)
+            return read;
+        total += got;
+        if (total > sizeLimit) {
+            read.problem = {FileCause::TooLarge, path, 0, sizeLimit};
+            return read;
+        }
+        piece(QByteArrayView(buffer.constData(), qsizetype(got)));
+    }
 }

@@ -6,6 +6,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
+
 // The one way the program reads a file the user can reach (the archive, the help, the price
 // list): only a regular file, after following links, of at most a size limit. Anything else is
 // never opened for reading, and the opening does not block, so a pipe swapped in between the
@@ -19,6 +21,9 @@ struct FileRead
 };
 
 FileRead readRegularFile(const QString &path, qint64 sizeLimit);
+// The same read a piece at a time, each piece handed to piece and not kept (bytes stays empty):
+// for a file too large to hold once more. On a problem the pieces handed so far are void.
+FileRead readRegularFile(const QString &path, qint64 sizeLimit, const std::function<void(QByteArrayView)> &piece);
 
 // Why the entry at path (already looked at) cannot be read as a file of at most sizeLimit.
 FileProblem kindProblem(const QString &path, const NativeFile::Status &status, qint64 sizeLimit);

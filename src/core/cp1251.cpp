@@ -85,4 +85,16 @@ QByteArray encode(QStringView text)
     return bytes;
 }
 
+qsizetype encodedSize(QStringView text)
+{
+    qsizetype size = text.size();
+    for (qsizetype i = 0; i + 1 < text.size(); ++i) {
+        if (text[i].isHighSurrogate() && text[i + 1].isLowSurrogate()) {
+            --size;
+            ++i;
+        }
+    }
+    return size;
+}
+
 } // namespace Cp1251

@@ -20,5 +20,7 @@ const char16_t *upperHalf();
 
 // A character the code page cannot hold (a surrogate pair counts as one) becomes "?".
 QByteArray encode(QStringView text);
+// How many bytes encode gives for text, without encoding it.
+qsizetype encodedSize(QStringView text);
 
 } // namespace Cp1251

@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <memory>
+
 KeptFile::KeptFile(QString path, qint64 sizeLimit)
     : m_path(std::move(path))
     , m_sizeLimit(sizeLimit)
@@ -19,10 +21,9 @@ KeptFile::Seen KeptFile::seenOf(const QByteArray &bytes)
     return {true, bytes.size(), QCryptographicHash::hash(bytes, QCryptographicHash::Sha1), Unseen::Nothing};
 }
 
-bool KeptFile::matchesSeen(const QByteArray &bytes) const
+bool KeptFile::matchesSeen(qint64 size, const QByteArray &hash) const
 {
-    return m_seen.exists && m_seen.size == bytes.size()
-           && m_seen.hash == QCryptographicHash::hash(bytes, QCryptographicHash::Sha1);
+    return m_seen.exists && m_seen.size == size && m_seen.hash == hash;
 }
 
 FileRead KeptFile::read()
@@ -37,32 +38,58 @@ FileRead KeptFile::read()
     return read;
 }
 
-KeptFile::MergedContent KeptFile::ignoringDisk(const Content &content)
+KeptFile::Pieces KeptFile::held(QByteArray bytes)
 {
-    return [&content](const OnDisk &) { return content(); };
+    auto shared = std::make_shared<const QByteArray>(std::move(bytes));
+    return {shared->size(), [shared](const StoredFile::Write &write) { write(*shared); }};
+}
+
+KeptFile::Source KeptFile::sourceOf(const Content &content)
+{
+    return {false, [&content](const OnDisk &) { return held(content()); }};
+}
+
+KeptFile::Source KeptFile::sourceOf(const MergedContent &content)
+{
+    return {true, [&content](const OnDisk &onDisk) { return held(content(onDisk)); }};
+}
+
+KeptFile::Source KeptFile::sourceOf(const Pieces &content)
+{
+    return {false, [&content](const OnDisk &) { return content; }};
 }
 
 KeptFile::StoreResult KeptFile::store(const Content &content)
 {
-    return storeWaiting(ignoringDisk(content), m_lockTimeout);
+    return storeWaiting(sourceOf(content), m_lockTimeout);
 }
 
 KeptFile::StoreResult KeptFile::store(const MergedContent &content)
 {
-    return storeWaiting(content, m_lockTimeout);
+    return storeWaiting(sourceOf(content), m_lockTimeout);
+}
+
+KeptFile::StoreResult KeptFile::store(const Pieces &content)
+{
+    return storeWaiting(sourceOf(content), m_lockTimeout);
 }
 
 KeptFile::StoreResult KeptFile::tryStore(const Content &content)
 {
-    return storeWaiting(ignoringDisk(content), std::chrono::milliseconds(0));
+    return storeWaiting(sourceOf(content), std::chrono::milliseconds(0));
 }
 
 KeptFile::StoreResult KeptFile::tryStore(const MergedContent &content)
 {
-    return storeWaiting(content, std::chrono::milliseconds(0));
+    return storeWaiting(sourceOf(content), std::chrono::milliseconds(0));
 }
 
-KeptFile::StoreResult KeptFile::storeWaiting(const MergedContent &content, std::chrono::milliseconds wait)
+KeptFile::StoreResult KeptFile::tryStore(const Pieces &content)
+{
+    return storeWaiting(sourceOf(content), std::chrono::milliseconds(0));
+}
+
+KeptFile::StoreResult KeptFile::storeWaiting(const Source &source, std::chrono::milliseconds wait)
 {
     StoreResult result;
     if (m_unreadable.failed()) {
@@ -92,13 +119,29 @@ KeptFile::StoreResult KeptFile::storeWaiting(const MergedContent &content, std::
         return result;
     }
     StoredFile::removeLeftovers(target);
-    return storeLocked(target, content);
+    return storeLocked(target, source);
 }
 
-KeptFile::StoreResult KeptFile::storeLocked(const QString &target, const MergedContent &content)
+KeptFile::StoreResult KeptFile::storeLocked(const QString &target, const Source &source)
 {
     StoreResult result;
-    const FileRead onDisk = readRegularFile(target, m_sizeLimit);
+    // The file as it is now against what this program last read or wrote: read whole for
+    // content that merges it, else only hashed a piece at a time.
+    FileRead onDisk;
+    bool changed = false;
+    if (source.mergesDisk) {
+        onDisk = readRegularFile(target, m_sizeLimit);
+        const Seen now = seenOf(onDisk.bytes);
+        changed = onDisk.exists && !matchesSeen(now.size, now.hash);
+    } else {
+        QCryptographicHash hash(QCryptographicHash::Sha1);
+        qint64 size = 0;
+        onDisk = readRegularFile(target, m_sizeLimit, [&](QByteArrayView piece) {
+            hash.addData(piece);
+            size += piece.size();
+        });
+        changed = onDisk.exists && !matchesSeen(size, hash.result());
+    }
     if (onDisk.problem.failed()) {
         result.failedStep = Step::Checking;
         result.problem = onDisk.problem;
@@ -109,15 +152,24 @@ KeptFile::StoreResult KeptFile::storeLocked(const QString &target, const MergedC
         result.problem = {FileCause::ReadOnlyFile, target};
         return result;
     }
-    const bool changed = onDisk.exists && !matchesSeen(onDisk.bytes);
-    const QByteArray bytes = content({onDisk.exists, changed, onDisk.bytes});
-    if (bytes.size() > m_sizeLimit) {
+    const bool keep = changed || (onDisk.exists && m_seen.unseen != Unseen::Nothing);
+    if (keep && !source.mergesDisk) {
+        // The backup needs the bytes themselves, this once.
+        onDisk = readRegularFile(target, m_sizeLimit);
+        if (onDisk.problem.failed()) {
+            result.failedStep = Step::Checking;
+            result.problem = onDisk.problem;
+            return result;
+        }
+    }
+    const Pieces content = source.make({onDisk.exists, changed, onDisk.bytes});
+    if (content.size > m_sizeLimit) {
         result.failedStep = Step::Writing;
         result.problem = {FileCause::TooLarge, target, 0, m_sizeLimit};
         return result;
     }
 
-    if (changed || (onDisk.exists && m_seen.unseen != Unseen::Nothing)) {
+    if (keep) {
         // Beside the name the program was given, where the user looks for it.
         const StoredFile::Backup backup = StoredFile::writeBackup(m_path, onDisk.bytes);
         result.backupPath = backup.path;
@@ -133,12 +185,23 @@ KeptFile::StoreResult KeptFile::storeLocked(const QString &target, const MergedC
         m_seen = seenOf(onDisk.bytes);
     }
 
-    if (FileProblem written = StoredFile::writeAtomically(target, bytes); written.failed()) {
+    // Hashed as it is written, for the next store's comparison.
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    qint64 size = 0;
+    const FileProblem written = StoredFile::writeAtomically(target, [&](const StoredFile::Write &write) {
+        content.write([&](QByteArrayView piece) {
+            hash.addData(piece);
+            size += piece.size();
+            return write(piece);
+        });
+    });
+    if (written.failed()) {
         result.failedStep = Step::Writing;
         result.problem = written;
         return result;
     }
-    m_seen = seenOf(bytes);
+    Q_ASSERT(size == content.size);
+    m_seen = {true, size, hash.result(), Unseen::Nothing};
     result.ok = true;
     return result;
 }

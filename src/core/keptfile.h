@@ -2,6 +2,7 @@
 
 #include "core/boundedread.h"
 #include "core/fileproblem.h"
+#include "core/storedfile.h"
 
 #include <QByteArray>
 #include <QString>
@@ -65,6 +66,14 @@ public:
 
     // The content to write, made only once the lock is held.
     using Content = std::function<QByteArray()>;
+    // The content of a file too large to hold twice (the archive may be hundreds of megabytes):
+    // its size, known beforehand, and its bytes made a piece at a time as they are written.
+    // The file on disk is then compared a piece at a time too.
+    struct Pieces
+    {
+        qint64 size = 0;
+        StoredFile::Pieces write;
+    };
 
     // The file as the store found it under the lock, for content that merges what another
     // copy wrote meanwhile into its own.
@@ -79,10 +88,12 @@ public:
     // Stores, waiting up to lockTimeout() for another copy that holds the lock.
     StoreResult store(const Content &content);
     StoreResult store(const MergedContent &content);
+    StoreResult store(const Pieces &content);
     // The same without waiting: when another copy holds the lock, nothing is done and the
     // result is busy, so that a window can try again from its event loop.
     StoreResult tryStore(const Content &content);
     StoreResult tryStore(const MergedContent &content);
+    StoreResult tryStore(const Pieces &content);
 
     // How long a store waits for another copy that holds the lock.
     void setLockTimeout(std::chrono::milliseconds timeout) { m_lockTimeout = timeout; }
@@ -98,11 +109,21 @@ private:
         Unseen unseen = Unseen::Nothing;
     };
 
+    // What a store writes, made from the file as the store found it.
+    struct Source
+    {
+        bool mergesDisk = false; // wants the file's bytes, not only whether it changed
+        std::function<Pieces(const OnDisk &onDisk)> make;
+    };
+
     static Seen seenOf(const QByteArray &bytes);
-    bool matchesSeen(const QByteArray &bytes) const;
-    static MergedContent ignoringDisk(const Content &content);
-    StoreResult storeWaiting(const MergedContent &content, std::chrono::milliseconds wait);
-    StoreResult storeLocked(const QString &target, const MergedContent &content);
+    bool matchesSeen(qint64 size, const QByteArray &hash) const;
+    static Pieces held(QByteArray bytes);
+    static Source sourceOf(const Content &content);
+    static Source sourceOf(const MergedContent &content);
+    static Source sourceOf(const Pieces &content);
+    StoreResult storeWaiting(const Source &source, std::chrono::milliseconds wait);
+    StoreResult storeLocked(const QString &target, const Source &source);
 
     QString m_path;
     qint64 m_sizeLimit;

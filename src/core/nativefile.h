@@ -85,7 +85,7 @@ Result createExclusive(const QString &path, Handle &file);
 // Reads up to size bytes into buffer; got is 0 at the end of the file.
 Result readSome(int fd, char *buffer, qint64 size, qint64 &got);
 // Writes all of it.
-Result writeAll(int fd, const QByteArray &bytes);
+Result writeAll(int fd, QByteArrayView bytes);
 // Flushes the file to the disk (a file system that cannot sync is no failure).
 Result sync(int fd);
 // Gives the new file the permissions of the one it replaces, or the usual ones for a new

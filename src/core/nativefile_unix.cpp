@@ -107,7 +107,7 @@ Result readSome(int fd, char *buffer, qint64 size, qint64 &got)
     }
 }
 
-Result writeAll(int fd, const QByteArray &bytes)
+Result writeAll(int fd, QByteArrayView bytes)
 {
     qsizetype done = 0;
     while (done < bytes.size()) {

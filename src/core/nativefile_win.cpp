@@ -171,7 +171,7 @@ Result readSome(int fd, char *buffer, qint64 size, qint64 &got)
     return got >= 0 ? Result{} : libraryFailure();
 }
 
-Result writeAll(int fd, const QByteArray &bytes)
+Result writeAll(int fd, QByteArrayView bytes)
 {
     qsizetype done = 0;
     while (done < bytes.size()) {

@@ -44,10 +44,21 @@ FileProblem writeProblem(const QString &path, const QString &folder, const Nativ
     return problemFrom(path, failure, FileAccess::Write);
 }
 
-// Writes the bytes to an open new file, syncs and closes it.
-NativeFile::Result fill(NativeFile::Handle &file, const QByteArray &bytes)
+// Bytes held whole, as one piece.
+Pieces whole(const QByteArray &bytes)
 {
-    if (const NativeFile::Result written = NativeFile::writeAll(file.get(), bytes); written.failed())
+    return [&bytes](const Write &write) { write(bytes); };
+}
+
+// Writes the pieces to an open new file, syncs and closes it.
+NativeFile::Result fill(NativeFile::Handle &file, const Pieces &pieces)
+{
+    NativeFile::Result written;
+    pieces([&](QByteArrayView piece) {
+        written = NativeFile::writeAll(file.get(), piece);
+        return !written.failed();
+    });
+    if (written.failed())
         return written;
     if (const NativeFile::Result synced = NativeFile::sync(file.get()); synced.failed())
         return synced;
@@ -152,6 +163,11 @@ bool isReadOnly(const QString &path)
 
 FileProblem writeAtomically(const QString &path, const QByteArray &bytes, bool named)
 {
+    return writeAtomically(path, whole(bytes), named);
+}
+
+FileProblem writeAtomically(const QString &path, const Pieces &pieces, bool named)
+{
     const QFileInfo info(path);
     const QString folder = info.absolutePath();
     const QString stem = QDir(folder).filePath((named ? u'.' + info.fileName() : QString()) + temporaryMarker);
@@ -168,7 +184,7 @@ FileProblem writeAtomically(const QString &path, const QByteArray &bytes, bool n
 
     NativeFile::Result error = NativeFile::takePermissions(file.get(), path);
     if (!error.failed())
-        error = fill(file, bytes);
+        error = fill(file, pieces);
     if (!error.failed())
         error = NativeFile::replace(temporary, path);
     if (error.failed()) {
@@ -199,7 +215,7 @@ Backup writeBackup(const QString &file, const QByteArray &bytes)
                 continue;
             return {path, writeProblem(path, folder, created)};
         }
-        if (const NativeFile::Result error = fill(backup, bytes); error.failed()) {
+        if (const NativeFile::Result error = fill(backup, whole(bytes)); error.failed()) {
             NativeFile::remove(path);
             return {path, writeProblem(path, folder, error)};
         }

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 // The pieces of storing a file without ever losing it, shared by every file the program keeps
 // (the archive, the price list) and by the files the user asks it to write (the CSV export):
 // a new file is written beside the old one, synced, and renamed over it only once it is whole.
@@ -38,6 +40,11 @@ bool isReadOnly(const QString &path);
 // a short hidden name of its own for a user's file of any length), syncs it, renames it over
 // path and syncs the folder. A failure or a kill leaves the old file as it was.
 FileProblem writeAtomically(const QString &path, const QByteArray &bytes, bool named = true);
+// The same with the bytes made a piece at a time, for a file too large to hold twice: pieces
+// hands each piece to write in turn and stops when write returns false (a failed write).
+using Write = std::function<bool(QByteArrayView piece)>;
+using Pieces = std::function<void(const Write &write)>;
+FileProblem writeAtomically(const QString &path, const Pieces &pieces, bool named = true);
 
 struct Backup
 {

@@ -85,6 +85,15 @@ void ArchiveFileTest::writes_data()
         << QStringLiteral("a\"b\"") << QByteArray("\"a\x94" "b\x94\"\r\n");
     QTest::newRow("unmappable character becomes a question mark")
         << QStringLiteral("a\u4E2Db") << QByteArray("\"a?b\"\r\n");
+    QTest::newRow("surrogate pair is one question mark")
+        << QStringLiteral("a\U0001F600b") << QByteArray("\"a?b\"\r\n");
+    QTest::newRow("lone surrogates are one each")
+        << (QString(QChar(0xDE00)) + QChar(0xD83D) + u'x') << QByteArray("\"??x\"\r\n");
+    // Past the first piece of a megabyte, with a pair across the pieces' border.
+    const qsizetype piece = qsizetype{1} << 20;
+    QTest::newRow("pair across a piece's border")
+        << QString(piece - 1, u'a') + QStringLiteral("\U0001F600\"b")
+        << QByteArray("\"") + QByteArray(piece - 1, 'a') + QByteArray("?\x94" "b\"\r\n");
 }
 
 void ArchiveFileTest::writes()
@@ -92,6 +101,21 @@ void ArchiveFileTest::writes()
     QFETCH(QString, text);
     QFETCH(QByteArray, bytes);
     QCOMPARE(ArchiveFile::serialise(text), bytes);
+    QCOMPARE(ArchiveFile::serialisedSize(text), bytes.size());
+
+    // The same bytes a piece at a time, and no piece more once the writer says stop.
+    QByteArray written;
+    int pieces = 0;
+    ArchiveFile::serialise(text, [&](QByteArrayView piece) {
+        written += piece;
+        ++pieces;
+        return true;
+    });
+    QCOMPARE(written, bytes);
+    int afterStop = 0;
+    ArchiveFile::serialise(text, [&afterStop](QByteArrayView) { return ++afterStop < 2; });
+    QCOMPARE(afterStop, 2);
+    QVERIFY(pieces >= 2);
 }
 
 void ArchiveFileTest::storedArchiveReadsBackIdentical_data()

@@ -69,6 +69,7 @@ void KeptFileTest::init()
 
 void KeptFileTest::storesAsTheCaseRequires_data()
 {
+    QTest::addColumn<bool>("inPieces"); // the content made a piece at a time, the file hashed so
     QTest::addColumn<Case>("what");
     QTest::addColumn<bool>("ok");
     QTest::addColumn<bool>("busy");
@@ -78,37 +79,45 @@ void KeptFileTest::storesAsTheCaseRequires_data()
     QTest::addColumn<bool>("changedMeanwhile");
     QTest::addColumn<bool>("recoded");
 
-    using Step = KeptFile::Step;
-    const QByteArray none;
-    QTest::newRow("missing file") << Case::Missing << true << false << Step::None << FileCause::None << none << false
-                                  << false;
-    QTest::newRow("unchanged") << Case::Unchanged << true << false << Step::None << FileCause::None << none << false
-                               << false;
-    QTest::newRow("changed meanwhile") << Case::ChangedMeanwhile << true << false << Step::None << FileCause::None
-                                       << elsewhere << true << false;
-    QTest::newRow("created meanwhile") << Case::CreatedMeanwhile << true << false << Step::None << FileCause::None
-                                       << elsewhere << true << false;
-    QTest::newRow("leftovers of the reading") << Case::Leftovers << true << false << Step::None << FileCause::None
-                                              << before << false << false;
-    QTest::newRow("read in another encoding") << Case::Recoded << true << false << Step::None << FileCause::None
-                                              << before << false << true;
-    QTest::newRow("read-only") << Case::ReadOnly << false << false << Step::Writing << FileCause::ReadOnlyFile << none
-                               << false << false;
-    QTest::newRow("too large") << Case::TooLarge << false << false << Step::Writing << FileCause::TooLarge << none
-                               << false << false;
-    QTest::newRow("unreadable at the read") << Case::UnreadableAtRead << false << false << Step::UnreadableAtLoading
-                                            << FileCause::TooLarge << none << false << false;
-    QTest::newRow("lock held by another copy") << Case::Busy << false << true << Step::Writing << FileCause::Locked
-                                               << none << false << false;
+    for (const bool inPieces : {false, true}) {
+        const char *suffix = inPieces ? ", in pieces" : "";
+        using Step = KeptFile::Step;
+        const QByteArray none;
+        QTest::addRow("%s%s", "missing file", suffix)
+            << inPieces << Case::Missing << true << false << Step::None << FileCause::None << none << false << false;
+        QTest::addRow("%s%s", "unchanged", suffix)
+            << inPieces << Case::Unchanged << true << false << Step::None << FileCause::None << none << false << false;
+        QTest::addRow("%s%s", "changed meanwhile", suffix)
+            << inPieces << Case::ChangedMeanwhile << true << false << Step::None << FileCause::None << elsewhere << true
+            << false;
+        QTest::addRow("%s%s", "created meanwhile", suffix)
+            << inPieces << Case::CreatedMeanwhile << true << false << Step::None << FileCause::None << elsewhere << true
+            << false;
+        QTest::addRow("%s%s", "leftovers of the reading", suffix)
+            << inPieces << Case::Leftovers << true << false << Step::None << FileCause::None << before << false
+            << false;
+        QTest::addRow("%s%s", "read in another encoding", suffix)
+            << inPieces << Case::Recoded << true << false << Step::None << FileCause::None << before << false << true;
+        QTest::addRow("%s%s", "read-only", suffix) << inPieces << Case::ReadOnly << false << false << Step::Writing
+                                                   << FileCause::ReadOnlyFile << none << false << false;
+        QTest::addRow("%s%s", "too large", suffix) << inPieces << Case::TooLarge << false << false << Step::Writing
+                                                   << FileCause::TooLarge << none << false << false;
+        QTest::addRow("%s%s", "unreadable at the read", suffix)
+            << inPieces << Case::UnreadableAtRead << false << false << Step::UnreadableAtLoading << FileCause::TooLarge
+            << none << false << false;
+        QTest::addRow("%s%s", "lock held by another copy", suffix)
+            << inPieces << Case::Busy << false << true << Step::Writing << FileCause::Locked << none << false << false;
 #ifdef Q_OS_UNIX
-    // Windows makes a shortcut, no symbolic link: left to the Linux run.
-    QTest::newRow("link followed") << Case::Link << true << false << Step::None << FileCause::None << none << false
-                                   << false;
+        // Windows makes a shortcut, no symbolic link: left to the Linux run.
+        QTest::addRow("%s%s", "link followed", suffix)
+            << inPieces << Case::Link << true << false << Step::None << FileCause::None << none << false << false;
 #endif
+    }
 }
 
 void KeptFileTest::storesAsTheCaseRequires()
 {
+    QFETCH(bool, inPieces);
     QFETCH(Case, what);
     QFETCH(bool, ok);
     QFETCH(bool, busy);
@@ -164,7 +173,16 @@ void KeptFileTest::storesAsTheCaseRequires()
     }
     const QByteArray onDisk = QFile::exists(real) ? readAll(real) : QByteArray();
 
-    const KeptFile::StoreResult stored = file.tryStore([&content] { return content; });
+    // In pieces of three bytes, the last one shorter.
+    const KeptFile::Pieces pieces{content.size(), [&content](const StoredFile::Write &write) {
+                                      for (qsizetype from = 0; from < content.size(); from += 3) {
+                                          if (!write(QByteArrayView(content).sliced(from).first(
+                                                  std::min<qsizetype>(3, content.size() - from))))
+                                              return;
+                                      }
+                                  }};
+    const KeptFile::StoreResult stored
+        = inPieces ? file.tryStore(pieces) : file.tryStore([&content] { return content; });
     QCOMPARE(stored.ok, ok);
     QCOMPARE(stored.busy, busy);
     QCOMPARE(stored.failedStep, step);
