@@ -99,18 +99,7 @@ void StoreRetry::setRunning(bool running)
     if (running == m_running)
         return;
     m_running = running;
-    // A store in the background keeps its button from being pressed again all along, and gives
-    // the focus back that it took away. The window's own focus widget counts, whether or not the
-    // window is the active one (under Wine it need not be).
-    if (m_background && !m_waiting) {
-        if (running)
-            m_refocus = m_button->window()->focusWidget() == m_button;
-        m_button->setEnabled(!running);
-        if (!running && m_refocus) {
-            m_refocus = false;
-            m_button->setFocus();
-        }
-    }
+    updateButton();
     emit runningChanged(running);
 }
 
@@ -119,17 +108,28 @@ void StoreRetry::showWaiting(bool waiting)
     if (waiting == m_waiting)
         return;
     m_waiting = waiting;
-    // The button says what is happening while it cannot be pressed again, and takes the focus
-    // back that it gave up meanwhile.
-    if (waiting) {
-        m_refocus = m_refocus || m_button->window()->focusWidget() == m_button;
+    // The button says what is happening while it cannot be pressed again.
+    if (waiting)
         m_caption = m_button->text();
-    }
     m_button->setText(waiting ? waitingCaption() : m_caption);
-    m_button->setEnabled(!waiting && !(m_background && m_running));
-    if (!waiting && m_refocus && m_button->isEnabled()) {
+    updateButton();
+    emit waitingChanged(waiting);
+}
+
+void StoreRetry::updateButton()
+{
+    // The button cannot be pressed again while the store waits, nor all along a store in the
+    // background; it takes the focus back that it gave up meanwhile. The window's own focus
+    // widget counts, whether or not the window is the active one (under Wine it need not be).
+    const bool held = m_waiting || (m_background && m_running);
+    if (held == m_held)
+        return;
+    m_held = held;
+    if (held)
+        m_refocus = m_button->window()->focusWidget() == m_button;
+    m_button->setEnabled(!held);
+    if (!held && m_refocus) {
         m_refocus = false;
         m_button->setFocus();
     }
-    emit waitingChanged(waiting);
 }

@@ -70,6 +70,7 @@ private:
     void attempted(const KeptFile::StoreResult &result);
     void showWaiting(bool waiting);
     void setRunning(bool running);
+    void updateButton();
 
     QPushButton *m_button;
     Finished m_finished;
@@ -83,5 +84,6 @@ private:
     QString m_caption; // the button's own, while it shows the waiting one
     bool m_waiting = false;
     bool m_running = false;
-    bool m_refocus = false;
+    bool m_held = false;    // the button is disabled by the store
+    bool m_refocus = false; // and had the focus then
 };
