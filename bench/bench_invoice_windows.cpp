@@ -28,25 +28,31 @@ bool writeFile(const QString &path, const QByteArray &bytes)
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
-void BM_OpenPriceListWindow(benchmark::State &state)
+// Opens the price list window on a file of bytes once an iteration and paints it, as its first
+// show on screen does; rows is how many rows it must show (-1: any).
+void openPriceListWindow(benchmark::State &state, const QByteArray &bytes, int rows)
 {
     QTemporaryDir dir;
     const QString prices = dir.filePath(QStringLiteral("Ceni.txt"));
-    if (!writeFile(prices, priceListOf(int(state.range(0)))))
+    if (!writeFile(prices, bytes))
         state.SkipWithError("the price list could not be written");
     for (auto _ : state) {
         auto window = std::make_unique<PriceListWindow>(prices);
         window->show();
-        // Rendering paints the table's visible rows, as its first show on screen does.
         const QPixmap painted = window->grab();
         benchmark::DoNotOptimize(painted.cacheKey());
-        if (window->findChild<QTableWidget *>(QStringLiteral("tblCeni"))->rowCount() != state.range(0))
+        if (rows >= 0 && window->findChild<QTableWidget *>(QStringLiteral("tblCeni"))->rowCount() != rows)
             state.SkipWithError("the list was not read whole");
         state.PauseTiming();
         window.reset();
         QCoreApplication::processEvents();
         state.ResumeTiming();
     }
+}
+
+void BM_OpenPriceListWindow(benchmark::State &state)
+{
+    openPriceListWindow(state, priceListOf(int(state.range(0))), int(state.range(0)));
 }
 
 // A list whose newest row has a note of about a megabyte.
@@ -57,20 +63,7 @@ QByteArray priceListWithLongNote()
 
 void BM_OpenPriceListWindowLongNote(benchmark::State &state)
 {
-    QTemporaryDir dir;
-    const QString prices = dir.filePath(QStringLiteral("Ceni.txt"));
-    if (!writeFile(prices, priceListWithLongNote()))
-        state.SkipWithError("the price list could not be written");
-    for (auto _ : state) {
-        auto window = std::make_unique<PriceListWindow>(prices);
-        window->show();
-        const QPixmap painted = window->grab();
-        benchmark::DoNotOptimize(painted.cacheKey());
-        state.PauseTiming();
-        window.reset();
-        QCoreApplication::processEvents();
-        state.ResumeTiming();
-    }
+    openPriceListWindow(state, priceListWithLongNote(), -1);
 }
 
 // One edit in the row of the long note, painted as the user sees it.
