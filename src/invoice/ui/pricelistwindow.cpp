@@ -448,7 +448,7 @@ void PriceListWindow::showStatus()
     if (!m_document.list().superseded.isEmpty())
         status += u' ' + InvoiceMessages::supersededRows(m_document.list().superseded.size());
     if (m_document.list().readAsCp1251)
-        status += QStringLiteral(" Файлът е прочетен в кодировка Windows-1251 и ще бъде записан в UTF-8.");
+        status += QStringLiteral(" Редове от файла са прочетени в кодировка Windows-1251 и ще бъдат записани в UTF-8.");
     if (m_modified)
         status += QStringLiteral(" Има незаписани промени.");
     m_status->setText(status);

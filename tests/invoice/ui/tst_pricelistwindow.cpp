@@ -516,6 +516,9 @@ void PriceListWindowTest::windows1251LineShownAsTextAndKeptInABackup()
     writePrices(mixed);
     open();
     QCOMPARE(cell(0, PriceListWindow::Note), QStringLiteral("Решение"));
+    // Some lines, not the file: the rest of it is UTF-8.
+    QVERIFY2(status()->text().contains(QStringLiteral("Редове от файла са прочетени в кодировка Windows-1251")),
+             qPrintable(status()->text()));
     ModalAnswer told;
     told.arm();
     QVERIFY(m_window->store());
