@@ -33,10 +33,6 @@ FileProblem lookProblem(const QString &path, const NativeFile::Result &failure)
     return problemFrom(path, failure, FileAccess::Read);
 }
 
-} // namespace
-
-namespace {
-
 // Opens the regular file at path after looking at it, and looks again through the open file.
 // False when there is nothing to read: read says whether the file exists and what is wrong.
 bool openRegular(const QString &path, qint64 sizeLimit, FileRead &read, NativeFile::Handle &file)

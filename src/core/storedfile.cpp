@@ -55,7 +55,9 @@ NativeFile::Result fill(NativeFile::Handle &file, const Pieces &pieces)
 {
     NativeFile::Result written;
     pieces([&](QByteArrayView piece) {
-        written = NativeFile::writeAll(file.get(), piece);
+        // Nothing more once a write failed, even from pieces that do not stop when told.
+        if (!written.failed())
+            written = NativeFile::writeAll(file.get(), piece);
         return !written.failed();
     });
     if (written.failed())
