@@ -25,9 +25,18 @@ inline void typeKeys(QWidget *widget, const QString &text)
     table->setCurrentCell(row, column);
     table->setFocus();
     QTest::keyClick(table, Qt::Key_F2);
-    // The editor goes once the cell has taken its text: watched, not held.
-    const QPointer<QLineEdit> editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
-    if (!editor)
+    // The editor goes once the cell has taken its text: watched, not held. It is the one shown
+    // in the table, whether or not the focus has reached it (under Wine it can come late).
+    QPointer<QLineEdit> editor;
+    const auto opened = [&editor, table] {
+        const QList<QLineEdit *> editors = table->viewport()->findChildren<QLineEdit *>();
+        for (QLineEdit *shown : editors) {
+            if (shown->isVisible())
+                editor = shown;
+        }
+        return !editor.isNull();
+    };
+    if (!QTest::qWaitFor(opened, 2000))
         return false;
     editor->selectAll();
     if (text.isEmpty())
