@@ -9,6 +9,23 @@
 
 #include <memory>
 
+namespace {
+
+// The size and SHA-1 of bytes met a piece at a time.
+struct Digest
+{
+    QCryptographicHash hash{QCryptographicHash::Sha1};
+    qint64 size = 0;
+
+    void add(QByteArrayView piece)
+    {
+        hash.addData(piece);
+        size += piece.size();
+    }
+};
+
+} // namespace
+
 KeptFile::KeptFile(QString path, qint64 sizeLimit)
     : m_path(std::move(path))
     , m_sizeLimit(sizeLimit)
@@ -134,13 +151,9 @@ KeptFile::StoreResult KeptFile::storeLocked(const QString &target, const Source 
         const Seen now = seenOf(onDisk.bytes);
         changed = onDisk.exists && !matchesSeen(now.size, now.hash);
     } else {
-        QCryptographicHash hash(QCryptographicHash::Sha1);
-        qint64 size = 0;
-        onDisk = readRegularFile(target, m_sizeLimit, [&](QByteArrayView piece) {
-            hash.addData(piece);
-            size += piece.size();
-        });
-        changed = onDisk.exists && !matchesSeen(size, hash.result());
+        Digest found;
+        onDisk = readRegularFile(target, m_sizeLimit, [&found](QByteArrayView piece) { found.add(piece); });
+        changed = onDisk.exists && !matchesSeen(found.size, found.hash.result());
     }
     if (onDisk.problem.failed()) {
         result.failedStep = Step::Checking;
@@ -186,12 +199,10 @@ KeptFile::StoreResult KeptFile::storeLocked(const QString &target, const Source 
     }
 
     // Hashed as it is written, for the next store's comparison.
-    QCryptographicHash hash(QCryptographicHash::Sha1);
-    qint64 size = 0;
+    Digest stored;
     const FileProblem written = StoredFile::writeAtomically(target, [&](const StoredFile::Write &write) {
         content.write([&](QByteArrayView piece) {
-            hash.addData(piece);
-            size += piece.size();
+            stored.add(piece);
             return write(piece);
         });
     });
@@ -200,8 +211,8 @@ KeptFile::StoreResult KeptFile::storeLocked(const QString &target, const Source 
         result.problem = written;
         return result;
     }
-    Q_ASSERT(size == content.size);
-    m_seen = {true, size, hash.result(), Unseen::Nothing};
+    Q_ASSERT(stored.size == content.size);
+    m_seen = {true, stored.size, stored.hash.result(), Unseen::Nothing};
     result.ok = true;
     return result;
 }
