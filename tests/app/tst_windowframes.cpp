@@ -1,3 +1,4 @@
+#include "activation.h"
 #include "app/shell.h"
 #include "app/splashwindow.h"
 #include "appliance/ui/appliancewindow.h"
@@ -127,8 +128,7 @@ void WindowFramesTest::frame()
         QVERIFY(!window->windowIcon().isNull());
     }
     if (centred) {
-        QApplication::setActiveWindow(window);
-        if (!QTest::qWaitForWindowActive(window))
+        if (!makeActive(window))
             qWarning("the window did not become active");
         // Centred as far as the frame, which the platform adds only once the window shows, allows.
         const QPoint offCentre = window->frameGeometry().center() - window->screen()->availableGeometry().center();

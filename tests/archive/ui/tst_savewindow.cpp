@@ -1,3 +1,4 @@
+#include "activation.h"
 #include "archive/archivefile.h"
 #include "archive/ui/savewindow.h"
 #include "archivetexts.h"
@@ -147,8 +148,7 @@ void SaveWindowTest::open()
     // The archive is read on a worker thread.
     QTRY_VERIFY(!m_window->isLoading());
     QVERIFY(QTest::qWaitForWindowExposed(m_window));
-    QApplication::setActiveWindow(m_window);
-    QVERIFY(QTest::qWaitForWindowActive(m_window));
+    QVERIFY(makeActive(m_window));
 }
 
 void SaveWindowTest::chooseDate(const QString &day, const QString &month, const QString &year)

@@ -1,3 +1,4 @@
+#include "activation.h"
 #include "app/shell.h"
 #include "archive/archivefile.h"
 #include "archive/billsummary.h"
@@ -560,8 +561,7 @@ void HistoryWindowTest::newBillFromTheLastEntry()
     writeArchive(archiveOf(threeBills));
     CalcWindow *main = m_shell->showMain();
     QVERIFY(QTest::qWaitForWindowExposed(main));
-    QApplication::setActiveWindow(main);
-    QVERIFY(QTest::qWaitForWindowActive(main));
+    QVERIFY(makeActive(main));
     BillModel &bill = main->bill();
     bill.D1.setText(QStringLiteral("1"));
     bill.Text1.setText(QStringLiteral("2"));

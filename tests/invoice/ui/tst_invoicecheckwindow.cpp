@@ -1,3 +1,4 @@
+#include "activation.h"
 #include "app/shell.h"
 #include "archive/archivefile.h"
 #include "archive/billsummary.h"
@@ -156,8 +157,7 @@ InvoiceCheckWindow *InvoiceCheckWindowTest::open()
     m_window = m_shell->showInvoiceCheck();
     if (!QTest::qWaitForWindowExposed(m_window))
         qFatal("the check window did not show");
-    QApplication::setActiveWindow(m_window);
-    if (!QTest::qWaitForWindowActive(m_window))
+    if (!makeActive(m_window))
         qFatal("the check window did not become active");
     // The archive's newest date arrives from a worker thread; the tests type over it.
     if (!QTest::qWaitFor([this] { return !m_window->isLoadingArchive(); }, 10000))
