@@ -4,6 +4,7 @@
 #include "invoice/pricelist.h"
 
 #include <QByteArrayView>
+#include <QSet>
 
 #include <cstddef>
 #include <cstdint>
@@ -24,7 +25,7 @@ bool sameRows(const Invoice::PriceList &a, const Invoice::PriceList &b)
     for (qsizetype i = 0; i < a.rows.size(); ++i) {
         const Invoice::PriceRow &x = a.rows[i];
         const Invoice::PriceRow &y = b.rows[i];
-        if (x.from != y.from || x.day != y.day || x.night != y.night || x.note != y.note)
+        if (x.from != y.from || x.withVat != y.withVat || x.components != y.components)
             return false;
     }
     return true;
@@ -40,7 +41,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     for (qsizetype i = 0; i < list.rows.size(); ++i) {
         const Invoice::PriceRow &row = list.rows[i];
         require(row.from >= Invoice::earliestRowDate() && row.from <= Invoice::latestRowDate());
-        require(!row.day.isNegative() && !row.night.isNegative());
+        require(!row.components.isEmpty());
+        for (const Invoice::PriceComponent &component : row.components) {
+            require(!component.day.isNegative() && !component.night.isNegative());
+            require(component.name.isEmpty() ? row.isOneLine()
+                                             : component.name.size() <= Invoice::longestComponentName);
+        }
         require(row.line > 0);
         require(i == 0 || list.rows[i - 1].from < row.from);
         require(list.inForce(row.from) == &row);
@@ -73,13 +79,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         require(result.ok || cause == Invoice::CheckCause::TooLarge || cause == Invoice::CheckCause::PeriodTooLong
                 || cause == Invoice::CheckCause::TooManyDivisions);
         if (result.ok) {
+            // Each component of a part repeats its kWh: counted once for each part and zone.
             qint64 kwh = 0;
             qint64 days = 0;
+            QSet<std::pair<qint64, int>> counted;
             for (const Invoice::CheckLine &line : result.check.lines) {
                 require(line.kwh >= 0 && line.days > 0);
+                if (counted.contains({line.first.toJulianDay(), int(line.zone)}))
+                    continue;
+                counted.insert({line.first.toJulianDay(), int(line.zone)});
                 kwh += line.kwh;
                 days += line.days;
             }
+            // The taxable value and VAT add up to the price with VAT.
+            require(result.check.taxableValue.plus(result.check.vat) == result.check.priceWithVat);
             require(kwh == result.check.totalKwh && result.check.totalKwh == qint64(size) * 8);
             require(days == 2 * input.from.daysTo(input.to));
         }

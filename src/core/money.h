@@ -83,9 +83,10 @@ private:
 QDate euroChangeover();
 Currency currencyOn(QDate date);
 
-// The fixed rate of the lev to the euro, and the factor of 20 % VAT (the price with VAT is the
-// taxable value times 1,2).
+// The fixed rate of the lev to the euro; VAT of 20 % (vatRate), and the factor it makes (the
+// price with VAT is the taxable value times 1,2).
 inline constexpr Decimal levaPerEuro = Decimal::fromMillionths(1'955'830);
+inline constexpr Decimal vatRate = Decimal::fromMillionths(200'000);
 inline constexpr Decimal withVat = Decimal::fromMillionths(1'200'000);
 
 // An amount in another currency at levaPerEuro, rounded to `decimals` (0 to 6) halves away

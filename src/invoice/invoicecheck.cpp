@@ -258,7 +258,7 @@ CheckResult checkInvoice(const PriceList &prices, const CheckInput &input)
         days.append(firstDays[part].daysTo(end));
     }
 
-    Decimal sum;
+    std::array<QList<qint64>, 2> kwhOf; // by zone, then part
     for (const Zone zone : zones) {
         QList<Anchor> anchors;
         if (const std::optional<CheckProblem> problem = anchorsOf(input, divisions, zone, anchors))
@@ -266,43 +266,60 @@ CheckResult checkInvoice(const PriceList &prices, const CheckInput &input)
         const std::optional<QList<qint64>> kwh = divide(anchors, days);
         if (!kwh)
             return refuse({CheckCause::TooLarge});
+        kwhOf[zone == Zone::Day ? 0 : 1] = *kwh;
         const qint64 zoneKwh = anchors.last().reading - anchors.first().reading;
         (zone == Zone::Day ? check.dayKwh : check.nightKwh) = zoneKwh;
-
-        for (qsizetype part = 0; part < firstDays.size(); ++part) {
-            CheckLine line;
-            line.zone = zone;
-            line.first = firstDays[part];
-            line.days = days[part];
-            line.last = line.first.addDays(line.days - 1);
-            line.kwh = (*kwh)[part];
-            line.priceFrom = rows[part]->from;
-            line.price = rows[part]->price(zone);
-            line.currency = rows[part]->currency();
-            const std::optional<Decimal> amount = line.price.times(line.kwh);
-            if (!amount)
-                return refuse({CheckCause::TooLarge});
-            line.amount = amount->rounded(2);
-            const std::optional<Decimal> euro = Money::convert(line.amount, line.currency, Currency::Euro, 2);
-            const std::optional<Decimal> total = euro ? sum.plus(*euro) : std::nullopt;
-            if (!total)
-                return refuse({CheckCause::TooLarge});
-            line.euro = *euro;
-            sum = *total;
-            check.lines.append(line);
-        }
     }
     if (qAddOverflow(check.dayKwh, check.nightKwh, &check.totalKwh))
         return refuse({CheckCause::TooLarge});
 
-    check.priceWithVat = sum;
-    const std::optional<Decimal> taxable = sum.dividedBy(Money::withVat, 2);
-    if (!taxable)
+    Decimal withoutVat; // the lines' sums in euro
+    Decimal withVat;
+    for (qsizetype part = 0; part < firstDays.size(); ++part) {
+        const PriceRow &row = *rows[part];
+        for (const Zone zone : zones) {
+            for (const PriceComponent &component : row.components) {
+                CheckLine line;
+                line.zone = zone;
+                line.first = firstDays[part];
+                line.days = days[part];
+                line.last = line.first.addDays(line.days - 1);
+                line.kwh = kwhOf[zone == Zone::Day ? 0 : 1][part];
+                line.priceFrom = row.from;
+                line.component = component.name;
+                line.withVat = row.withVat;
+                line.price = component.price(zone);
+                line.currency = row.currency();
+                const std::optional<Decimal> amount = line.price.times(line.kwh);
+                if (!amount)
+                    return refuse({CheckCause::TooLarge});
+                line.amount = amount->rounded(2);
+                const std::optional<Decimal> euro = Money::convert(line.amount, line.currency, Currency::Euro, 2);
+                Decimal &sum = line.withVat ? withVat : withoutVat;
+                const std::optional<Decimal> total = euro ? sum.plus(*euro) : std::nullopt;
+                if (!total)
+                    return refuse({CheckCause::TooLarge});
+                line.euro = *euro;
+                sum = *total;
+                check.lines.append(line);
+            }
+        }
+    }
+
+    const std::optional<Decimal> taxableWithVat = withVat.dividedBy(Money::withVat, 2);
+    const std::optional<Decimal> vatOnTaxable = withoutVat.times(Money::vatRate, 2);
+    const std::optional<Decimal> taxable = taxableWithVat ? withoutVat.plus(*taxableWithVat) : std::nullopt;
+    const std::optional<Decimal> vat = vatOnTaxable && taxableWithVat
+                                           ? vatOnTaxable->plus(*withVat.minus(*taxableWithVat))
+                                           : std::nullopt;
+    const std::optional<Decimal> sum = taxable && vat ? taxable->plus(*vat) : std::nullopt;
+    if (!sum)
         return refuse({CheckCause::TooLarge});
     check.taxableValue = *taxable;
-    check.vat = *sum.minus(*taxable);
+    check.vat = *vat;
+    check.priceWithVat = *sum;
     if (input.invoiceTotal) {
-        const std::optional<Decimal> difference = input.invoiceTotal->minus(sum);
+        const std::optional<Decimal> difference = input.invoiceTotal->minus(check.priceWithVat);
         if (!difference)
             return refuse({CheckCause::TooLarge});
         check.difference = difference;

@@ -55,7 +55,7 @@ struct CheckInput
     std::optional<Money::Decimal> invoiceTotal; // the supplier's total, in euro with VAT
 };
 
-// One zone's part of one sub-period.
+// One component of one zone's part of one sub-period: a line of the invoice.
 struct CheckLine
 {
     Money::Zone zone = Money::Zone::Day;
@@ -63,11 +63,13 @@ struct CheckLine
     QDate last;
     qint64 days = 0;
     qint64 kwh = 0;
-    QDate priceFrom; // the date of the row whose price applies
-    Money::Decimal price;   // per kWh with VAT, in the row's currency
+    QDate priceFrom; // the date of the period whose price applies
+    QString component; // empty for a one-line period
+    bool withVat = true; // the price and the amount include VAT
+    Money::Decimal price;   // per kWh, in the period's currency
     Money::Currency currency = Money::Currency::Euro;
-    Money::Decimal amount; // in the row's currency
-    Money::Decimal euro;   // the amount, converted where it is in leva
+    Money::Decimal amount; // kWh × price to the cent, in the period's currency
+    Money::Decimal euro;   // the amount, converted to the cent where it is in leva
 };
 
 // How the supplier's total compares with the price with VAT worked out here.
@@ -89,11 +91,15 @@ struct Check
     QDate first; // the day after the old reading
     QDate last;
     qint64 days = 0;
-    QList<CheckLine> lines; // the day zone's parts in date order, then the night zone's
+    // As the invoice lists them: by sub-period, then zone (day first), then component.
+    QList<CheckLine> lines;
     qint64 dayKwh = 0;
     qint64 nightKwh = 0;
     qint64 totalKwh = 0;
-    Money::Decimal priceWithVat; // all in euro
+    // All in euro. The lines without VAT add up to their part of the taxable value, with 20 %
+    // of it, to the cent, as VAT; the lines with VAT add up to their part of the price with
+    // VAT, divided by 1,2 to the cent for their part of the taxable value, the rest VAT.
+    Money::Decimal priceWithVat;
     Money::Decimal taxableValue;
     Money::Decimal vat;
     std::optional<Money::Decimal> difference; // the invoice's total less the price with VAT

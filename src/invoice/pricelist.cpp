@@ -107,27 +107,78 @@ QDate readDate(QStringView text)
     return QDate(*year, *month, *day);
 }
 
-std::optional<PriceRow> readRow(QStringView line)
-{
-    const qsizetype first = line.indexOf(QLatin1Char(rowSeparator));
-    const qsizetype second = first < 0 ? -1 : line.indexOf(QLatin1Char(rowSeparator), first + 1);
-    if (second < 0)
-        return std::nullopt;
-    qsizetype third = line.indexOf(QLatin1Char(rowSeparator), second + 1);
-    if (third < 0)
-        third = line.size();
+const QString withoutVatText = QStringLiteral("без ДДС");
+const QString withVatText = QStringLiteral("с ДДС");
 
-    PriceRow row;
-    row.from = readDate(content(line.first(first)));
-    const std::optional<Decimal> day = Decimal::parse(line.sliced(first + 1, second - first - 1));
-    const std::optional<Decimal> night = Decimal::parse(line.sliced(second + 1, third - second - 1));
-    if (!inRowRange(row.from) || !day || !night || day->isNegative() || night->isNegative())
+std::optional<Decimal> readPrice(QStringView text)
+{
+    const std::optional<Decimal> price = Decimal::parse(text);
+    if (!price || price->isNegative())
         return std::nullopt;
-    row.day = *day;
-    row.night = *night;
-    if (third < line.size())
-        row.note = line.sliced(third + 1).trimmed().toString();
-    return row;
+    return price;
+}
+
+bool isComponentName(QStringView name)
+{
+    return !name.isEmpty() && name.size() <= longestComponentName && !name.contains(QLatin1Char(rowSeparator))
+           && !Decimal::parse(name);
+}
+
+// One line of a period: a one-line period of the older form, or one component of a period.
+struct PeriodLine
+{
+    QDate from;
+    PriceComponent component; // without a name for a one-line period
+    bool withVat = true;
+    bool oneLine() const { return component.name.isEmpty(); }
+};
+
+// The fields of a line, split at each ";" up to `count` of them, the last one to the end.
+QList<QStringView> fields(QStringView line, qsizetype count)
+{
+    QList<QStringView> parts;
+    qsizetype start = 0;
+    while (parts.size() + 1 < count) {
+        const qsizetype stop = line.indexOf(QLatin1Char(rowSeparator), start);
+        if (stop < 0)
+            break;
+        parts.append(line.sliced(start, stop - start));
+        start = stop + 1;
+    }
+    parts.append(line.sliced(start));
+    return parts;
+}
+
+std::optional<PeriodLine> readLine(QStringView line)
+{
+    const QList<QStringView> field = fields(line, 6);
+    if (field.size() < 3)
+        return std::nullopt;
+    PeriodLine read;
+    read.from = readDate(content(field[0]));
+    if (!inRowRange(read.from))
+        return std::nullopt;
+    if (Decimal::parse(field[1])) {
+        // The older form: the date, the day and the night price with VAT, a note to the end.
+        const QList<QStringView> old = fields(line, 4);
+        const std::optional<Decimal> day = readPrice(old[1]);
+        const std::optional<Decimal> night = readPrice(old[2]);
+        if (!day || !night)
+            return std::nullopt;
+        read.component = {QString(), *day, *night, old.size() > 3 ? old[3].trimmed().toString() : QString()};
+        return read;
+    }
+    if (field.size() < 5)
+        return std::nullopt;
+    const QStringView name = content(field[1]);
+    const std::optional<Decimal> day = readPrice(field[2]);
+    const std::optional<Decimal> night = readPrice(field[3]);
+    const QStringView vat = content(field[4]);
+    if (!isComponentName(name) || !day || !night || (vat != withoutVatText && vat != withVatText))
+        return std::nullopt;
+    read.withVat = vat == withVatText;
+    read.component = {name.toString(), *day, *night, field.size() > 5 ? field[5].trimmed().toString() : QString()};
+    return read;
 }
 
 // The note on one line of the file, whatever was typed into it.
@@ -138,13 +189,24 @@ QString oneLine(const QString &note)
     return text.trimmed();
 }
 
-QString rowText(const PriceRow &row)
+// The period's lines, each with its line end.
+QString rowText(const PriceRow &row, QLatin1String lineEnd)
 {
-    QString text = row.from.toString(Qt::ISODate) + QLatin1Char(rowSeparator) + row.day.toString(u',')
-                   + QLatin1Char(rowSeparator) + row.night.toString(u',');
-    const QString note = oneLine(row.note);
-    if (!note.isEmpty())
-        text += QLatin1Char(rowSeparator) + note;
+    const QChar separator = QLatin1Char(rowSeparator);
+    const QString date = row.from.toString(Qt::ISODate) + separator;
+    QString text;
+    for (const PriceComponent &component : row.components) {
+        text += date;
+        if (!row.isOneLine())
+            text += component.name + separator;
+        text += component.day.toString(u',') + separator + component.night.toString(u',');
+        if (!row.isOneLine())
+            text += separator + (row.withVat ? withVatText : withoutVatText);
+        const QString note = oneLine(component.note);
+        if (!note.isEmpty())
+            text += separator + note;
+        text += lineEnd;
+    }
     return text;
 }
 
@@ -166,9 +228,44 @@ std::optional<Decimal> convertPrice(Decimal price, Currency from, Currency to)
     return Money::convert(price, from, to, priceDecimals);
 }
 
+PriceRow PriceRow::oneLine(QDate from, Decimal day, Decimal night, const QString &note)
+{
+    PriceRow row;
+    row.from = from;
+    row.components = {{QString(), day, night, note}};
+    row.withVat = true;
+    return row;
+}
+
+bool PriceRow::isOneLine() const
+{
+    return components.size() == 1 && components.constFirst().name.isEmpty() && withVat;
+}
+
+std::optional<Decimal> PriceRow::price(Zone zone) const
+{
+    std::optional<Decimal> sum = Decimal();
+    for (const PriceComponent &component : components) {
+        sum = sum->plus(component.price(zone));
+        if (!sum)
+            break;
+    }
+    return sum;
+}
+
+std::optional<Decimal> PriceRow::priceWithVat(Zone zone) const
+{
+    constexpr int priceDecimals = 5;
+    const std::optional<Decimal> sum = price(zone);
+    if (!sum || withVat)
+        return sum;
+    return sum->times(Money::withVat, priceDecimals);
+}
+
 std::optional<Decimal> PriceRow::euroPrice(Zone zone) const
 {
-    return convertPrice(price(zone), currency(), Currency::Euro);
+    const std::optional<Decimal> price = priceWithVat(zone);
+    return price ? convertPrice(*price, currency(), Currency::Euro) : std::nullopt;
 }
 
 const PriceRow *PriceList::inForce(QDate day) const
@@ -198,11 +295,25 @@ PriceList parsePriceList(QByteArrayView bytes)
         bytes = bytes.sliced(byteOrderMark.size());
     QString text = decoded(bytes, list.readAsCp1251);
 
-    // Rows in the order of the file; a row whose date comes again later is dropped from them.
-    QList<PriceRow> rows;
-    QList<QString> rowTexts;
-    QList<bool> superseded;
-    QHash<qint64, qsizetype> rowOfDay; // from 1; 0 for none yet
+    // The lines of periods in the order of the file, each set aside where a later line of its
+    // date takes its place.
+    struct Read
+    {
+        PeriodLine period;
+        int number;
+        QString text;
+        bool superseded = false;
+    };
+    QList<Read> lines;
+    // For each date, its period as read so far: the lines that make it, and its components'
+    // names (folded) to the line that holds each.
+    struct Period
+    {
+        QList<qsizetype> lines;
+        QHash<QString, qsizetype> byName;
+    };
+    QHash<qint64, Period> periods;
+    QList<qint64> order; // the dates in the order their periods were first read
 
     const QStringView all(text);
     qsizetype start = 0;
@@ -216,15 +327,34 @@ PriceList parsePriceList(QByteArrayView bytes)
         if (inside.startsWith(u'#')) {
             list.kept.append({number, line.toString(), true});
         } else if (!inside.isEmpty()) {
-            if (std::optional<PriceRow> row = readRow(line)) {
-                row->line = number;
-                qsizetype &latest = rowOfDay[row->from.toJulianDay()];
-                if (latest > 0)
-                    superseded[latest - 1] = true;
-                latest = rows.size() + 1;
-                rows.append(*row);
-                rowTexts.append(line.toString());
-                superseded.append(false);
+            std::optional<PeriodLine> read = readLine(line);
+            Period *period = nullptr;
+            if (read) {
+                const qint64 day = read->from.toJulianDay();
+                if (!periods.contains(day))
+                    order.append(day);
+                period = &periods[day];
+                const bool startsAnew = read->oneLine() || (!period->lines.isEmpty() && lines[period->lines.constFirst()].period.oneLine());
+                if (startsAnew) {
+                    for (const qsizetype earlier : std::as_const(period->lines))
+                        lines[earlier].superseded = true;
+                    *period = {};
+                } else if (!period->lines.isEmpty() && lines[period->lines.constFirst()].period.withVat != read->withVat) {
+                    read.reset(); // a period is all with VAT or all without
+                }
+            }
+            if (read) {
+                const qsizetype at = lines.size();
+                if (!read->oneLine()) {
+                    qsizetype &named = period->byName[read->component.name.toCaseFolded()];
+                    if (named > 0) {
+                        lines[named - 1].superseded = true;
+                        period->lines.removeOne(named - 1);
+                    }
+                    named = at + 1;
+                }
+                period->lines.append(at);
+                lines.append({*read, number, line.toString()});
             } else {
                 list.kept.append({number, line.toString(), false});
             }
@@ -235,11 +365,21 @@ PriceList parsePriceList(QByteArrayView bytes)
         ++number;
     }
 
-    for (qsizetype i = 0; i < rows.size(); ++i) {
-        if (superseded[i])
-            list.superseded.append({rows[i].line, rowTexts[i], false});
-        else
-            list.rows.append(rows[i]);
+    for (const Read &line : std::as_const(lines)) {
+        if (line.superseded)
+            list.superseded.append({line.number, line.text, false});
+    }
+    for (const qint64 day : std::as_const(order)) {
+        const Period &period = periods[day];
+        if (period.lines.isEmpty())
+            continue;
+        PriceRow row;
+        row.from = QDate::fromJulianDay(day);
+        row.line = lines[period.lines.constFirst()].number;
+        row.withVat = lines[period.lines.constFirst()].period.withVat;
+        for (const qsizetype at : period.lines)
+            row.components.append(lines[at].period.component);
+        list.rows.append(row);
     }
     std::stable_sort(list.rows.begin(), list.rows.end(), byDate);
     return list;
@@ -254,7 +394,7 @@ QByteArray serialisePriceList(const PriceList &list)
     for (const KeptLine &line : list.kept)
         text += line.text + lineEnd;
     for (const PriceRow &row : rows)
-        text += rowText(row) + lineEnd;
+        text += rowText(row, lineEnd);
     // A mark that begins the first line is part of it: the one written before it is read as
     // the file's own mark and leaves it in place.
     if (text.startsWith(zeroWidthNoBreakSpace))
@@ -264,10 +404,15 @@ QByteArray serialisePriceList(const PriceList &list)
 
 namespace {
 
-// Two rows alike as the file would hold them.
+// Two periods alike as the file would hold them.
 bool sameRow(const PriceRow &a, const PriceRow &b)
 {
-    return a.from == b.from && a.day == b.day && a.night == b.night && oneLine(a.note) == oneLine(b.note);
+    const auto sameComponent = [](const PriceComponent &x, const PriceComponent &y) {
+        return x.name == y.name && x.day == y.day && x.night == y.night && oneLine(x.note) == oneLine(y.note);
+    };
+    return a.from == b.from && a.withVat == b.withVat
+           && std::equal(a.components.cbegin(), a.components.cend(), b.components.cbegin(), b.components.cend(),
+                         sameComponent);
 }
 
 QMap<QDate, PriceRow> byDay(const QList<PriceRow> &rows)
@@ -323,12 +468,14 @@ std::optional<PriceRow> carriedForward(const PriceRow &row, QDate from)
 {
     PriceRow next;
     next.from = from;
-    const std::optional<Decimal> day = convertPrice(row.day, row.currency(), next.currency());
-    const std::optional<Decimal> night = convertPrice(row.night, row.currency(), next.currency());
-    if (!day || !night)
-        return std::nullopt;
-    next.day = *day;
-    next.night = *night;
+    next.withVat = row.withVat;
+    for (const PriceComponent &component : row.components) {
+        const std::optional<Decimal> day = convertPrice(component.day, row.currency(), next.currency());
+        const std::optional<Decimal> night = convertPrice(component.night, row.currency(), next.currency());
+        if (!day || !night)
+            return std::nullopt;
+        next.components.append({component.name, *day, *night, QString()});
+    }
     return next;
 }
 
@@ -340,7 +487,7 @@ TypedRows readTypedRows(const QList<TypedRow> &typed)
         const TypedRow &given = typed[i];
         PriceRow row;
         row.from = given.from;
-        row.note = oneLine(given.note);
+        row.withVat = given.withVat;
         if (!inRowRange(given.from)) {
             result.problems.append({RowCause::DateOutOfRange, i});
         } else {
@@ -350,14 +497,44 @@ TypedRows readTypedRows(const QList<TypedRow> &typed)
             else
                 rowOfDay.insert(given.from.toJulianDay(), i);
         }
-        for (const Zone zone : {Zone::Day, Zone::Night}) {
-            const std::optional<Decimal> price = Decimal::parse(zone == Zone::Day ? given.day : given.night);
-            if (!price)
-                result.problems.append({RowCause::PriceNotANumber, i, -1, zone});
-            else if (price->isNegative())
-                result.problems.append({RowCause::PriceBelowZero, i, -1, zone});
-            else
-                (zone == Zone::Day ? row.day : row.night) = *price;
+        if (given.components.isEmpty())
+            result.problems.append({RowCause::NoComponent, i});
+        const bool oneLineForm = given.components.size() == 1 && given.withVat
+                                 && given.components.constFirst().name.trimmed().isEmpty();
+        QHash<QString, qsizetype> componentOfName;
+        for (qsizetype c = 0; c < given.components.size(); ++c) {
+            const TypedComponent &typedComponent = given.components[c];
+            PriceComponent component;
+            component.name = oneLine(typedComponent.name);
+            component.note = oneLine(typedComponent.note);
+            const auto refuse = [&](RowCause cause) { result.problems.append({cause, i, -1, Zone::Day, c}); };
+            if (component.name.isEmpty()) {
+                if (!oneLineForm)
+                    refuse(RowCause::ComponentNameMissing);
+            } else if (component.name.size() > longestComponentName) {
+                refuse(RowCause::ComponentNameTooLong);
+            } else if (component.name.contains(QLatin1Char(rowSeparator))) {
+                refuse(RowCause::ComponentNameSeparator);
+            } else if (Decimal::parse(component.name)) {
+                refuse(RowCause::ComponentNameNumber);
+            } else {
+                const auto first = componentOfName.constFind(component.name.toCaseFolded());
+                if (first != componentOfName.cend())
+                    result.problems.append({RowCause::SameComponent, i, -1, Zone::Day, c, *first});
+                else
+                    componentOfName.insert(component.name.toCaseFolded(), c);
+            }
+            for (const Zone zone : {Zone::Day, Zone::Night}) {
+                const std::optional<Decimal> price
+                    = Decimal::parse(zone == Zone::Day ? typedComponent.day : typedComponent.night);
+                if (!price)
+                    result.problems.append({RowCause::PriceNotANumber, i, -1, zone, c});
+                else if (price->isNegative())
+                    result.problems.append({RowCause::PriceBelowZero, i, -1, zone, c});
+                else
+                    (zone == Zone::Day ? component.day : component.night) = *price;
+            }
+            row.components.append(component);
         }
         result.rows.append(row);
     }

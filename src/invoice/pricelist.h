@@ -10,10 +10,14 @@
 
 #include <optional>
 
-// The household's electricity prices by date, as kept in Ceni.txt: one line for each date a
-// price came into force, e.g. "2025-07-01;0,1372;0,0781;Решение Ц-25" (the date, the day and
-// the night price per kWh with VAT, a note), lines starting with "#" as comments. Bytes in,
-// bytes out: reading and storing the file is the window's.
+// The household's electricity prices by date, as kept in Ceni.txt, lines starting with "#" as
+// comments. A price period is the prices in force from one date on, split into components as
+// the supplier prints them, one component a line:
+//   2026-07-01;Електрическа енергия;0,09410;0,05380;без ДДС;Решение Ц-26
+// (the date, the component, its day and night price per kWh, without or with VAT, a note).
+// The older form, one line a period with its prices with VAT and no component, stays valid and
+// is written back as it was read: "2025-07-01;0,1372;0,0781;Решение Ц-25". Bytes in, bytes
+// out: reading and storing the file is the window's.
 namespace Invoice {
 
 // The dates a row may have, 1 January 2000 to 31 December 2099.
@@ -24,17 +28,42 @@ QDate latestRowDate();
 // (0,27 лв. is 0,13805 €).
 std::optional<Money::Decimal> convertPrice(Money::Decimal price, Money::Currency from, Money::Currency to);
 
+// One line of an invoice's price: the energy itself, or one of the network's charges.
+struct PriceComponent
+{
+    QString name; // empty only for a period written in the older one-line form
+    Money::Decimal day; // per kWh, in the period's currency, as the period prints them
+    Money::Decimal night;
+    QString note; // the note on the component's line; the first component's is the period's
+
+    Money::Decimal price(Money::Zone zone) const { return zone == Money::Zone::Day ? day : night; }
+    bool operator==(const PriceComponent &) const = default;
+};
+
+// A component's name: 1 to 80 characters, no ";", and no number alone (the older form has a
+// price where a new line has the name).
+inline constexpr qsizetype longestComponentName = 80;
+
+// A price period: the components in force from one date on.
 struct PriceRow
 {
     QDate from;   // in force from this day on
-    Money::Decimal day;  // per kWh with VAT, in the row's currency
-    Money::Decimal night;
-    QString note;
-    int line = 0; // where the row stands in the file, from 1; 0 for a row from elsewhere
+    QList<PriceComponent> components; // in the order written, at least one
+    bool withVat = true; // the prices include VAT ("с ДДС") or not ("без ДДС")
+    int line = 0; // where the period starts in the file, from 1; 0 for one from elsewhere
+
+    // A period of the older form: one component without a name, prices with VAT.
+    static PriceRow oneLine(QDate from, Money::Decimal day, Money::Decimal night, const QString &note = {});
+    bool isOneLine() const;
 
     Money::Currency currency() const { return Money::currencyOn(from); } // leva before 1 January 2026
-    Money::Decimal price(Money::Zone zone) const { return zone == Money::Zone::Day ? day : night; }
-    // The price in euro, converted as above for a row in leva.
+    QString note() const { return components.isEmpty() ? QString() : components.constFirst().note; }
+    // The sum of the components' prices, as printed (with or without VAT).
+    std::optional<Money::Decimal> price(Money::Zone zone) const;
+    // The price per kWh with VAT, in the period's currency: the sum, times 1,2 rounded to
+    // 5 decimals halves up where the components are without VAT.
+    std::optional<Money::Decimal> priceWithVat(Money::Zone zone) const;
+    // The price with VAT in euro, converted as above for a period in leva.
     std::optional<Money::Decimal> euroPrice(Money::Zone zone) const;
 };
 
@@ -50,8 +79,9 @@ struct PriceList
 {
     QList<PriceRow> rows;  // oldest first, one for each date
     QList<KeptLine> kept;  // in the order of the file
-    // Rows set aside for a later row of the same date, in the order of the file: the user sees
-    // and decides on the later one only, so a store drops these.
+    // Lines set aside for a later line of the same date (a one-line period) or of the same date
+    // and component, in the order of the file: the user sees and decides on the later one only,
+    // so a store drops these.
     QList<KeptLine> superseded;
     bool readAsCp1251 = false; // some line, or all of them, were no UTF-8
 
@@ -65,14 +95,18 @@ struct PriceList
 // Reads the file's bytes: UTF-8, with or without a byte-order mark, each line that is not
 // valid UTF-8 read as Windows-1251; line ends CR LF, LF or CR. Blanks around the fields (a
 // stray byte-order mark among them) and a point or a comma in the prices are taken; a price
-// has at most 6 decimals. A line that is not a row of a date in range with prices of 0 or
-// more is kept as not understood; the earlier of two rows of one date is superseded. Blank
-// lines are dropped.
+// has at most 6 decimals. A line that is no period's line of a date in range with prices of 0
+// or more is kept as not understood, and so is a component line whose "без ДДС" or "с ДДС"
+// differs from its period's earlier lines. The component lines of one date are one period in
+// the order written; a one-line period sets aside every earlier line of its date, a component
+// line an earlier one-line period of its date and an earlier line of its name. Blank lines
+// are dropped.
 PriceList parsePriceList(QByteArrayView bytes);
 
 // UTF-8 without a byte-order mark (unless the first kept line begins with one), CR LF line
-// ends: the comments and the lines not understood first, in their order, then the rows oldest
-// first with decimal commas. Superseded rows are not written.
+// ends: the comments and the lines not understood first, in their order, then the periods
+// oldest first with decimal commas, each in its form, a component a line. Superseded lines
+// are not written.
 QByteArray serialisePriceList(const PriceList &list);
 
 // The rows of a store when another copy wrote the file after this one read it, merged by
@@ -87,32 +121,48 @@ struct MergedRows
 };
 MergedRows mergeRows(const QList<PriceRow> &read, const QList<PriceRow> &edited, const QList<PriceRow> &onDisk);
 
-// A new row dated `from` with the prices of `row`, converted where the currency differs.
+// A new period dated `from` with the components and prices of `row`, converted where the
+// currency differs, without notes.
 std::optional<PriceRow> carriedForward(const PriceRow &row, QDate from);
 
-// The rows as a table holds them while they are edited: prices as typed.
+// The periods as the window holds them while they are edited: prices as typed.
+struct TypedComponent
+{
+    QString name;
+    QString day;
+    QString night;
+    QString note; // the first component's is the period's
+};
+
 struct TypedRow
 {
     QDate from;
-    QString day;
-    QString night;
-    QString note;
+    QList<TypedComponent> components;
+    bool withVat = false;
 };
 
 enum class RowCause {
     SameDate,        // `otherRow` has the date too
     DateOutOfRange,  // missing, or outside earliestRowDate() to latestRowDate()
-    PriceNotANumber, // the price of `zone`
+    PriceNotANumber, // the price of `zone` of `component`
     PriceBelowZero,
+    NoComponent,
+    ComponentNameMissing,   // `component` has none, and the period is no one-line period
+    ComponentNameTooLong,   // over longestComponentName characters
+    ComponentNameSeparator, // holds ";"
+    ComponentNameNumber,    // is a number alone
+    SameComponent,          // `component` has the name of `otherComponent`, letter case aside
 };
 
-// Rows are counted from 0 in the order they were given.
+// Rows and components are counted from 0 in the order they were given.
 struct RowProblem
 {
     RowCause cause = RowCause::SameDate;
     qsizetype row = 0;
     qsizetype otherRow = -1;
     Money::Zone zone = Money::Zone::Day;
+    qsizetype component = -1;
+    qsizetype otherComponent = -1;
 
     bool operator==(const RowProblem &) const = default;
 };
@@ -124,7 +174,8 @@ struct TypedRows
 };
 
 // The typed rows as rows of the list, or every problem that keeps them from being stored.
-// Line breaks in a note become blanks, and blanks around it go.
+// Line breaks in a note become blanks, and blanks around it and around a name go. A period
+// of one component without a name and with VAT is a one-line period.
 TypedRows readTypedRows(const QList<TypedRow> &typed);
 
 } // namespace Invoice

@@ -217,16 +217,16 @@ void InvoiceCheckTest::calculates_data()
     QTest::newRow("worked example: one change")
         << prices2026 << juneToJuly()
         << QStringLiteral("day 11.06.2026-30.06.2026 20d 200kWh x 0,14 € of 01.01.2026 = 28,00 € = 28,00 €\n"
-                          "day 01.07.2026-10.07.2026 10d 100kWh x 0,15 € of 01.07.2026 = 15,00 € = 15,00 €\n"
                           "night 11.06.2026-30.06.2026 20d 100kWh x 0,08 € of 01.01.2026 = 8,00 € = 8,00 €\n"
+                          "day 01.07.2026-10.07.2026 10d 100kWh x 0,15 € of 01.07.2026 = 15,00 € = 15,00 €\n"
                           "night 01.07.2026-10.07.2026 10d 50kWh x 0,085 € of 01.07.2026 = 4,25 € = 4,25 €")
         << QStringLiteral("30d day 300 night 150 total 450 kWh; 55,25 = 46,04 + 9,21");
 
     QTest::newRow("worked example: self-reading")
         << prices2026 << withSelfReading(juneToJuly(), date(1, 7, 2026), 1210, 590)
         << QStringLiteral("day 11.06.2026-30.06.2026 20d 210kWh x 0,14 € of 01.01.2026 = 29,40 € = 29,40 €\n"
-                          "day 01.07.2026-10.07.2026 10d 90kWh x 0,15 € of 01.07.2026 = 13,50 € = 13,50 €\n"
                           "night 11.06.2026-30.06.2026 20d 90kWh x 0,08 € of 01.01.2026 = 7,20 € = 7,20 €\n"
+                          "day 01.07.2026-10.07.2026 10d 90kWh x 0,15 € of 01.07.2026 = 13,50 € = 13,50 €\n"
                           "night 01.07.2026-10.07.2026 10d 60kWh x 0,085 € of 01.07.2026 = 5,10 € = 5,10 €")
         << QStringLiteral("30d day 300 night 150 total 450 kWh; 55,20 = 46,00 + 9,20");
 
@@ -234,10 +234,10 @@ void InvoiceCheckTest::calculates_data()
         << threeParts << period(date(21, 12, 2025), date(21, 1, 2026), 2000, 2100, 1000, 1050)
         << QStringLiteral(
                "day 22.12.2025-31.12.2025 10d 32kWh x 0,27 лв. of 01.07.2025 = 8,64 лв. = 4,42 €\n"
-               "day 01.01.2026-10.01.2026 10d 33kWh x 0,14 € of 01.01.2026 = 4,62 € = 4,62 €\n"
-               "day 11.01.2026-21.01.2026 11d 35kWh x 0,15 € of 11.01.2026 = 5,25 € = 5,25 €\n"
                "night 22.12.2025-31.12.2025 10d 16kWh x 0,16 лв. of 01.07.2025 = 2,56 лв. = 1,31 €\n"
+               "day 01.01.2026-10.01.2026 10d 33kWh x 0,14 € of 01.01.2026 = 4,62 € = 4,62 €\n"
                "night 01.01.2026-10.01.2026 10d 16kWh x 0,08 € of 01.01.2026 = 1,28 € = 1,28 €\n"
+               "day 11.01.2026-21.01.2026 11d 35kWh x 0,15 € of 11.01.2026 = 5,25 € = 5,25 €\n"
                "night 11.01.2026-21.01.2026 11d 18kWh x 0,085 € of 11.01.2026 = 1,53 € = 1,53 €")
         << QStringLiteral("31d day 100 night 50 total 150 kWh; 18,41 = 15,34 + 3,07");
 
@@ -250,10 +250,10 @@ void InvoiceCheckTest::calculates_data()
     QTest::newRow("two changes")
         << twoChanges << period(date(15, 2, 2026), date(15, 4, 2026), 0, 100, 0, 7)
         << QStringLiteral("day 16.02.2026-28.02.2026 13d 22kWh x 0,14 € of 01.01.2026 = 3,08 € = 3,08 €\n"
-                          "day 01.03.2026-31.03.2026 31d 53kWh x 0,145 € of 01.03.2026 = 7,69 € = 7,69 €\n"
-                          "day 01.04.2026-15.04.2026 15d 25kWh x 0,15 € of 01.04.2026 = 3,75 € = 3,75 €\n"
                           "night 16.02.2026-28.02.2026 13d 2kWh x 0,08 € of 01.01.2026 = 0,16 € = 0,16 €\n"
+                          "day 01.03.2026-31.03.2026 31d 53kWh x 0,145 € of 01.03.2026 = 7,69 € = 7,69 €\n"
                           "night 01.03.2026-31.03.2026 31d 3kWh x 0,082 € of 01.03.2026 = 0,25 € = 0,25 €\n"
+                          "day 01.04.2026-15.04.2026 15d 25kWh x 0,15 € of 01.04.2026 = 3,75 € = 3,75 €\n"
                           "night 01.04.2026-15.04.2026 15d 2kWh x 0,085 € of 01.04.2026 = 0,17 € = 0,17 €")
         << QStringLiteral("59d day 100 night 7 total 107 kWh; 15,10 = 12,58 + 2,52");
 
@@ -272,8 +272,8 @@ void InvoiceCheckTest::calculates_data()
     QTest::newRow("change on the last day")
         << prices2026 << period(date(1, 6, 2026), date(1, 7, 2026), 0, 300, 0, 30)
         << QStringLiteral("day 02.06.2026-30.06.2026 29d 290kWh x 0,14 € of 01.01.2026 = 40,60 € = 40,60 €\n"
-                          "day 01.07.2026-01.07.2026 1d 10kWh x 0,15 € of 01.07.2026 = 1,50 € = 1,50 €\n"
                           "night 02.06.2026-30.06.2026 29d 29kWh x 0,08 € of 01.01.2026 = 2,32 € = 2,32 €\n"
+                          "day 01.07.2026-01.07.2026 1d 10kWh x 0,15 € of 01.07.2026 = 1,50 € = 1,50 €\n"
                           "night 01.07.2026-01.07.2026 1d 1kWh x 0,085 € of 01.07.2026 = 0,09 € = 0,09 €")
         << QStringLiteral("30d day 300 night 30 total 330 kWh; 44,51 = 37,09 + 7,42");
 
@@ -281,8 +281,8 @@ void InvoiceCheckTest::calculates_data()
         << levaAndEuro << period(date(16, 12, 2025), date(15, 1, 2026), 0, 300, 0, 61)
         << QStringLiteral(
                "day 17.12.2025-31.12.2025 15d 150kWh x 0,27 лв. of 01.07.2025 = 40,50 лв. = 20,71 €\n"
-               "day 01.01.2026-15.01.2026 15d 150kWh x 0,14 € of 01.01.2026 = 21,00 € = 21,00 €\n"
                "night 17.12.2025-31.12.2025 15d 31kWh x 0,16 лв. of 01.07.2025 = 4,96 лв. = 2,54 €\n"
+               "day 01.01.2026-15.01.2026 15d 150kWh x 0,14 € of 01.01.2026 = 21,00 € = 21,00 €\n"
                "night 01.01.2026-15.01.2026 15d 30kWh x 0,08 € of 01.01.2026 = 2,40 € = 2,40 €")
         << QStringLiteral("30d day 300 night 61 total 361 kWh; 46,65 = 38,88 + 7,77");
 
@@ -290,8 +290,8 @@ void InvoiceCheckTest::calculates_data()
         << QByteArray("2025-07-01;0,27;0,16\n") << period(date(16, 12, 2025), date(15, 1, 2026), 0, 300, 0, 61)
         << QStringLiteral(
                "day 17.12.2025-31.12.2025 15d 150kWh x 0,27 лв. of 01.07.2025 = 40,50 лв. = 20,71 €\n"
-               "day 01.01.2026-15.01.2026 15d 150kWh x 0,27 лв. of 01.07.2025 = 40,50 лв. = 20,71 €\n"
                "night 17.12.2025-31.12.2025 15d 31kWh x 0,16 лв. of 01.07.2025 = 4,96 лв. = 2,54 €\n"
+               "day 01.01.2026-15.01.2026 15d 150kWh x 0,27 лв. of 01.07.2025 = 40,50 лв. = 20,71 €\n"
                "night 01.01.2026-15.01.2026 15d 30kWh x 0,16 лв. of 01.07.2025 = 4,80 лв. = 2,45 €")
         << QStringLiteral("30d day 300 night 61 total 361 kWh; 46,41 = 38,68 + 7,73");
 
@@ -300,8 +300,8 @@ void InvoiceCheckTest::calculates_data()
         << withSelfReading(period(date(16, 12, 2025), date(15, 1, 2026), 0, 300, 0, 61), date(1, 1, 2026), 100, 40)
         << QStringLiteral(
                "day 17.12.2025-31.12.2025 15d 100kWh x 0,27 лв. of 01.07.2025 = 27,00 лв. = 13,80 €\n"
-               "day 01.01.2026-15.01.2026 15d 200kWh x 0,14 € of 01.01.2026 = 28,00 € = 28,00 €\n"
                "night 17.12.2025-31.12.2025 15d 40kWh x 0,16 лв. of 01.07.2025 = 6,40 лв. = 3,27 €\n"
+               "day 01.01.2026-15.01.2026 15d 200kWh x 0,14 € of 01.01.2026 = 28,00 € = 28,00 €\n"
                "night 01.01.2026-15.01.2026 15d 21kWh x 0,08 € of 01.01.2026 = 1,68 € = 1,68 €")
         << QStringLiteral("30d day 300 night 61 total 361 kWh; 46,75 = 38,96 + 7,79");
 
@@ -309,8 +309,8 @@ void InvoiceCheckTest::calculates_data()
         << QByteArray("2026-01-01;0,14;0,08\n2028-03-01;0,15;0,085\n")
         << period(date(31, 1, 2028), date(2, 3, 2028), 0, 310, 0, 31)
         << QStringLiteral("day 01.02.2028-29.02.2028 29d 290kWh x 0,14 € of 01.01.2026 = 40,60 € = 40,60 €\n"
-                          "day 01.03.2028-02.03.2028 2d 20kWh x 0,15 € of 01.03.2028 = 3,00 € = 3,00 €\n"
                           "night 01.02.2028-29.02.2028 29d 29kWh x 0,08 € of 01.01.2026 = 2,32 € = 2,32 €\n"
+                          "day 01.03.2028-02.03.2028 2d 20kWh x 0,15 € of 01.03.2028 = 3,00 € = 3,00 €\n"
                           "night 01.03.2028-02.03.2028 2d 2kWh x 0,085 € of 01.03.2028 = 0,17 € = 0,17 €")
         << QStringLiteral("31d day 310 night 31 total 341 kWh; 46,09 = 38,41 + 7,68");
 
@@ -318,8 +318,8 @@ void InvoiceCheckTest::calculates_data()
         << QByteArray("2026-01-01;0,14;0,08\n2027-03-01;0,15;0,085\n")
         << period(date(31, 1, 2027), date(2, 3, 2027), 0, 300, 0, 30)
         << QStringLiteral("day 01.02.2027-28.02.2027 28d 280kWh x 0,14 € of 01.01.2026 = 39,20 € = 39,20 €\n"
-                          "day 01.03.2027-02.03.2027 2d 20kWh x 0,15 € of 01.03.2027 = 3,00 € = 3,00 €\n"
                           "night 01.02.2027-28.02.2027 28d 28kWh x 0,08 € of 01.01.2026 = 2,24 € = 2,24 €\n"
+                          "day 01.03.2027-02.03.2027 2d 20kWh x 0,15 € of 01.03.2027 = 3,00 € = 3,00 €\n"
                           "night 01.03.2027-02.03.2027 2d 2kWh x 0,085 € of 01.03.2027 = 0,17 € = 0,17 €")
         << QStringLiteral("30d day 300 night 30 total 330 kWh; 44,61 = 37,18 + 7,43");
 
@@ -328,8 +328,8 @@ void InvoiceCheckTest::calculates_data()
         << withMeterChange(period(date(10, 6, 2026), date(10, 7, 2026), 1000, 120, 500, 90), date(20, 6, 2026),
                            {1180, 0}, {560, 0})
         << QStringLiteral("day 11.06.2026-30.06.2026 20d 200kWh x 0,14 € of 01.01.2026 = 28,00 € = 28,00 €\n"
-                          "day 01.07.2026-10.07.2026 10d 100kWh x 0,15 € of 01.07.2026 = 15,00 € = 15,00 €\n"
                           "night 11.06.2026-30.06.2026 20d 100kWh x 0,08 € of 01.01.2026 = 8,00 € = 8,00 €\n"
+                          "day 01.07.2026-10.07.2026 10d 100kWh x 0,15 € of 01.07.2026 = 15,00 € = 15,00 €\n"
                           "night 01.07.2026-10.07.2026 10d 50kWh x 0,085 € of 01.07.2026 = 4,25 € = 4,25 €")
         << QStringLiteral("30d day 300 night 150 total 450 kWh; 55,25 = 46,04 + 9,21; meter changed 20.06.2026");
 
@@ -344,8 +344,8 @@ void InvoiceCheckTest::calculates_data()
     QTest::newRow("self-reading of one zone")
         << prices2026 << withSelfReading(juneToJuly(), date(1, 7, 2026), 1210, std::nullopt)
         << QStringLiteral("day 11.06.2026-30.06.2026 20d 210kWh x 0,14 € of 01.01.2026 = 29,40 € = 29,40 €\n"
-                          "day 01.07.2026-10.07.2026 10d 90kWh x 0,15 € of 01.07.2026 = 13,50 € = 13,50 €\n"
                           "night 11.06.2026-30.06.2026 20d 100kWh x 0,08 € of 01.01.2026 = 8,00 € = 8,00 €\n"
+                          "day 01.07.2026-10.07.2026 10d 90kWh x 0,15 € of 01.07.2026 = 13,50 € = 13,50 €\n"
                           "night 01.07.2026-10.07.2026 10d 50kWh x 0,085 € of 01.07.2026 = 4,25 € = 4,25 €")
         << QStringLiteral("30d day 300 night 150 total 450 kWh; 55,15 = 45,96 + 9,19");
 
@@ -354,26 +354,26 @@ void InvoiceCheckTest::calculates_data()
         << withSelfReading(period(date(15, 2, 2026), date(15, 4, 2026), 0, 100, 0, 7), date(1, 3, 2026), 30,
                            std::nullopt)
         << QStringLiteral("day 16.02.2026-28.02.2026 13d 30kWh x 0,14 € of 01.01.2026 = 4,20 € = 4,20 €\n"
-                          "day 01.03.2026-31.03.2026 31d 47kWh x 0,145 € of 01.03.2026 = 6,82 € = 6,82 €\n"
-                          "day 01.04.2026-15.04.2026 15d 23kWh x 0,15 € of 01.04.2026 = 3,45 € = 3,45 €\n"
                           "night 16.02.2026-28.02.2026 13d 2kWh x 0,08 € of 01.01.2026 = 0,16 € = 0,16 €\n"
+                          "day 01.03.2026-31.03.2026 31d 47kWh x 0,145 € of 01.03.2026 = 6,82 € = 6,82 €\n"
                           "night 01.03.2026-31.03.2026 31d 3kWh x 0,082 € of 01.03.2026 = 0,25 € = 0,25 €\n"
+                          "day 01.04.2026-15.04.2026 15d 23kWh x 0,15 € of 01.04.2026 = 3,45 € = 3,45 €\n"
                           "night 01.04.2026-15.04.2026 15d 2kWh x 0,085 € of 01.04.2026 = 0,17 € = 0,17 €")
         << QStringLiteral("59d day 100 night 7 total 107 kWh; 15,05 = 12,54 + 2,51");
 
     QTest::newRow("self-readings equal to the old and the new reading")
         << prices2026 << withSelfReading(juneToJuly(), date(1, 7, 2026), 1000, 650)
         << QStringLiteral("day 11.06.2026-30.06.2026 20d 0kWh x 0,14 € of 01.01.2026 = 0,00 € = 0,00 €\n"
-                          "day 01.07.2026-10.07.2026 10d 300kWh x 0,15 € of 01.07.2026 = 45,00 € = 45,00 €\n"
                           "night 11.06.2026-30.06.2026 20d 150kWh x 0,08 € of 01.01.2026 = 12,00 € = 12,00 €\n"
+                          "day 01.07.2026-10.07.2026 10d 300kWh x 0,15 € of 01.07.2026 = 45,00 € = 45,00 €\n"
                           "night 01.07.2026-10.07.2026 10d 0kWh x 0,085 € of 01.07.2026 = 0,00 € = 0,00 €")
         << QStringLiteral("30d day 300 night 150 total 450 kWh; 57,00 = 47,50 + 9,50");
 
     QTest::newRow("empty self-reading on another day is left alone")
         << prices2026 << withSelfReading(juneToJuly(), date(20, 6, 2026), std::nullopt, std::nullopt)
         << QStringLiteral("day 11.06.2026-30.06.2026 20d 200kWh x 0,14 € of 01.01.2026 = 28,00 € = 28,00 €\n"
-                          "day 01.07.2026-10.07.2026 10d 100kWh x 0,15 € of 01.07.2026 = 15,00 € = 15,00 €\n"
                           "night 11.06.2026-30.06.2026 20d 100kWh x 0,08 € of 01.01.2026 = 8,00 € = 8,00 €\n"
+                          "day 01.07.2026-10.07.2026 10d 100kWh x 0,15 € of 01.07.2026 = 15,00 € = 15,00 €\n"
                           "night 01.07.2026-10.07.2026 10d 50kWh x 0,085 € of 01.07.2026 = 4,25 € = 4,25 €")
         << QStringLiteral("30d day 300 night 150 total 450 kWh; 55,25 = 46,04 + 9,21");
 

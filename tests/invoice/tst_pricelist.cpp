@@ -17,14 +17,24 @@ QByteArray utf8(const QString &text)
     return text.toUtf8();
 }
 
-// A row as "2025-07-01 0.1372 0.0781 note", written with points so a comma in the expected
-// text could only come from the file.
+// A one-line period as "2025-07-01 0.1372 0.0781 note", a period of components as
+// "2026-07-01 без ДДС: Енергия 0.0941 0.0538 note | Пренос 0.0162 0.0162", written with points
+// so a comma in the expected text could only come from the file.
 QString describe(const PriceRow &row)
 {
-    QString text = row.from.toString(Qt::ISODate) + u' ' + row.day.toString(u'.') + u' ' + row.night.toString(u'.');
-    if (!row.note.isEmpty())
-        text += u' ' + row.note;
-    return text;
+    const auto prices = [](const PriceComponent &component) {
+        QString text = component.day.toString(u'.') + u' ' + component.night.toString(u'.');
+        if (!component.note.isEmpty())
+            text += u' ' + component.note;
+        return text;
+    };
+    QString text = row.from.toString(Qt::ISODate) + u' ';
+    if (row.isOneLine())
+        return text + prices(row.components.constFirst());
+    QStringList components;
+    for (const PriceComponent &component : row.components)
+        components << component.name + u' ' + prices(component);
+    return text + (row.withVat ? QStringLiteral("с ДДС: ") : QStringLiteral("без ДДС: ")) + components.join(QStringLiteral(" | "));
 }
 
 QString describe(const QList<PriceRow> &rows)
@@ -68,11 +78,13 @@ QString describe(const QList<RowProblem> &problems)
 
 PriceRow row(QDate from, qint64 dayMillionths, qint64 nightMillionths)
 {
-    PriceRow result;
-    result.from = from;
-    result.day = Decimal::fromMillionths(dayMillionths);
-    result.night = Decimal::fromMillionths(nightMillionths);
-    return result;
+    return PriceRow::oneLine(from, Decimal::fromMillionths(dayMillionths), Decimal::fromMillionths(nightMillionths));
+}
+
+// A one-line period as typed.
+TypedRow typedRow(QDate from, const QString &day, const QString &night, const QString &note = {})
+{
+    return {from, {{QString(), day, night, note}}, true};
 }
 
 const QByteArray byteOrderMark("\xEF\xBB\xBF");
@@ -345,7 +357,7 @@ void PriceListTest::convertsPrices()
 void PriceListTest::carriesTheNewestRowForward()
 {
     PriceRow leva = row(QDate(2025, 7, 1), 270'000, 160'000);
-    leva.note = QStringLiteral("Ц-25");
+    leva.components[0].note = QStringLiteral("Ц-25");
     QCOMPARE(leva.euroPrice(Zone::Day)->millionths(), 138'050);
     QCOMPARE(leva.euroPrice(Zone::Night)->millionths(), 81'810);
 
@@ -382,7 +394,7 @@ void PriceListTest::serialises()
     // Rows from elsewhere go out oldest first too, a note on one line.
     PriceList edited;
     edited.rows = {row(QDate(2026, 7, 1), 150'000, 85'000), row(QDate(2026, 1, 1), 140'000, 80'000)};
-    edited.rows[0].note = QStringLiteral("ред 1\r\nред 2");
+    edited.rows[0].components[0].note = QStringLiteral("ред 1\r\nред 2");
     QCOMPARE(serialisePriceList(edited), QByteArray("2026-01-01;0,14;0,08\r\n") + utf8(QStringLiteral(
                                                         "2026-07-01;0,15;0,085;ред 1  ред 2\r\n")));
     QCOMPARE(serialisePriceList(PriceList()), QByteArray());
@@ -428,46 +440,44 @@ void PriceListTest::readsTypedRows_data()
 
     const QDate july(2025, 7, 1);
     const QDate january(2026, 1, 1);
-    QTest::newRow("good rows") << QList<TypedRow>{{january, QStringLiteral("0,14"), QStringLiteral("0.08"), {}},
-                                                  {july, QStringLiteral(" 0,27 "), QStringLiteral("0,16"), {}}}
+    QTest::newRow("good rows") << QList<TypedRow>{typedRow(january, QStringLiteral("0,14"), QStringLiteral("0.08")),
+                                                  typedRow(july, QStringLiteral(" 0,27 "), QStringLiteral("0,16"))}
                                << QString();
     QTest::newRow("same date twice")
-        << QList<TypedRow>{{january, QStringLiteral("0,14"), QStringLiteral("0,08"), {}},
-                           {july, QStringLiteral("0,27"), QStringLiteral("0,16"), {}},
-                           {january, QStringLiteral("0,15"), QStringLiteral("0,085"), {}}}
+        << QList<TypedRow>{typedRow(january, QStringLiteral("0,14"), QStringLiteral("0,08")),
+                           typedRow(july, QStringLiteral("0,27"), QStringLiteral("0,16")),
+                           typedRow(january, QStringLiteral("0,15"), QStringLiteral("0,085"))}
         << QStringLiteral("row 2 has the date of row 0");
     QTest::newRow("same date three times")
-        << QList<TypedRow>{{january, QStringLiteral("1"), QStringLiteral("1"), {}},
-                           {january, QStringLiteral("2"), QStringLiteral("2"), {}},
-                           {january, QStringLiteral("3"), QStringLiteral("3"), {}}}
+        << QList<TypedRow>{typedRow(january, QStringLiteral("1"), QStringLiteral("1")),
+                           typedRow(january, QStringLiteral("2"), QStringLiteral("2")),
+                           typedRow(january, QStringLiteral("3"), QStringLiteral("3"))}
         << QStringLiteral("row 1 has the date of row 0\nrow 2 has the date of row 0");
-    QTest::newRow("before 2000") << QList<TypedRow>{{QDate(1999, 12, 31), QStringLiteral("1"), QStringLiteral("1"), {}}}
+    QTest::newRow("before 2000") << QList<TypedRow>{typedRow(QDate(1999, 12, 31), QStringLiteral("1"), QStringLiteral("1"))}
                                  << QStringLiteral("row 0 date out of range");
-    QTest::newRow("after 2099") << QList<TypedRow>{{QDate(2100, 1, 1), QStringLiteral("1"), QStringLiteral("1"), {}}}
+    QTest::newRow("after 2099") << QList<TypedRow>{typedRow(QDate(2100, 1, 1), QStringLiteral("1"), QStringLiteral("1"))}
                                 << QStringLiteral("row 0 date out of range");
-    QTest::newRow("no date") << QList<TypedRow>{{QDate(), QStringLiteral("1"), QStringLiteral("1"), {}}}
+    QTest::newRow("no date") << QList<TypedRow>{typedRow(QDate(), QStringLiteral("1"), QStringLiteral("1"))}
                              << QStringLiteral("row 0 date out of range");
-    QTest::newRow("first and last days") << QList<TypedRow>{{QDate(2000, 1, 1), QStringLiteral("1"),
-                                                             QStringLiteral("1"), {}},
-                                                            {QDate(2099, 12, 31), QStringLiteral("1"),
-                                                             QStringLiteral("1"), {}}}
+    QTest::newRow("first and last days") << QList<TypedRow>{typedRow(QDate(2000, 1, 1), QStringLiteral("1"), QStringLiteral("1")),
+                                                            typedRow(QDate(2099, 12, 31), QStringLiteral("1"), QStringLiteral("1"))}
                                          << QString();
-    QTest::newRow("day price empty") << QList<TypedRow>{{january, QString(), QStringLiteral("0,08"), {}}}
+    QTest::newRow("day price empty") << QList<TypedRow>{typedRow(january, QString(), QStringLiteral("0,08"))}
                                      << QStringLiteral("row 0 day price not a number");
     QTest::newRow("night price in words")
-        << QList<TypedRow>{{january, QStringLiteral("0,14"), QStringLiteral("осем"), {}}}
+        << QList<TypedRow>{typedRow(january, QStringLiteral("0,14"), QStringLiteral("осем"))}
         << QStringLiteral("row 0 night price not a number");
-    QTest::newRow("seven decimals") << QList<TypedRow>{{january, QStringLiteral("0,1400001"), QStringLiteral("0"), {}}}
+    QTest::newRow("seven decimals") << QList<TypedRow>{typedRow(january, QStringLiteral("0,1400001"), QStringLiteral("0"))}
                                     << QStringLiteral("row 0 day price not a number");
     QTest::newRow("price below nought")
-        << QList<TypedRow>{{january, QStringLiteral("0,14"), QStringLiteral("-0,01"), {}}}
+        << QList<TypedRow>{typedRow(january, QStringLiteral("0,14"), QStringLiteral("-0,01"))}
         << QStringLiteral("row 0 night price below 0");
-    QTest::newRow("price of nought") << QList<TypedRow>{{january, QStringLiteral("0"), QStringLiteral("-0"), {}}}
+    QTest::newRow("price of nought") << QList<TypedRow>{typedRow(january, QStringLiteral("0"), QStringLiteral("-0"))}
                                      << QString();
     QTest::newRow("every problem, by row")
-        << QList<TypedRow>{{july, QStringLiteral("x"), QStringLiteral("-1"), {}},
-                           {QDate(1990, 1, 1), QStringLiteral("1"), QStringLiteral("1"), {}},
-                           {july, QStringLiteral("1"), QString(), {}}}
+        << QList<TypedRow>{typedRow(july, QStringLiteral("x"), QStringLiteral("-1")),
+                           typedRow(QDate(1990, 1, 1), QStringLiteral("1"), QStringLiteral("1")),
+                           typedRow(july, QStringLiteral("1"), QString())}
         << QStringLiteral("row 0 day price not a number\nrow 0 night price below 0\nrow 1 date out of range\n"
                           "row 2 has the date of row 0\nrow 2 night price not a number");
 }
@@ -485,8 +495,8 @@ void PriceListTest::readsTypedRows()
 void PriceListTest::typedRowsComeOldestFirst()
 {
     const TypedRows result =
-        readTypedRows({{QDate(2026, 7, 1), QStringLiteral("0,15"), QStringLiteral("0.085"), QStringLiteral(" Ц-26\n")},
-                       {QDate(2025, 7, 1), QStringLiteral("1 000,5"), QStringLiteral("0,16"), QString()}});
+        readTypedRows({typedRow(QDate(2026, 7, 1), QStringLiteral("0,15"), QStringLiteral("0.085"), QStringLiteral(" Ц-26\n")),
+                       typedRow(QDate(2025, 7, 1), QStringLiteral("1 000,5"), QStringLiteral("0,16"))});
     QVERIFY(result.problems.isEmpty());
     QCOMPARE(describe(result.rows), QStringLiteral("2025-07-01 1000.5 0.16\n2026-07-01 0.15 0.085 Ц-26"));
 }

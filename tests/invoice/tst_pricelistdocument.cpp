@@ -29,7 +29,8 @@ const QByteArray twoRows = utf8(QStringLiteral("# Цени на тока\r\n"
 
 PriceRow row(QDate from, const char *day, const char *night, const QString &note = QString())
 {
-    return {from, *Decimal::parse(QString::fromLatin1(day)), *Decimal::parse(QString::fromLatin1(night)), note, 0};
+    return PriceRow::oneLine(from, *Decimal::parse(QString::fromLatin1(day)), *Decimal::parse(QString::fromLatin1(night)),
+                             note);
 }
 
 } // namespace
@@ -207,7 +208,7 @@ void PriceListDocumentTest::linesReadAsWindows1251AreBackedUp()
     writeAll(path(), mixed);
     PriceListDocument document(path());
     QVERIFY(!document.load().failed());
-    QCOMPARE(document.list().rows.constFirst().note, QStringLiteral("Решение"));
+    QCOMPARE(document.list().rows.constFirst().note(), QStringLiteral("Решение"));
     QCOMPARE(document.list().kept.constFirst().text, QStringLiteral("# стара"));
 
     // Stored without an edit: the text is UTF-8 now, and the bytes as they were are kept.

@@ -15,8 +15,9 @@ namespace History {
 
 namespace {
 
-// The unit prices of the price list's row in force on `today`, in the currency of that day
-// (converted as the last bill's are), where there is one; they stand before the last bill's.
+// The unit prices with VAT of the price list's period in force on `today`, in the currency of
+// that day (converted as the last bill's are), where there is one; they stand before the last
+// bill's.
 // Returns the prices it filled and the row's first day.
 std::pair<QList<Value>, const Invoice::PriceRow *> fillPricesInForce(BillModel &bill, const Invoice::PriceList &list,
                                                                      QDate today)
@@ -29,8 +30,9 @@ std::pair<QList<Value>, const Invoice::PriceRow *> fillPricesInForce(BillModel &
     const std::pair<Field *, Money::Zone> prices[] = {{&bill.CD1, Money::Zone::Day},
                                                       {&bill.CN1, Money::Zone::Night}};
     for (const auto &[field, zone] : prices) {
-        if (const std::optional<Money::Decimal> price =
-                carriedPrice(row->price(zone), row->currency(), Money::currencyOn(today))) {
+        const std::optional<Money::Decimal> withVat = row->priceWithVat(zone);
+        if (const std::optional<Money::Decimal> price
+            = withVat ? carriedPrice(*withVat, row->currency(), Money::currencyOn(today)) : std::nullopt) {
             field->setText(price->toString(point));
             filled << (zone == Money::Zone::Day ? Value::DayPrice : Value::NightPrice);
         }

@@ -233,7 +233,8 @@ void PriceListWindow::showList()
     for (qsizetype i = 0; i < rows.size(); ++i) {
         const PriceRow &row = rows[rows.size() - 1 - i];
         m_filling = true;
-        insertRow(int(i), row.from, priceText(row.day), priceText(row.night), row.note);
+        insertRow(int(i), row.from, priceText(row.price(Zone::Day).value_or(Decimal())),
+                  priceText(row.price(Zone::Night).value_or(Decimal())), row.note());
     }
     m_filling = false;
     m_modified = false;
@@ -326,7 +327,7 @@ QList<TypedRow> PriceListWindow::typedRows() const
         return cell ? cell->data(noteRole).toString() : QString();
     };
     for (int row = 0; row < m_table->rowCount(); ++row)
-        typed.append({typedDate(text(row, From)), text(row, Day), text(row, Night), note(row)});
+        typed.append({typedDate(text(row, From)), {{QString(), text(row, Day), text(row, Night), note(row)}}, true});
     return typed;
 }
 
@@ -343,13 +344,13 @@ void PriceListWindow::addRow()
     QString day;
     QString night;
     if (newest) {
-        const std::optional<Decimal> dayPrice = Decimal::parse(newest->day);
-        const std::optional<Decimal> nightPrice = Decimal::parse(newest->night);
+        const std::optional<Decimal> dayPrice = Decimal::parse(newest->components.value(0).day);
+        const std::optional<Decimal> nightPrice = Decimal::parse(newest->components.value(0).night);
         if (dayPrice && nightPrice) {
             if (const std::optional<PriceRow> carried
-                = carriedForward(PriceRow{newest->from, *dayPrice, *nightPrice, {}, 0}, today)) {
-                day = priceText(carried->day);
-                night = priceText(carried->night);
+                = carriedForward(PriceRow::oneLine(newest->from, *dayPrice, *nightPrice), today)) {
+                day = priceText(carried->components.constFirst().day);
+                night = priceText(carried->components.constFirst().night);
             }
         }
     }

@@ -1,3 +1,4 @@
+#include "activation.h"
 #include "app/shell.h"
 #include "bill/ui/calcwindow.h"
 #include "controls.h"
@@ -116,8 +117,7 @@ PriceListWindow *PriceListWindowTest::open()
     m_window = m_shell->showPriceList();
     if (!QTest::qWaitForWindowExposed(m_window))
         qFatal("the price list window did not show");
-    QApplication::setActiveWindow(m_window);
-    if (!QTest::qWaitForWindowActive(m_window))
+    if (!makeActive(m_window))
         qFatal("the price list window did not become active");
     return m_window;
 }
@@ -630,8 +630,7 @@ void PriceListWindowTest::longNoteShownOnOneLineAndEditedInADialog()
     QCOMPARE(cell(1, PriceListWindow::Note), QStringLiteral("Решение Ц-1"));
 
     // A short note is typed in its cell as before, once the window is active again.
-    QApplication::setActiveWindow(m_window);
-    QVERIFY(QTest::qWaitForWindowActive(m_window));
+    QVERIFY(makeActive(m_window));
     typeInto(0, PriceListWindow::Note, QStringLiteral("Ц-2"));
     QVERIFY(m_window->store());
     QCOMPARE(readAll(pricesPath()), utf8(QStringLiteral("2026-01-01;0,14;0,08;Решение Ц-1\r\n2026-07-01;0,15;0,085;Ц-2\r\n")));
