@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QPointer>
+#include <QTableView>
 #include <QTableWidget>
 #include <QTest>
 
@@ -20,9 +21,9 @@ inline void typeKeys(QWidget *widget, const QString &text)
 
 // Opens the cell's editor with F2, replaces its text and commits it with Enter. Returns
 // whether an editor opened.
-[[nodiscard]] inline bool typeIntoCell(QTableWidget *table, int row, int column, const QString &text)
+[[nodiscard]] inline bool typeIntoCell(QTableView *table, int row, int column, const QString &text)
 {
-    table->setCurrentCell(row, column);
+    table->setCurrentIndex(table->model()->index(row, column));
     table->setFocus();
     QTest::keyClick(table, Qt::Key_F2);
     // The editor goes once the cell has taken its text: watched, not held. It is the one shown

@@ -194,6 +194,8 @@ class InvoiceCheckTest : public QObject
 private slots:
     void calculates_data();
     void calculates();
+    void worksComponentsOutAsTheInvoice_data();
+    void worksComponentsOutAsTheInvoice();
     void comparesWithTheInvoice_data();
     void comparesWithTheInvoice();
     void refuses_data();
@@ -406,6 +408,81 @@ void InvoiceCheckTest::calculates()
     QCOMPARE(result.check.last, input.to);
     QCOMPARE(result.check.agreement, Agreement::NoInvoiceTotal);
     QVERIFY(!result.check.difference);
+}
+
+void InvoiceCheckTest::worksComponentsOutAsTheInvoice_data()
+{
+    QTest::addColumn<QByteArray>("prices");
+    QTest::addColumn<CheckInput>("input");
+    QTest::addColumn<QString>("lines"); // by sub-period, then zone: each component's amount
+    QTest::addColumn<QString>("totals"); // taxable value + VAT = price with VAT
+
+    // Each line is rounded to the cent on its own: 50 kWh × 0,0087 is 0,435, × 0,0095 0,475.
+    QTest::newRow("worked example") << componentPrices2026() << juneToJuly()
+                                    << QStringLiteral("day 11.06 Електрическа енергия 200 x 0,0896 = 17,92; 3,24; 1,74; 1,90\n"
+                                                      "night 11.06 Електрическа енергия 100 x 0,0512 = 5,12; 1,62; 0,87; 0,95\n"
+                                                      "day 01.07 Електрическа енергия 100 x 0,0941 = 9,41; 1,62; 0,87; 0,95\n"
+                                                      "night 01.07 Електрическа енергия 50 x 0,0538 = 2,69; 0,81; 0,44; 0,48")
+                                    << QStringLiteral("50,63 + 10,13 = 60,76");
+    QTest::newRow("worked example with a self-reading")
+        << componentPrices2026() << withSelfReading(juneToJuly(), date(1, 7, 2026), 1210, 590)
+        << QStringLiteral("day 11.06 Електрическа енергия 210 x 0,0896 = 18,82; 3,40; 1,83; 2,00\n"
+                          "night 11.06 Електрическа енергия 90 x 0,0512 = 4,61; 1,46; 0,78; 0,86\n"
+                          "day 01.07 Електрическа енергия 90 x 0,0941 = 8,47; 1,46; 0,78; 0,86\n"
+                          "night 01.07 Електрическа енергия 60 x 0,0538 = 3,23; 0,97; 0,52; 0,57")
+        << QStringLiteral("50,62 + 10,12 = 60,74");
+    // June's prices with VAT on one line, July's without: June's 36,00 is 30,00 + 6,00, July's
+    // lines 17,27 get 3,45 of VAT.
+    const QByteArray july = componentPrices2026().sliced(componentPrices2026().indexOf("2026-07-01"));
+    QTest::newRow("prices with VAT, then without")
+        << QByteArray("2026-01-01;0,14;0,08\r\n") + july << juneToJuly()
+        << QStringLiteral("day 11.06  200 x 0,14 = 28,00\n"
+                          "night 11.06  100 x 0,08 = 8,00\n"
+                          "day 01.07 Електрическа енергия 100 x 0,0941 = 9,41; 1,62; 0,87; 0,95\n"
+                          "night 01.07 Електрическа енергия 50 x 0,0538 = 2,69; 0,81; 0,44; 0,48")
+        << QStringLiteral("47,27 + 9,45 = 56,72");
+    // A period in leva without VAT: each line to the stotinka, then to the cent in euro.
+    QTest::newRow("leva without VAT")
+        << QByteArray("2025-07-01;Енергия;0,17525;0,10010;без ДДС\r\n2025-07-01;Пренос;0,03169;0,03169;без ДДС\r\n")
+        << period(date(30, 11, 2025), date(31, 12, 2025), 0, 333, 0, 77)
+        << QStringLiteral("day 01.12 Енергия 333 x 0,17525 = 58,36 лв. 29,84; 10,55 лв. 5,39\n"
+                          "night 01.12 Енергия 77 x 0,1001 = 7,71 лв. 3,94; 2,44 лв. 1,25")
+        << QStringLiteral("40,42 + 8,08 = 48,50");
+}
+
+void InvoiceCheckTest::worksComponentsOutAsTheInvoice()
+{
+    QFETCH(QByteArray, prices);
+    QFETCH(CheckInput, input);
+    QFETCH(QString, lines);
+    QFETCH(QString, totals);
+
+    const CheckResult result = checkInvoice(parsePriceList(prices), input);
+    QCOMPARE(describe(result.problem), QStringLiteral("none"));
+    // A line for each sub-period, zone and component; the first component of each with its kWh and price.
+    QStringList described;
+    for (const CheckLine &line : result.check.lines) {
+        const auto amount = [&line] {
+            QString text = line.amount.toString(u',', 2);
+            if (line.currency == Currency::Lev)
+                text += QStringLiteral(" лв. ") + line.euro.toString(u',', 2);
+            return text;
+        };
+        if (described.isEmpty() || !described.last().startsWith(zoneText(line.zone) + u' ' + line.first.toString(u"dd.MM") + u' ')) {
+            described << QStringLiteral("%1 %2 %3 %4 x %5 = %6")
+                             .arg(zoneText(line.zone), line.first.toString(u"dd.MM"), line.component)
+                             .arg(line.kwh)
+                             .arg(line.price.toString(u','), amount());
+        } else {
+            described.last() += QStringLiteral("; ") + amount();
+        }
+    }
+    QCOMPARE(described.join(u'\n'), lines);
+    const Check &check = result.check;
+    QCOMPARE(QStringLiteral("%1 + %2 = %3")
+                 .arg(check.taxableValue.toString(u',', 2), check.vat.toString(u',', 2),
+                      check.priceWithVat.toString(u',', 2)),
+             totals);
 }
 
 void InvoiceCheckTest::comparesWithTheInvoice_data()

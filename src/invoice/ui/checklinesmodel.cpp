@@ -3,11 +3,24 @@
 #include "invoice/ui/invoicemessages.h"
 #include "widgets/currencysign.h"
 
+#include <QFont>
+
 #include <array>
+#include <optional>
 
 namespace {
 
 using Invoice::CheckLine;
+using Money::Decimal;
+
+// Where a typed amount and the line's are apart by more than this, the line differs.
+constexpr Decimal largestLineGap = Decimal::fromMillionths(10'000);
+
+// The key a typed amount is kept under while the lines are worked out again.
+QString lineKey(const CheckLine &line)
+{
+    return line.first.toString(Qt::ISODate) + (line.zone == Money::Zone::Day ? u'D' : u'N') + line.component;
+}
 
 // Each column once: its header, whether it stands right, and its cell's text.
 struct Column
@@ -29,6 +42,7 @@ const std::array<Column, CheckLinesModel::ColumnCount> &columns()
     static const std::array<Column, CheckLinesModel::ColumnCount> table{{
         {QStringLiteral("Зона"), false,
          [](const CheckLine &line, QChar) { return InvoiceMessages::zoneName(line.zone); }},
+        {QStringLiteral("Компонент"), false, [](const CheckLine &line, QChar) { return line.component; }},
         {QStringLiteral("От"), false,
          [](const CheckLine &line, QChar) { return InvoiceMessages::dateText(line.first); }},
         {QStringLiteral("До"), false,
@@ -44,6 +58,9 @@ const std::array<Column, CheckLinesModel::ColumnCount> &columns()
              return CurrencySign::after(line.amount.toString(point, 2), line.currency);
          }},
         {QStringLiteral("Сума в ") + CurrencySign::of(Money::Currency::Euro), true, inEuro},
+        // The typed amount and its difference are the model's own, not the line's.
+        {QStringLiteral("По фактура"), true, nullptr},
+        {QStringLiteral("Разлика"), true, nullptr},
     }};
     return table;
 }
@@ -54,6 +71,48 @@ bool validColumn(int column)
 }
 
 } // namespace
+
+struct CheckLinesModel::Gap
+{
+    bool typed = false;
+    std::optional<Decimal> difference; // none for a typed text that is no number
+    bool differs() const { return typed && (!difference || difference->abs() > largestLineGap); }
+};
+
+CheckLinesModel::Gap CheckLinesModel::gapAt(int row) const
+{
+    const QString typed = typedAmount(row).trimmed();
+    if (typed.isEmpty())
+        return {};
+    const std::optional<Decimal> amount = Decimal::parse(typed);
+    return {true, amount ? amount->minus(m_lines[row].amount) : std::nullopt};
+}
+
+QString CheckLinesModel::typedAmount(int row) const
+{
+    if (row < 0 || row >= m_lines.size())
+        return QString();
+    return m_typed.value(lineKey(m_lines[row]));
+}
+
+void CheckLinesModel::setTypedAmount(int row, const QString &text)
+{
+    if (row < 0 || row >= m_lines.size() || typedAmount(row) == text)
+        return;
+    m_typed.insert(lineKey(m_lines[row]), text);
+    emit dataChanged(index(row, OnInvoice), index(row, Difference));
+    emit typedAmountsChanged();
+}
+
+QList<int> CheckLinesModel::differingRows() const
+{
+    QList<int> rows;
+    for (int row = 0; row < m_lines.size(); ++row) {
+        if (gapAt(row).differs())
+            rows << row;
+    }
+    return rows;
+}
 
 void CheckLinesModel::setLines(QList<Invoice::CheckLine> lines, QChar decimalPoint)
 {
@@ -82,6 +141,17 @@ QString CheckLinesModel::text(int row, int column) const
 {
     if (row < 0 || row >= m_lines.size() || !validColumn(column))
         return QString();
+    if (column == OnInvoice)
+        return typedAmount(row);
+    if (column == Difference) {
+        const Gap gap = gapAt(row);
+        if (!gap.typed)
+            return QString();
+        if (!gap.difference)
+            return QStringLiteral("не е число");
+        const QString sign = gap.difference->isNegative() || *gap.difference == Decimal() ? QString() : QStringLiteral("+");
+        return CurrencySign::after(sign + gap.difference->toString(m_decimalPoint, 2), m_lines[row].currency);
+    }
     return columns()[column].text(m_lines[row], m_decimalPoint);
 }
 
@@ -101,13 +171,38 @@ QVariant CheckLinesModel::data(const QModelIndex &index, int role) const
         return {};
     switch (role) {
     case Qt::DisplayRole:
-    case Qt::AccessibleTextRole:
+    case Qt::EditRole:
         return text(index.row(), index.column());
+    case Qt::AccessibleTextRole:
+        if (index.column() == Difference && gapAt(index.row()).differs())
+            return text(index.row(), index.column()) + QStringLiteral(", различава се");
+        return text(index.row(), index.column());
+    case Qt::FontRole:
+        if (index.column() == Difference && gapAt(index.row()).differs()) {
+            QFont bold;
+            bold.setBold(true);
+            return bold;
+        }
+        return {};
     case Qt::TextAlignmentRole:
         return alignedRight(index.column()) ? QVariant(Qt::AlignRight | Qt::AlignVCenter) : QVariant();
     default:
         return {};
     }
+}
+
+bool CheckLinesModel::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    if (!index.isValid() || index.column() != OnInvoice || role != Qt::EditRole)
+        return false;
+    setTypedAmount(index.row(), value.toString());
+    return true;
+}
+
+Qt::ItemFlags CheckLinesModel::flags(const QModelIndex &index) const
+{
+    const Qt::ItemFlags flags = QAbstractTableModel::flags(index);
+    return index.isValid() && index.column() == OnInvoice ? flags | Qt::ItemIsEditable : flags;
 }
 
 QVariant CheckLinesModel::headerData(int section, Qt::Orientation orientation, int role) const

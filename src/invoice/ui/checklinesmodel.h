@@ -1,11 +1,15 @@
 #pragma once
 
 // The lines of an invoice check as a table, one row a line: the window's table shows it and
-// the PDF prints it, so both have the same columns and the same cell texts.
+// the PDF prints it, so both have the same columns and the same cell texts. The household may
+// type each line's amount as the invoice prints it ("По фактура"); the model keeps what was
+// typed for the line's sub-period, zone and component while the lines are worked out again,
+// and shows the difference from the line's amount ("Разлика").
 
 #include "invoice/invoicecheck.h"
 
 #include <QAbstractTableModel>
+#include <QHash>
 #include <QList>
 
 class CheckLinesModel : public QAbstractTableModel
@@ -13,25 +17,42 @@ class CheckLinesModel : public QAbstractTableModel
     Q_OBJECT
 
 public:
-    enum Column { ZoneName, First, Last, Days, Kwh, Price, Amount, InEuro, ColumnCount };
+    enum Column { ZoneName, Component, First, Last, Days, Kwh, Price, Amount, InEuro, OnInvoice, Difference, ColumnCount };
 
     using QAbstractTableModel::QAbstractTableModel;
 
     // The lines with their amounts written with `decimalPoint`.
     void setLines(QList<Invoice::CheckLine> lines, QChar decimalPoint);
     void clear();
+    const QList<Invoice::CheckLine> &lines() const { return m_lines; }
+
+    // The amount typed for a line as the invoice prints it, in the line's currency.
+    QString typedAmount(int row) const;
+    void setTypedAmount(int row, const QString &text);
+    // The rows whose typed amount differs from the line's by more than a cent, or is no number.
+    QList<int> differingRows() const;
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
     QString text(int row, int column) const;
     static QString header(int column);
-    // The numbers stand right-aligned, the zone and the dates left.
+    // The numbers stand right-aligned, the zone, the component and the dates left.
     static bool alignedRight(int column);
 
+signals:
+    // A line's typed amount changed.
+    void typedAmountsChanged();
+
 private:
+    struct Gap; // a typed amount against the line's
+    Gap gapAt(int row) const;
+
     QList<Invoice::CheckLine> m_lines;
+    QHash<QString, QString> m_typed; // by line: its first day, zone and component
     QChar m_decimalPoint = u',';
 };

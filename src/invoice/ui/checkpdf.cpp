@@ -40,13 +40,12 @@ QString reading(const std::optional<qint64> &value)
     return value ? QString::number(*value) : QStringLiteral("—");
 }
 
-// The lines as the window's table shows them: the same columns, the same texts.
-QString linesTable(const QList<Invoice::CheckLine> &lines, QChar point)
+// The lines as the window's table shows them: the same columns, the same texts, in a smaller
+// type so that every column fits between the margins of a portrait page.
+QString linesTable(const CheckLinesModel &model)
 {
-    CheckLinesModel model;
-    model.setLines(lines, point);
-    QString table =
-        QStringLiteral("<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\" width=\"100%\"><thead><tr>");
+    QString table = QStringLiteral("<table border=\"1\" cellspacing=\"0\" cellpadding=\"2\" width=\"100%\" "
+                                   "style=\"font-size: 7pt\"><thead><tr>");
     for (int column = 0; column < CheckLinesModel::ColumnCount; ++column)
         table += QStringLiteral("<th>%1</th>").arg(escaped(CheckLinesModel::header(column)));
     table += QStringLiteral("</tr></thead>");
@@ -89,17 +88,24 @@ QString html(const Facts &facts)
                         .arg(InvoiceMessages::dateText(self.date), reading(self.day), reading(self.night));
     }
     text += QStringLiteral("</p>");
-    text += linesTable(check.lines, point);
+    CheckLinesModel lines;
+    lines.setLines(check.lines, point);
+    for (int row = 0; row < lines.rowCount(); ++row)
+        lines.setTypedAmount(row, facts.onInvoice.value(row));
+    text += linesTable(lines);
 
     text += QStringLiteral("<p>Общо: %1 кВтч (дневна %2, нощна %3).<br>"
-                           "Цена с ДДС: <b>%4</b><br>Данъчна основа: %5<br>ДДС: %6")
+                           "Данъчна основа: %4<br>ДДС: %5<br>Цена с ДДС: <b>%6</b>")
                 .arg(check.totalKwh)
                 .arg(check.dayKwh)
                 .arg(check.nightKwh)
-                .arg(euro(check.priceWithVat), euro(check.taxableValue), euro(check.vat));
+                .arg(euro(check.taxableValue), euro(check.vat), euro(check.priceWithVat));
     if (facts.input.invoiceTotal)
         text += QStringLiteral("<br>Сума по фактура: %1<br>Разлика: <b>%2</b>")
                     .arg(euro(*facts.input.invoiceTotal), escaped(InvoiceMessages::agreement(check, point)));
+    const QString differing = InvoiceMessages::differingLines(check.lines, lines.differingRows());
+    if (!differing.isEmpty())
+        text += QStringLiteral("<br>Редове: <b>%1</b>").arg(escaped(differing));
     text += QStringLiteral("</p>");
     text += QStringLiteral("<p><small>Правила: %1</small></p>").arg(escaped(InvoiceMessages::checkRules()));
     text += QStringLiteral("<p><small>Изготвено на %1 с програмата Smetka по въведените показания и цени. "

@@ -20,6 +20,7 @@ struct Facts
 {
     Invoice::CheckInput input; // as the form read it
     Invoice::Check check;
+    QList<QString> onInvoice; // each line's amount as typed from the invoice, by line
     QDate made;
     QChar decimalPoint = u',';
 };

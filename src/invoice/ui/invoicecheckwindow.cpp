@@ -238,12 +238,16 @@ QWidget *InvoiceCheckWindow::buildResult()
     m_table->setObjectName(QStringLiteral("tblProverka"));
     m_table->setAccessibleName(QStringLiteral("Редове на проверката"));
     m_table->setModel(m_lines);
-    m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Only "По фактура" can be edited: the amounts as the invoice prints them.
+    m_table->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked
+                             | QAbstractItemView::EditKeyPressed);
+    connect(m_lines, &CheckLinesModel::typedAmountsChanged, this, &InvoiceCheckWindow::showDifference);
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_table->setTabKeyNavigation(false);
     m_table->setAlternatingRowColors(true);
     m_table->verticalHeader()->hide();
-    m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    m_table->horizontalHeader()->setSectionResizeMode(CheckLinesModel::Component, QHeaderView::Stretch);
     m_table->setMinimumHeight(m_table->horizontalHeader()->sizeHint().height() +
                               resultLinesInView * m_table->verticalHeader()->defaultSectionSize() +
                               2 * m_table->frameWidth());
@@ -440,8 +444,6 @@ void InvoiceCheckWindow::recalculate()
         return;
     }
     showResult();
-    if (m_typed.invoiceTotalNotANumber)
-        m_difference->setText(InvoiceMessages::invoiceTotalNotANumber());
 }
 
 void InvoiceCheckWindow::showRefusal(const QString &text)
@@ -465,8 +467,25 @@ void InvoiceCheckWindow::showResult()
     m_priceWithVat->setText(euro(check.priceWithVat));
     m_taxable->setText(euro(check.taxableValue));
     m_vat->setText(euro(check.vat));
-    m_difference->setText(InvoiceMessages::agreement(check, decimalPoint()));
+    showDifference();
     m_pdf->setEnabled(true);
+}
+
+// The supplier's total against the check, and the lines whose typed amounts differ.
+void InvoiceCheckWindow::showDifference()
+{
+    if (!m_result.ok)
+        return;
+    QStringList parts;
+    if (m_typed.invoiceTotalNotANumber)
+        parts << InvoiceMessages::invoiceTotalNotANumber();
+    else
+        parts << InvoiceMessages::agreement(m_result.check, decimalPoint());
+    parts << InvoiceMessages::differingLines(m_lines->lines(), m_lines->differingRows());
+    parts.removeAll(QString());
+    m_difference->setText(parts.join(QStringLiteral("; ")));
+    m_difference->setToolTip(m_difference->text());
+    m_difference->setCursorPosition(0);
 }
 
 void InvoiceCheckWindow::chooseAndWritePdf()
@@ -488,6 +507,8 @@ bool InvoiceCheckWindow::writePdf(const QString &path)
     CheckPdf::Facts facts;
     facts.input = m_typed.input;
     facts.check = m_result.check;
+    for (int row = 0; row < m_lines->rowCount(); ++row)
+        facts.onInvoice << m_lines->typedAmount(row);
     facts.made = QDate::currentDate();
     facts.decimalPoint = decimalPoint();
     // Neither the archive nor the price list, by any name that leads there.

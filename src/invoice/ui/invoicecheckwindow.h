@@ -2,8 +2,9 @@
 
 // The invoice check window "Проверка на фактура": the period, the readings, a self-reading
 // for each day on which the period is divided, a meter change, and the supplier's total in;
-// the lines of each sub-period and zone, the totals and the difference out, worked out again
-// on every keystroke. It reads the price list when it opens (and again when the price list
+// the lines of each sub-period, zone and price component, the totals and the difference out,
+// worked out again on every keystroke. Each line's amount as the invoice prints it may be
+// typed into the table, and the lines that differ are named under it. It reads the price list when it opens (and again when the price list
 // window stores it) and the archive only for the date of its newest entry; it writes nothing
 // but the PDF the user asks for.
 
@@ -74,6 +75,7 @@ private:
     Invoice::CheckForm form() const;
     void recalculate();
     void showResult();
+    void showDifference();
     void showRefusal(const QString &text);
     void chooseAndWritePdf();
 

@@ -156,15 +156,19 @@ QString checkRules()
                "евро. Без самоотчет кВтч на всяка зона се разпределят между частите пропорционално на дните, "
                "закръглени кумулативно до цели кВтч (половинките нагоре), така че частите дават точно "
                "потреблението на зоната; самоотчет към датата на разделяне разделя зоната по показанията. Всеки "
-               "ред е кВтч × цената с ДДС, закръглен до стотинка или цент; ред по цена в лева се превръща в евро "
-               "по %5 за %6 и се закръгля до цент. Цената с ДДС е сборът на редовете в евро, данъчната "
-               "основа е този сбор ÷ %7, закръглен до цент, а ДДС е разликата. Закръгляването е върху точните "
-               "десетични стойности.")
+               "компонент на цената в сила (енергията, преносът, достъпът до мрежата, задълженията към обществото и "
+               "другите) е отделен ред за всяка част и зона: кВтч × цената му, закръглен до стотинка или цент; ред по "
+               "цена в лева се превръща в евро по %5 за %6 и се закръгля до цент. При цени без ДДС данъчната основа е "
+               "сборът на редовете в евро, ДДС е %8 от нея, закръглен до цент, а цената с ДДС е сборът на двете. При "
+               "цени с ДДС сборът на редовете е цената с ДДС, данъчната основа е този сбор ÷ %7, закръглен до цент, "
+               "а ДДС е разликата; когато периодът обхваща цени и от двата вида, основите и ДДС на двете части се "
+               "събират. Закръгляването е върху точните десетични стойности.")
         .arg(exampleOld.toString(dayAndMonth), exampleNew.toString(dayAndMonth))
         .arg(exampleOld.daysTo(exampleNew))
         .arg(dateText(Money::euroChangeover()),
              CurrencySign::after(Money::levaPerEuro.toString(u','), Money::Currency::Lev),
-             CurrencySign::after(QStringLiteral("1"), Money::Currency::Euro), Money::withVat.toString(u','));
+             CurrencySign::after(QStringLiteral("1"), Money::Currency::Euro), Money::withVat.toString(u','),
+             QStringLiteral("%1 %").arg((*Money::vatRate.times(100)).toString(u',')));
 }
 
 QString noSelfReading(bool meterChanged)
@@ -285,6 +289,24 @@ QString agreement(const Invoice::Check &check, QChar decimalPoint)
         return QStringLiteral("фактурата е с %1 по-малко").arg(amount);
     }
     return {};
+}
+
+QString differingLines(const QList<Invoice::CheckLine> &lines, const QList<int> &rows)
+{
+    QStringList named;
+    for (const int row : rows) {
+        const Invoice::CheckLine &line = lines.at(row);
+        QStringList parts;
+        if (!line.component.isEmpty())
+            parts << line.component;
+        parts << zoneName(line.zone)
+              << QStringLiteral("%1–%2").arg(line.first.toString(u"dd.MM"), line.last.toString(u"dd.MM"));
+        named << QStringLiteral("ред %1: %2").arg(row + 1).arg(parts.join(QStringLiteral(", ")));
+    }
+    if (named.isEmpty())
+        return {};
+    return (named.size() == 1 ? QStringLiteral("различава се ") : QStringLiteral("различават се "))
+           + named.join(QStringLiteral("; "));
 }
 
 QString pdfNotWritten(const QString &path, const FileProblem &problem)

@@ -46,6 +46,9 @@ QString meterChangedOn(QDate date); // "Сменен електромер на 2
 QString invoiceTotalNotANumber();
 // The supplier's total against the check: "фактурата е с 0,05 € повече".
 QString agreement(const Invoice::Check &check, QChar decimalPoint);
+// The lines whose amount as typed from the invoice differs from the check's, by their row
+// from 1: "различава се ред 3: Пренос през електроразпределителната мрежа, нощна, 01.07–10.07".
+QString differingLines(const QList<Invoice::CheckLine> &lines, const QList<int> &rows);
 // The PDF could not be written.
 QString pdfNotWritten(const QString &path, const FileProblem &problem);
 

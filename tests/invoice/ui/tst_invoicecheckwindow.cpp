@@ -4,7 +4,9 @@
 #include "archive/billsummary.h"
 #include "bill/billmodel.h"
 #include "bill/ui/calcwindow.h"
+#include "checkperiods.h"
 #include "controls.h"
+#include "invoice/ui/checklinesmodel.h"
 #include "invoice/ui/invoicecheckwindow.h"
 #include "modalanswer.h"
 #include "shellfiles.h"
@@ -90,6 +92,29 @@ QString archiveEntry(const QString &day, const QString &month, const QString &ye
 
 } // namespace
 
+namespace {
+
+// The PDF's text as poppler reads it, or only that of one page (counted from 1).
+QString pdfText(const QString &path, int page = 0)
+{
+    QProcess process;
+    QStringList arguments{QStringLiteral("-enc"), QStringLiteral("UTF-8")};
+    if (page > 0)
+        arguments << QStringLiteral("-f") << QString::number(page) << QStringLiteral("-l") << QString::number(page);
+    process.start(QStringLiteral("pdftotext"), arguments + QStringList{path, QStringLiteral("-")});
+    if (!process.waitForFinished(30000) || process.exitCode() != 0)
+        return QStringLiteral("<pdftotext failed: %1>").arg(QString::fromLocal8Bit(process.readAllStandardError()));
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+int pageCount(const QByteArray &pdf)
+{
+    static const QRegularExpression page(QStringLiteral("/Type\\s*/Page(?![s\\w])"));
+    return int(QString::fromLatin1(pdf).count(page));
+}
+
+} // namespace
+
 class InvoiceCheckWindowTest : public QObject
 {
     Q_OBJECT
@@ -103,6 +128,7 @@ private slots:
     void everyControlIsNamedAndTabRunsTopToBottom();
     void workedExamples_data();
     void workedExamples();
+    void componentsCheckedLineByLine();
     void meterChangeAddsBothMetersConsumption();
     void refusalsTakeThePlaceOfTheTable_data();
     void refusalsTakeThePlaceOfTheTable();
@@ -289,10 +315,10 @@ void InvoiceCheckWindowTest::workedExamples_data()
     QTest::newRow("one change inside the period")
         << prices2026 << juneToJuly + Typing{{QStringLiteral("Faktura"), QStringLiteral("55,30")}}
         << tableOf({
-               {"дневна", "11.06.2026", "30.06.2026", "20", "200", "0,14 €", "28,00 €", ""},
-               {"дневна", "01.07.2026", "10.07.2026", "10", "100", "0,15 €", "15,00 €", ""},
-               {"нощна", "11.06.2026", "30.06.2026", "20", "100", "0,08 €", "8,00 €", ""},
-               {"нощна", "01.07.2026", "10.07.2026", "10", "50", "0,085 €", "4,25 €", ""}})
+               {"дневна", "", "11.06.2026", "30.06.2026", "20", "200", "0,14 €", "28,00 €", "", "", ""},
+               {"нощна", "", "11.06.2026", "30.06.2026", "20", "100", "0,08 €", "8,00 €", "", "", ""},
+               {"дневна", "", "01.07.2026", "10.07.2026", "10", "100", "0,15 €", "15,00 €", "", "", ""},
+               {"нощна", "", "01.07.2026", "10.07.2026", "10", "50", "0,085 €", "4,25 €", "", "", ""}})
         << cells({"450", "55,25", "46,04", "9,21", "фактурата е с 0,05 € повече"});
     QTest::newRow("a self-reading on the day of the change")
         << prices2026
@@ -300,10 +326,10 @@ void InvoiceCheckWindowTest::workedExamples_data()
                                {QStringLiteral("SamootchetN1"), QStringLiteral("590")},
                                {QStringLiteral("Faktura"), QStringLiteral("55.22")}}
         << tableOf({
-               {"дневна", "11.06.2026", "30.06.2026", "20", "210", "0,14 €", "29,40 €", ""},
-               {"дневна", "01.07.2026", "10.07.2026", "10", "90", "0,15 €", "13,50 €", ""},
-               {"нощна", "11.06.2026", "30.06.2026", "20", "90", "0,08 €", "7,20 €", ""},
-               {"нощна", "01.07.2026", "10.07.2026", "10", "60", "0,085 €", "5,10 €", ""}})
+               {"дневна", "", "11.06.2026", "30.06.2026", "20", "210", "0,14 €", "29,40 €", "", "", ""},
+               {"нощна", "", "11.06.2026", "30.06.2026", "20", "90", "0,08 €", "7,20 €", "", "", ""},
+               {"дневна", "", "01.07.2026", "10.07.2026", "10", "90", "0,15 €", "13,50 €", "", "", ""},
+               {"нощна", "", "01.07.2026", "10.07.2026", "10", "60", "0,085 €", "5,10 €", "", "", ""}})
         << cells({"450", "55,20", "46,00", "9,20", "съвпада с изчисленото (разлика от закръгляне 0,02 €)"});
     QTest::newRow("three parts and a leva row")
         << threeParts
@@ -315,12 +341,12 @@ void InvoiceCheckWindowTest::workedExamples_data()
                   {QStringLiteral("NNovo"), QStringLiteral("1050")},
                   {QStringLiteral("Faktura"), QStringLiteral("18,30")}}
         << tableOf({
-               {"дневна", "22.12.2025", "31.12.2025", "10", "32", "0,27 лв.", "8,64 лв.", "4,42 €"},
-               {"дневна", "01.01.2026", "10.01.2026", "10", "33", "0,14 €", "4,62 €", ""},
-               {"дневна", "11.01.2026", "21.01.2026", "11", "35", "0,15 €", "5,25 €", ""},
-               {"нощна", "22.12.2025", "31.12.2025", "10", "16", "0,16 лв.", "2,56 лв.", "1,31 €"},
-               {"нощна", "01.01.2026", "10.01.2026", "10", "16", "0,08 €", "1,28 €", ""},
-               {"нощна", "11.01.2026", "21.01.2026", "11", "18", "0,085 €", "1,53 €", ""}})
+               {"дневна", "", "22.12.2025", "31.12.2025", "10", "32", "0,27 лв.", "8,64 лв.", "4,42 €", "", ""},
+               {"нощна", "", "22.12.2025", "31.12.2025", "10", "16", "0,16 лв.", "2,56 лв.", "1,31 €", "", ""},
+               {"дневна", "", "01.01.2026", "10.01.2026", "10", "33", "0,14 €", "4,62 €", "", "", ""},
+               {"нощна", "", "01.01.2026", "10.01.2026", "10", "16", "0,08 €", "1,28 €", "", "", ""},
+               {"дневна", "", "11.01.2026", "21.01.2026", "11", "35", "0,15 €", "5,25 €", "", "", ""},
+               {"нощна", "", "11.01.2026", "21.01.2026", "11", "18", "0,085 €", "1,53 €", "", "", ""}})
         << cells({"150", "18,41", "15,34", "3,07", "фактурата е с 0,11 € по-малко"});
     QTest::newRow("no change in the period, the total exact")
         << prices2026
@@ -331,8 +357,8 @@ void InvoiceCheckWindowTest::workedExamples_data()
                   {QStringLiteral("NStaro"), QStringLiteral("0")},
                   {QStringLiteral("NNovo"), QStringLiteral("0")},
                   {QStringLiteral("Faktura"), QStringLiteral("14")}}
-        << tableOf({{"дневна", "11.02.2026", "10.03.2026", "28", "100", "0,14 €", "14,00 €", ""},
-                              {"нощна", "11.02.2026", "10.03.2026", "28", "0", "0,08 €", "0,00 €", ""}})
+        << tableOf({{"дневна", "", "11.02.2026", "10.03.2026", "28", "100", "0,14 €", "14,00 €", "", "", ""},
+                              {"нощна", "", "11.02.2026", "10.03.2026", "28", "0", "0,08 €", "0,00 €", "", "", ""}})
         << cells({"100", "14,00", "11,67", "2,33", "съвпада с изчисленото"});
 }
 
@@ -354,6 +380,59 @@ void InvoiceCheckWindowTest::workedExamples()
     QVERIFY(m_window->result().ok);
 }
 
+void InvoiceCheckWindowTest::componentsCheckedLineByLine()
+{
+    writeAll(m_shell->files().priceList, componentPrices2026());
+    open();
+    type(juneToJuly + Typing{{QStringLiteral("Faktura"), QStringLiteral("60,76")}});
+    QVERIFY2(table()->isVisible(), qPrintable(refusal()));
+    // Four components for each sub-period and zone, as the invoice lists them.
+    QCOMPARE(rowCount(), 16);
+    QCOMPARE(row(0), cells({"дневна", "Електрическа енергия", "11.06.2026", "30.06.2026", "20", "200", "0,0896 €",
+                            "17,92 €", "", "", ""}));
+    QCOMPARE(row(5).mid(0, 8), cells({"нощна", "Пренос през електроразпределителната мрежа", "11.06.2026",
+                                      "30.06.2026", "20", "100", "0,0162 €", "1,62 €"}));
+    QCOMPARE(row(15).mid(0, 8), cells({"нощна", "Задължение към обществото", "01.07.2026", "10.07.2026", "10", "50",
+                                       "0,0095 €", "0,48 €"}));
+    QCOMPARE((QStringList{text("SumaKvt"), text("Danachna"), text("DDS"), text("SumaDDS"), text("Razlika")}),
+             cells({"450", "50,63", "10,13", "60,76", "съвпада с изчисленото"}));
+
+    // Amounts typed as the invoice prints them: one agrees, one is ten cents more.
+    QVERIFY(typeIntoCell(table(), 0, CheckLinesModel::OnInvoice, QStringLiteral("17,92")));
+    QVERIFY(typeIntoCell(table(), 5, CheckLinesModel::OnInvoice, QStringLiteral("1,72")));
+    QCOMPARE(row(0).mid(9), cells({"17,92", "0,00 €"}));
+    QCOMPARE(row(5).mid(9), cells({"1,72", "+0,10 €"}));
+    const QModelIndex gap = table()->model()->index(5, CheckLinesModel::Difference);
+    QVERIFY(gap.data(Qt::FontRole).value<QFont>().bold());
+    QVERIFY(!table()->model()->index(0, CheckLinesModel::Difference).data(Qt::FontRole).value<QFont>().bold());
+    QCOMPARE(gap.data(Qt::AccessibleTextRole).toString(), QStringLiteral("+0,10 €, различава се"));
+    QCOMPARE(text("Razlika"), QStringLiteral("съвпада с изчисленото; различава се ред 6: Пренос през "
+                                             "електроразпределителната мрежа, нощна, 11.06–30.06"));
+
+    // Worked out again, the typed amounts stay with their lines: 101 kWh in June now, 1,64 €.
+    type({{QStringLiteral("NNovo"), QStringLiteral("651")}});
+    QCOMPARE(row(5).mid(9), cells({"1,72", "+0,08 €"}));
+    QVERIFY(typeIntoCell(table(), 15, CheckLinesModel::OnInvoice, QStringLiteral("сто")));
+    QCOMPARE(row(15).mid(9), cells({"сто", "не е число"}));
+    QVERIFY(text("Razlika").contains(QStringLiteral("различават се ред 6: Пренос през електроразпределителната "
+                                                    "мрежа, нощна, 11.06–30.06; ред 16: Задължение към обществото, "
+                                                    "нощна, 01.07–10.07")));
+    type({{QStringLiteral("NNovo"), QStringLiteral("650")}});
+
+#ifndef Q_OS_WIN
+    // The PDF carries the components, the typed amounts and the totals as the invoice does.
+    const QString path = m_dir->filePath(QStringLiteral("компоненти.pdf"));
+    QVERIFY(m_window->writePdf(path));
+    const QString printed = pdfText(path).simplified();
+    for (const QString &expected :
+         {QStringLiteral("Компонент"), QStringLiteral("По фактура"), QStringLiteral("Електрическа енергия"),
+          QStringLiteral("Задължение към обществото"), QStringLiteral("17,92 €"), QStringLiteral("+0,10 €"),
+          QStringLiteral("Данъчна основа: 50,63 € ДДС: 10,13 € Цена с ДДС: 60,76 €"),
+          QStringLiteral("различават се ред 6")})
+        QVERIFY2(printed.contains(expected), qPrintable(expected + QStringLiteral(" not in: ") + printed));
+#endif
+}
+
 void InvoiceCheckWindowTest::meterChangeAddsBothMetersConsumption()
 {
     writeAll(m_shell->files().priceList, prices2026);
@@ -373,10 +452,10 @@ void InvoiceCheckWindowTest::meterChangeAddsBothMetersConsumption()
           {QStringLiteral("SmyanaNNov"), QStringLiteral("0")}});
     QVERIFY2(table()->isVisible(), qPrintable(refusal()));
     QCOMPARE(rowCount(), 4);
-    QCOMPARE(row(0).mid(3, 4), cells({"20", "100", "0,14 €", "14,00 €"}));
-    QCOMPARE(row(1).mid(3, 4), cells({"10", "50", "0,15 €", "7,50 €"}));
-    QCOMPARE(row(2).mid(3, 4), cells({"20", "100", "0,08 €", "8,00 €"}));
-    QCOMPARE(row(3).mid(3, 4), cells({"10", "50", "0,085 €", "4,25 €"}));
+    QCOMPARE(row(0).mid(4, 4), cells({"20", "100", "0,14 €", "14,00 €"}));
+    QCOMPARE(row(1).mid(4, 4), cells({"20", "100", "0,08 €", "8,00 €"}));
+    QCOMPARE(row(2).mid(4, 4), cells({"10", "50", "0,15 €", "7,50 €"}));
+    QCOMPARE(row(3).mid(4, 4), cells({"10", "50", "0,085 €", "4,25 €"}));
     QCOMPARE(text("SumaDDS"), QStringLiteral("33,75"));
     QCOMPARE(text("Danachna"), QStringLiteral("28,13"));
     QCOMPARE(text("DDS"), QStringLiteral("5,62"));
@@ -575,30 +654,6 @@ void InvoiceCheckWindowTest::pricesStoredInThePriceListWindowCount()
     QVERIFY2(table()->isVisible(), qPrintable(refusal()));
     QCOMPARE(text("SumaDDS"), QStringLiteral("55,25"));
 }
-
-namespace {
-
-// The text of a PDF as poppler reads it.
-// The PDF's text, or only that of one page (counted from 1).
-QString pdfText(const QString &path, int page = 0)
-{
-    QProcess process;
-    QStringList arguments{QStringLiteral("-enc"), QStringLiteral("UTF-8")};
-    if (page > 0)
-        arguments << QStringLiteral("-f") << QString::number(page) << QStringLiteral("-l") << QString::number(page);
-    process.start(QStringLiteral("pdftotext"), arguments + QStringList{path, QStringLiteral("-")});
-    if (!process.waitForFinished(30000) || process.exitCode() != 0)
-        return QStringLiteral("<pdftotext failed: %1>").arg(QString::fromLocal8Bit(process.readAllStandardError()));
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
-
-int pageCount(const QByteArray &pdf)
-{
-    static const QRegularExpression page(QStringLiteral("/Type\\s*/Page(?![s\\w])"));
-    return int(QString::fromLatin1(pdf).count(page));
-}
-
-} // namespace
 
 void InvoiceCheckWindowTest::pdfHoldsTheCheckAsText()
 {
