@@ -8,6 +8,8 @@
 #include <QTest>
 #include <QTextDocument>
 
+#include <algorithm>
+
 // The help document and README work the invoice check's examples through by hand; these
 // tests work the same examples through the code and find its figures there, in order, so a
 // change of the rules or of a document that leaves them apart fails here.
@@ -23,7 +25,8 @@ struct Example
     bool withKwhAndPrices = false; // the documents give each line's kWh and price too
 };
 
-// The three worked examples, in the order the documents give them.
+// The worked examples, in the order the documents give them: three with prices with VAT, then
+// two with prices without VAT in components.
 QList<Example> workedExamples()
 {
     const QByteArray prices2026("2026-01-01;0,14;0,08\n2026-07-01;0,15;0,085\n");
@@ -37,11 +40,14 @@ QList<Example> workedExamples()
         {prices2026, withSelfReading, false},
         {"2025-07-01;0,27;0,16\n2026-01-01;0,14;0,08\n2026-01-11;0,15;0,085\n",
          period(QDate(2025, 12, 21), QDate(2026, 1, 21), 2000, 2100, 1000, 1050), false},
+        {componentPrices2026(), juneToJuly, false},
+        {componentPrices2026(), withSelfReading, false},
     };
 }
 
 // The figures of a check as the documents write them: each line's amount (and its euro where
-// it is in leva), then the price with VAT, the taxable value and the VAT.
+// it is in leva), then the price with VAT, the taxable value and the VAT; for prices without
+// VAT the taxable value, the VAT and the price with VAT, as the invoice prints them.
 QStringList figures(const Check &check, bool withKwhAndPrices)
 {
     QStringList list;
@@ -52,7 +58,13 @@ QStringList figures(const Check &check, bool withKwhAndPrices)
         if (line.currency == Money::Currency::Lev)
             list << line.euro.toString(u',', 2);
     }
-    list << check.priceWithVat.toString(u',', 2) << check.taxableValue.toString(u',', 2) << check.vat.toString(u',', 2);
+    const auto money = [](Money::Decimal value) { return value.toString(u',', 2); };
+    const bool withoutVat = std::any_of(check.lines.cbegin(), check.lines.cend(),
+                                        [](const CheckLine &line) { return !line.withVat; });
+    if (withoutVat)
+        list << money(check.taxableValue) << money(check.vat) << money(check.priceWithVat);
+    else
+        list << money(check.priceWithVat) << money(check.taxableValue) << money(check.vat);
     return list;
 }
 
