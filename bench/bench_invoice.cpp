@@ -1,5 +1,6 @@
-// The invoice check recalculated as on a keystroke, and a price list of 1,000 rows read
-// from its bytes, headless.
+// The invoice check recalculated as on a keystroke, with one-line prices and with twenty
+// components, and price lists of 1,000 rows and of a megabyte of components read from their
+// bytes, headless.
 #include "invoice/invoicecheck.h"
 #include "invoice/pricelist.h"
 
@@ -47,10 +48,47 @@ void BM_RecalculateCheck(benchmark::State &state)
     }
 }
 
+// A megabyte of components: 12 a month for as many months as it takes.
+void BM_ParseComponentList(benchmark::State &state)
+{
+    int periods = 1;
+    while (componentListOf(periods, 12).size() < 1024 * 1024)
+        periods *= 2;
+    const QByteArray bytes = componentListOf(periods, 12).first(1024 * 1024);
+    for (auto _ : state) {
+        const Invoice::PriceList list = Invoice::parsePriceList(bytes);
+        if (list.rows.size() < periods / 2)
+            state.SkipWithError("the list was not read whole");
+        benchmark::DoNotOptimize(list.rows.size());
+    }
+    state.counters["KB"] = double(bytes.size()) / 1e3;
+}
+
+// Twenty components over a year of monthly prices: twelve sub-periods, 480 lines.
+void BM_RecalculateComponents(benchmark::State &state)
+{
+    const QByteArray bytes = componentListOf(12 * 27, 20); // January 2000 to December 2026
+    const Invoice::PriceList list = Invoice::parsePriceList(bytes);
+    Invoice::CheckInput input;
+    input.from = QDate(2025, 12, 31);
+    input.to = QDate(2026, 12, 31);
+    input.day = {20'000, 23'650};
+    input.night = {10'000, 11'825};
+    input.invoiceTotal = Money::Decimal::parse(u"1234,56");
+    for (auto _ : state) {
+        const Invoice::CheckResult result = Invoice::checkInvoice(list, input);
+        if (!result.ok || result.check.lines.size() != 12 * 2 * 20)
+            state.SkipWithError("the check was refused");
+        benchmark::DoNotOptimize(result.check.priceWithVat);
+    }
+}
+
 } // namespace
 
 BENCHMARK(BM_ParsePriceList)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ParseComponentList)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RecalculateCheck)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RecalculateComponents)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char **argv)
 {

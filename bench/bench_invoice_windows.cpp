@@ -104,12 +104,36 @@ void BM_WriteCheckPdf(benchmark::State &state)
     state.counters["KB"] = double(QFile(path).size()) / 1e3;
 }
 
+// Five components over twenty monthly sub-periods: 200 lines, over several pages.
+void BM_WriteLongCheckPdf(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    const QString prices = dir.filePath(QStringLiteral("Ceni.txt"));
+    const History::ArchiveAccess archive(dir.filePath(QStringLiteral("Archiv.txt")));
+    writeFile(prices, componentListOf(12 * 27, 5));
+    InvoiceCheckWindow window(archive, prices);
+    const std::pair<const char *, const char *> typed[] = {
+        {"OtData", "31.12.2024"}, {"DoData", "31.08.2026"}, {"DStaro", "2000"}, {"DNovo", "9000"},
+        {"NStaro", "1000"},       {"NNovo", "4500"},        {"Faktura", "2000"}};
+    for (const auto &[name, text] : typed)
+        window.findChild<QLineEdit *>(QString::fromLatin1(name))->setText(QString::fromLatin1(text));
+    if (window.result().check.lines.size() != 200)
+        state.SkipWithError("the check has not 200 lines");
+    const QString path = dir.filePath(QStringLiteral("proverka-2026-08-31.pdf"));
+    for (auto _ : state) {
+        if (!window.writePdf(path))
+            state.SkipWithError("the PDF was not written");
+    }
+    state.counters["KB"] = double(QFile(path).size()) / 1e3;
+}
+
 } // namespace
 
 BENCHMARK(BM_OpenPriceListWindow)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenPriceListWindowLongNote)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EditBesideLongNote)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WriteCheckPdf)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteLongCheckPdf)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {

@@ -20,3 +20,23 @@ inline QByteArray priceListOf(int rows)
     }
     return bytes;
 }
+
+// A price list of periods split into components without VAT, as suppliers print them: one
+// period a month from January 2000 on, each with `components` lines of varying prices.
+inline QByteArray componentListOf(int periods, int components)
+{
+    QByteArray bytes = "# Цени на тока по компоненти\r\n";
+    for (int i = 0; i < periods; ++i) {
+        const QByteArray from = QDate(2000, 1, 1).addMonths(i).toString(Qt::ISODate).toUtf8();
+        for (int c = 0; c < components; ++c) {
+            bytes += from
+                     + QStringLiteral(";Компонент на цената %1;0,0%2;0,0%3;без ДДС;Решение Ц-%4\r\n")
+                           .arg(c + 1)
+                           .arg(1300 + (i + c) % 200)
+                           .arg(700 + (i * c) % 90)
+                           .arg(i)
+                           .toUtf8();
+        }
+    }
+    return bytes;
+}

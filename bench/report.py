@@ -122,9 +122,13 @@ def main():
     time_row("History window to first paint, 10 MB", ["BM_HistoryFirstPaint/10"], 0.150)
     time_row("One paint of the history chart", ["BM_ChartPaint"], 0.008)
     time_row("Invoice check recalculated (headless)", ["BM_RecalculateCheck"], 1e-3)
+    time_row("Invoice check of 20 components, 12 sub-periods, recalculated (headless)",
+             ["BM_RecalculateComponents"], 1e-3)
     time_row("Price list of 1,000 rows read (headless)", ["BM_ParsePriceList/1000"], 0.050)
+    time_row("Price list of 1 MB of components read (headless)", ["BM_ParseComponentList"], 0.200)
     time_row("Price list window opened on 1,000 rows, first paint", ["BM_OpenPriceListWindow/1000"], 0.050)
     time_row("Invoice check written as PDF", ["BM_WriteCheckPdf"], 0.300)
+    time_row("Invoice check of 200 lines written as PDF", ["BM_WriteLongCheckPdf"], 0.500)
 
     ours, unrtf = times.get("BM_ReadCyrillicRtf"), times.get("BM_UnrtfHtml")
     if ours is None or unrtf is None:

@@ -5,6 +5,7 @@
 #include "archive/ui/savewindow.h"
 #include "bill/billmodel.h"
 #include "bill/ui/calcwindow.h"
+#include "checkperiods.h"
 #include "controls.h"
 #include "history/ui/billchart.h"
 #include "history/ui/historywindow.h"
@@ -648,6 +649,9 @@ void HistoryWindowTest::newBillTakesThePricesInForceToday_data()
                           "1,95583 лв. за 1 € и закръглени до 5 знака след десетичната запетая.");
     QTest::newRow("leva row in force, a bill of 2025") << in2025 << QByteArray("2025-07-01;0,27;0,16\r\n")
                                                        << QStringLiteral("0,27") << QStringLiteral("0,16") << QString();
+    // Components without VAT add up, then take VAT to 5 decimals: 0,1285 × 1,2 and 0,0882 × 1,2.
+    QTest::newRow("components without VAT in force") << QDate(2026, 7, 15) << componentPrices2026()
+                                                     << QStringLiteral("0,1542") << QStringLiteral("0,10584") << QString();
 }
 
 void HistoryWindowTest::newBillTakesThePricesInForceToday()
