@@ -334,13 +334,13 @@ PriceList parsePriceList(QByteArrayView bytes)
                 if (!periods.contains(day))
                     order.append(day);
                 period = &periods[day];
-                const bool startsAnew = read->oneLine() || (!period->lines.isEmpty() && lines[period->lines.constFirst()].period.oneLine());
-                if (startsAnew) {
+                // A period is one line of the older form, or components all with VAT or all
+                // without: a line that cannot join the period read so far takes its place.
+                const PeriodLine *first = period->lines.isEmpty() ? nullptr : &lines[period->lines.constFirst()].period;
+                if (first && (read->oneLine() || first->oneLine() || first->withVat != read->withVat)) {
                     for (const qsizetype earlier : std::as_const(period->lines))
                         lines[earlier].superseded = true;
                     *period = {};
-                } else if (!period->lines.isEmpty() && lines[period->lines.constFirst()].period.withVat != read->withVat) {
-                    read.reset(); // a period is all with VAT or all without
                 }
             }
             if (read) {
@@ -524,13 +524,15 @@ TypedRows readTypedRows(const QList<TypedRow> &typed)
                 else
                     componentOfName.insert(component.name.toCaseFolded(), c);
             }
+            // A one-line period's prices are the row's own: no component to name.
+            const qsizetype named = oneLineForm ? -1 : c;
             for (const Zone zone : {Zone::Day, Zone::Night}) {
                 const std::optional<Decimal> price
                     = Decimal::parse(zone == Zone::Day ? typedComponent.day : typedComponent.night);
                 if (!price)
-                    result.problems.append({RowCause::PriceNotANumber, i, -1, zone, c});
+                    result.problems.append({RowCause::PriceNotANumber, i, -1, zone, named});
                 else if (price->isNegative())
-                    result.problems.append({RowCause::PriceBelowZero, i, -1, zone, c});
+                    result.problems.append({RowCause::PriceBelowZero, i, -1, zone, named});
                 else
                     (zone == Zone::Day ? component.day : component.night) = *price;
             }

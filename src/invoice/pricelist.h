@@ -96,11 +96,11 @@ struct PriceList
 // valid UTF-8 read as Windows-1251; line ends CR LF, LF or CR. Blanks around the fields (a
 // stray byte-order mark among them) and a point or a comma in the prices are taken; a price
 // has at most 6 decimals. A line that is no period's line of a date in range with prices of 0
-// or more is kept as not understood, and so is a component line whose "без ДДС" or "с ДДС"
-// differs from its period's earlier lines. The component lines of one date are one period in
-// the order written; a one-line period sets aside every earlier line of its date, a component
-// line an earlier one-line period of its date and an earlier line of its name. Blank lines
-// are dropped.
+// or more is kept as not understood. The component lines of one date are one period in the
+// order written. A line that cannot join the period of its date read so far sets aside every
+// earlier line of that date: a one-line period, a component after a one-line period, or a
+// component whose "без ДДС" or "с ДДС" differs from the earlier lines'. A component line also
+// sets aside an earlier line of its name (letter case aside). Blank lines are dropped.
 PriceList parsePriceList(QByteArrayView bytes);
 
 // UTF-8 without a byte-order mark (unless the first kept line begins with one), CR LF line
@@ -144,7 +144,7 @@ struct TypedRow
 enum class RowCause {
     SameDate,        // `otherRow` has the date too
     DateOutOfRange,  // missing, or outside earliestRowDate() to latestRowDate()
-    PriceNotANumber, // the price of `zone` of `component`
+    PriceNotANumber, // the price of `zone` of `component` (-1 for a one-line period's)
     PriceBelowZero,
     NoComponent,
     ComponentNameMissing,   // `component` has none, and the period is no one-line period

@@ -1,4 +1,5 @@
 #include "core/cp1251.h"
+#include "checkperiods.h"
 #include "invoice/pricelist.h"
 
 #include <QTest>
@@ -58,6 +59,9 @@ QString describe(const QList<RowProblem> &problems)
     QStringList texts;
     for (const RowProblem &problem : problems) {
         const QString zone = problem.zone == Zone::Day ? QStringLiteral("day") : QStringLiteral("night");
+        const QString row = QStringLiteral("row %1 ").arg(problem.row);
+        const QString component = row + QStringLiteral("component %1 ").arg(problem.component);
+        const QString priceOf = problem.component < 0 ? row : component;
         switch (problem.cause) {
         case RowCause::SameDate:
             texts << QStringLiteral("row %1 has the date of row %2").arg(problem.row).arg(problem.otherRow);
@@ -66,10 +70,28 @@ QString describe(const QList<RowProblem> &problems)
             texts << QStringLiteral("row %1 date out of range").arg(problem.row);
             break;
         case RowCause::PriceNotANumber:
-            texts << QStringLiteral("row %1 %2 price not a number").arg(problem.row).arg(zone);
+            texts << priceOf + zone + QStringLiteral(" price not a number");
             break;
         case RowCause::PriceBelowZero:
-            texts << QStringLiteral("row %1 %2 price below 0").arg(problem.row).arg(zone);
+            texts << priceOf + zone + QStringLiteral(" price below 0");
+            break;
+        case RowCause::NoComponent:
+            texts << row + QStringLiteral("no component");
+            break;
+        case RowCause::ComponentNameMissing:
+            texts << component + QStringLiteral("has no name");
+            break;
+        case RowCause::ComponentNameTooLong:
+            texts << component + QStringLiteral("name too long");
+            break;
+        case RowCause::ComponentNameSeparator:
+            texts << component + QStringLiteral("name has a semicolon");
+            break;
+        case RowCause::ComponentNameNumber:
+            texts << component + QStringLiteral("name is a number");
+            break;
+        case RowCause::SameComponent:
+            texts << component + QStringLiteral("has the name of component %1").arg(problem.otherComponent);
             break;
         }
     }
@@ -99,6 +121,8 @@ private slots:
     void readsRows_data();
     void readsRows();
     void keepsCommentsAndUnrecognisedLinesWithTheirNumbers();
+    void readsComponentPeriods_data();
+    void readsComponentPeriods();
     void laterRowOfADateWins();
     void supersededRowsAreNotStored();
     void readsWindows1251WhereTheBytesAreNoUtf8_data();
@@ -112,6 +136,8 @@ private slots:
     void serialises();
     void roundTrip_data();
     void roundTrip();
+    void storesAnOlderFileByteForByte();
+    void pricesWithVatOfAPeriod();
     void readsTypedRows_data();
     void readsTypedRows();
     void typedRowsComeOldestFirst();
@@ -201,6 +227,78 @@ void PriceListTest::keepsCommentsAndUnrecognisedLinesWithTheirNumbers()
                                                  "#6    # от 1 януари в евро\n"
                                                  "?7 2026-02-30;0,14;0,08"));
     QCOMPARE(describe(list.unrecognised()), QStringLiteral("?4   нещо друго \n?7 2026-02-30;0,14;0,08"));
+}
+
+void PriceListTest::readsComponentPeriods_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("rows");
+    QTest::addColumn<int>("unrecognised");
+    QTest::addColumn<int>("superseded");
+
+    QTest::newRow("the supplier's four components")
+        << componentPrices2026()
+        << QStringLiteral("2026-01-01 без ДДС: Електрическа енергия 0.0896 0.0512 | Пренос през "
+                          "електроразпределителната мрежа 0.0162 0.0162 | Достъп до електроразпределителната мрежа "
+                          "0.0087 0.0087 | Задължение към обществото 0.0095 0.0095\n"
+                          "2026-07-01 без ДДС: Електрическа енергия 0.0941 0.0538 | Пренос през "
+                          "електроразпределителната мрежа 0.0162 0.0162 | Достъп до електроразпределителната мрежа "
+                          "0.0087 0.0087 | Задължение към обществото 0.0095 0.0095")
+        << 0 << 0;
+    QTest::newRow("with VAT, blanks, points and a note with semicolons")
+        << utf8(QStringLiteral(" 2026-07-01 ; Енергия ;0.15 ; 0,085; с ДДС ; Ц-26; ред 2 \r\n"))
+        << QStringLiteral("2026-07-01 с ДДС: Енергия 0.15 0.085 Ц-26; ред 2") << 0 << 0;
+    QTest::newRow("lines of one date apart, in the order written")
+        << utf8(QStringLiteral("2026-07-01;Енергия;0,1;0,05;без ДДС\n2026-01-01;0,14;0,08\n"
+                               "2026-07-01;Пренос;0,02;0,02;без ДДС\n"))
+        << QStringLiteral("2026-01-01 0.14 0.08\n2026-07-01 без ДДС: Енергия 0.1 0.05 | Пренос 0.02 0.02") << 0 << 0;
+    // A number where the name stands is the older form, its note what follows the prices.
+    QTest::newRow("a number for the name") << QByteArray("2026-01-01;123;1;1;без ДДС")
+                                           << QStringLiteral("2026-01-01 123 1 1;без ДДС") << 0 << 0;
+    QTest::newRow("a name of 80 characters")
+        << utf8(QStringLiteral("2026-01-01;%1;1;1;без ДДС").arg(QString(80, u'я')))
+        << QStringLiteral("2026-01-01 без ДДС: %1 1 1").arg(QString(80, u'я')) << 0 << 0;
+    QTest::newRow("a name of 81 characters") << utf8(QStringLiteral("2026-01-01;%1;1;1;без ДДС").arg(QString(81, u'я')))
+                                             << QString() << 1 << 0;
+    QTest::newRow("VAT spelt otherwise") << utf8(QStringLiteral("2026-01-01;Енергия;1;1;без ддс")) << QString() << 1 << 0;
+    QTest::newRow("VAT left out") << utf8(QStringLiteral("2026-01-01;Енергия;1;1")) << QString() << 1 << 0;
+    QTest::newRow("a price below nought") << utf8(QStringLiteral("2026-01-01;Енергия;1;-1;без ДДС")) << QString() << 1
+                                          << 0;
+    QTest::newRow("an empty name") << utf8(QStringLiteral("2026-01-01; ;1;1;без ДДС")) << QString() << 1 << 0;
+    // A line that cannot join its date's period sets the period read so far aside.
+    QTest::newRow("components after a one-line period")
+        << utf8(QStringLiteral("2026-01-01;0,14;0,08\n2026-01-01;Енергия;0,1;0,05;без ДДС\n"))
+        << QStringLiteral("2026-01-01 без ДДС: Енергия 0.1 0.05") << 0 << 1;
+    QTest::newRow("a one-line period after components")
+        << utf8(QStringLiteral("2026-01-01;Енергия;0,1;0,05;без ДДС\n2026-01-01;Пренос;0,02;0,02;без ДДС\n"
+                               "2026-01-01;0,14;0,08\n"))
+        << QStringLiteral("2026-01-01 0.14 0.08") << 0 << 2;
+    QTest::newRow("with VAT after without")
+        << utf8(QStringLiteral("2026-01-01;Енергия;0,1;0,05;без ДДС\n2026-01-01;Пренос;0,02;0,02;с ДДС\n"))
+        << QStringLiteral("2026-01-01 с ДДС: Пренос 0.02 0.02") << 0 << 1;
+    QTest::newRow("a component again, letter case aside")
+        << utf8(QStringLiteral("2026-01-01;Енергия;0,1;0,05;без ДДС\n2026-01-01;Пренос;0,02;0,02;без ДДС\n"
+                               "2026-01-01;ЕНЕРГИЯ;0,11;0,06;без ДДС\n"))
+        << QStringLiteral("2026-01-01 без ДДС: Пренос 0.02 0.02 | ЕНЕРГИЯ 0.11 0.06") << 0 << 1;
+}
+
+void PriceListTest::readsComponentPeriods()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, rows);
+    QFETCH(int, unrecognised);
+    QFETCH(int, superseded);
+
+    const PriceList list = parsePriceList(bytes);
+    QCOMPARE(describe(list.rows), rows);
+    QCOMPARE(list.unrecognised().size(), unrecognised);
+    QCOMPARE(list.superseded.size(), superseded);
+    // Stored, it reads back the same, and stores the same bytes again.
+    const QByteArray stored = serialisePriceList(list);
+    const PriceList again = parsePriceList(stored);
+    QCOMPARE(describe(again.rows), rows);
+    QVERIFY(again.superseded.isEmpty());
+    QCOMPARE(serialisePriceList(again), stored);
 }
 
 void PriceListTest::laterRowOfADateWins()
@@ -433,6 +531,49 @@ void PriceListTest::roundTrip()
     QCOMPARE(serialisePriceList(second), stored);
 }
 
+void PriceListTest::storesAnOlderFileByteForByte()
+{
+    // A file an older copy wrote: its one-line rows come back as they were, and an older copy
+    // reads the one-line rows of a file that holds components too.
+    const QByteArray older = utf8(QStringLiteral("# Цени на тока\r\n"
+                                                 "2025-07-01;0,27;0,16;Решение Ц-25\r\n"
+                                                 "2026-01-01;0,14;0,08\r\n"
+                                                 "2026-07-01;0,15;0,085;Решение Ц-26\r\n"));
+    QCOMPARE(serialisePriceList(parsePriceList(older)), older);
+    PriceList list = parsePriceList(older);
+    list.rows.append(parsePriceList(componentPrices2026()).rows.constFirst());
+    list.rows.last().from = QDate(2027, 1, 1);
+    const QByteArray mixed = serialisePriceList(list);
+    QVERIFY(mixed.startsWith(older));
+    QVERIFY(mixed.sliced(older.size()).startsWith(utf8(QStringLiteral("2027-01-01;Електрическа енергия;0,0896;0,0512;без ДДС\r\n"))));
+}
+
+void PriceListTest::pricesWithVatOfAPeriod()
+{
+    const PriceList list = parsePriceList(componentPrices2026() + "2025-07-01;Енергия;0,1;0,05;без ДДС\r\n");
+    const PriceRow *july = list.inForce(QDate(2026, 7, 1));
+    QVERIFY(july);
+    // The sum of the components as printed, then with VAT to 5 decimals.
+    QCOMPARE(july->price(Zone::Day)->millionths(), 128'500);
+    QCOMPARE(july->priceWithVat(Zone::Day)->millionths(), 154'200);
+    QCOMPARE(july->priceWithVat(Zone::Night)->millionths(), 105'840);
+    QCOMPARE(july->euroPrice(Zone::Night)->millionths(), 105'840);
+    // A leva period: 0,1 × 1,2 is 0,12 лв., 0,06136 €.
+    const PriceRow *leva = list.inForce(QDate(2025, 12, 31));
+    QVERIFY(leva);
+    QCOMPARE(leva->priceWithVat(Zone::Day)->millionths(), 120'000);
+    QCOMPARE(leva->euroPrice(Zone::Day)->millionths(), 61'360);
+    // A one-line period's price is its own, with VAT.
+    QCOMPARE(PriceRow::oneLine(QDate(2026, 1, 1), Decimal::fromMillionths(140'000), Decimal())
+                 .priceWithVat(Zone::Day)
+                 ->millionths(),
+             140'000);
+    // Carried forward, every component goes, its prices converted, without notes.
+    const std::optional<PriceRow> carried = carriedForward(*leva, QDate(2026, 2, 1));
+    QVERIFY(carried);
+    QCOMPARE(describe(*carried), QStringLiteral("2026-02-01 без ДДС: Енергия 0.05113 0.02556"));
+}
+
 void PriceListTest::readsTypedRows_data()
 {
     QTest::addColumn<QList<TypedRow>>("typed");
@@ -474,6 +615,33 @@ void PriceListTest::readsTypedRows_data()
         << QStringLiteral("row 0 night price below 0");
     QTest::newRow("price of nought") << QList<TypedRow>{typedRow(january, QStringLiteral("0"), QStringLiteral("-0"))}
                                      << QString();
+    const auto components = [](bool withVat, std::initializer_list<TypedComponent> list) {
+        return TypedRow{QDate(2026, 7, 1), QList<TypedComponent>(list), withVat};
+    };
+    QTest::newRow("components without VAT")
+        << QList<TypedRow>{components(false, {{QStringLiteral(" Енергия "), QStringLiteral("0,0941"), QStringLiteral("0,0538"), {}},
+                                              {QStringLiteral("Пренос"), QStringLiteral("0,0162"), QStringLiteral("0,0162"), {}}})}
+        << QString();
+    QTest::newRow("no component") << QList<TypedRow>{components(false, {})} << QStringLiteral("row 0 no component");
+    QTest::newRow("an unnamed component without VAT")
+        << QList<TypedRow>{components(false, {{QString(), QStringLiteral("1"), QStringLiteral("1"), {}}})}
+        << QStringLiteral("row 0 component 0 has no name");
+    QTest::newRow("an unnamed component beside another")
+        << QList<TypedRow>{components(true, {{QStringLiteral("Енергия"), QStringLiteral("1"), QStringLiteral("1"), {}},
+                                             {QStringLiteral("  "), QStringLiteral("1"), QStringLiteral("1"), {}}})}
+        << QStringLiteral("row 0 component 1 has no name");
+    QTest::newRow("names refused")
+        << QList<TypedRow>{components(false, {{QString(81, u'я'), QStringLiteral("1"), QStringLiteral("1"), {}},
+                                              {QStringLiteral("Пренос; достъп"), QStringLiteral("1"), QStringLiteral("1"), {}},
+                                              {QStringLiteral("0,5"), QStringLiteral("1"), QStringLiteral("1"), {}},
+                                              {QString(80, u'я'), QStringLiteral("1"), QStringLiteral("1"), {}}})}
+        << QStringLiteral("row 0 component 0 name too long\nrow 0 component 1 name has a semicolon\n"
+                          "row 0 component 2 name is a number");
+    QTest::newRow("the same component twice")
+        << QList<TypedRow>{components(false, {{QStringLiteral("Енергия"), QStringLiteral("1"), QStringLiteral("1"), {}},
+                                              {QStringLiteral("Пренос"), QStringLiteral("1"), QStringLiteral("x"), {}},
+                                              {QStringLiteral("енергия "), QStringLiteral("1"), QStringLiteral("1"), {}}})}
+        << QStringLiteral("row 0 component 1 night price not a number\nrow 0 component 2 has the name of component 0");
     QTest::newRow("every problem, by row")
         << QList<TypedRow>{typedRow(july, QStringLiteral("x"), QStringLiteral("-1")),
                            typedRow(QDate(1990, 1, 1), QStringLiteral("1"), QStringLiteral("1")),
