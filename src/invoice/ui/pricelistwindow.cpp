@@ -55,9 +55,12 @@ bool typedInPlace(const QList<TypedComponent> &components)
     return components.size() == 1 && components.constFirst().name.trimmed().isEmpty();
 }
 
-// The sum of the components' prices as typed; none while one of them is no price.
+// The sum of the components' prices as typed; none while one of them is no price, or without
+// components.
 std::optional<Decimal> typedSum(const QList<TypedComponent> &components, Zone zone)
 {
+    if (components.isEmpty())
+        return std::nullopt;
     std::optional<Decimal> sum = Decimal();
     for (const TypedComponent &component : components) {
         const std::optional<Decimal> price = Decimal::parse(zone == Zone::Day ? component.day : component.night);

@@ -932,6 +932,8 @@ void PriceListWindowTest::refusesAComponentAndNamesIt()
         components()->selectAll();
         click("cmdIztriiKomponent");
         QCOMPARE(components()->rowCount(), 0);
+        // No components, no price.
+        QCOMPARE(cell(1, PriceListWindow::Day), QString());
     } else {
         typeIntoComponent(component, column, typed);
     }
