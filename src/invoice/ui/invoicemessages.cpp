@@ -77,7 +77,9 @@ QString priceListBackedUp(const QString &backupPath)
 
 QString rowProblem(const Invoice::RowProblem &problem)
 {
-    QString row = QStringLiteral("Ред %1: ").arg(problem.row + 1);
+    QString row = problem.component < 0
+                      ? QStringLiteral("Ред %1: ").arg(problem.row + 1)
+                      : QStringLiteral("Ред %1, компонент %2: ").arg(problem.row + 1).arg(problem.component + 1);
     const QString price = problem.zone == Zone::Day ? QStringLiteral("дневната цена")
                                                     : QStringLiteral("нощната цена");
     switch (problem.cause) {
@@ -90,6 +92,19 @@ QString rowProblem(const Invoice::RowProblem &problem)
         return row + price + QStringLiteral(" не е число (до 6 знака след десетичната запетая).");
     case Invoice::RowCause::PriceBelowZero:
         return row + price + QStringLiteral(" е под нула.");
+    case Invoice::RowCause::NoComponent:
+        return row + QStringLiteral("периодът няма компонент.");
+    case Invoice::RowCause::ComponentNameMissing:
+        return row + QStringLiteral("липсва име на компонента.");
+    case Invoice::RowCause::ComponentNameTooLong:
+        return row + QStringLiteral("името е по-дълго от %1 знака.").arg(Invoice::longestComponentName);
+    case Invoice::RowCause::ComponentNameSeparator:
+        return row + QStringLiteral("името не може да съдържа „;“.");
+    case Invoice::RowCause::ComponentNameNumber:
+        return row + QStringLiteral("името не може да е само число.");
+    case Invoice::RowCause::SameComponent:
+        return row + QStringLiteral("името е същото като на компонент %1; всеки компонент на един период е веднъж.")
+                         .arg(problem.otherComponent + 1);
     }
     return row;
 }

@@ -27,7 +27,8 @@ QString priceListMerged(const QString &backupPath, const QList<QDate> &othersKep
 QString priceListRecoded(const QString &backupPath);
 // Under the table: rows of the file set aside for a later row of their date.
 QString supersededRows(qsizetype count);
-// A typed row that keeps the list from being stored; rows are counted from 1 as shown.
+// A typed row that keeps the list from being stored; rows and components are counted from 1 as
+// shown, the component named where the problem has one (not -1).
 QString rowProblem(const Invoice::RowProblem &problem);
 
 // The check's window title, which its PDF carries too.

@@ -9,6 +9,7 @@
 #include "widgets/windowframe.h"
 
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
@@ -16,6 +17,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -38,6 +40,61 @@ QDate typedDate(const QString &text)
 {
     return QDate::fromString(text.trimmed(), QStringLiteral("d.M.yyyy"));
 }
+
+const QString withVatText = QStringLiteral("с ДДС");
+const QString withoutVatText = QStringLiteral("без ДДС");
+// The component of a new period when there is none to carry forward.
+const QString energyComponent = QStringLiteral("Електрическа енергия");
+
+// A period's date cell holds the key of its components.
+constexpr int periodKeyRole = Qt::UserRole;
+
+// A period whose prices are typed in the period table: one component without a name.
+bool typedInPlace(const QList<TypedComponent> &components)
+{
+    return components.size() == 1 && components.constFirst().name.trimmed().isEmpty();
+}
+
+// The sum of the components' prices as typed; none while one of them is no price, or without
+// components.
+std::optional<Decimal> typedSum(const QList<TypedComponent> &components, Zone zone)
+{
+    if (components.isEmpty())
+        return std::nullopt;
+    std::optional<Decimal> sum = Decimal();
+    for (const TypedComponent &component : components) {
+        const std::optional<Decimal> price = Decimal::parse(zone == Zone::Day ? component.day : component.night);
+        if (!price)
+            return std::nullopt;
+        sum = sum->plus(*price);
+        if (!sum)
+            return std::nullopt;
+    }
+    return sum;
+}
+
+// "с ДДС" or "без ДДС", chosen from a list.
+class VatDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &) const override
+    {
+        auto *box = new QComboBox(parent);
+        box->addItems({withVatText, withoutVatText});
+        box->setAccessibleName(QStringLiteral("ДДС"));
+        return box;
+    }
+    void setEditorData(QWidget *editor, const QModelIndex &index) const override
+    {
+        static_cast<QComboBox *>(editor)->setCurrentIndex(index.data().toString() == withVatText ? 0 : 1);
+    }
+    void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override
+    {
+        model->setData(index, static_cast<QComboBox *>(editor)->currentText());
+    }
+};
 
 // A note cell holds the whole note under this role and shows it on one line, cut short when it
 // is long: laying out and eliding a note of a megabyte at every paint would hold the window up.
@@ -135,36 +192,57 @@ PriceListWindow::PriceListWindow(const QString &path, QWidget *parent)
     build();
     m_document.load();
     showList();
-    resize(720, 460);
+    resize(760, 580);
     m_table->setFocus();
 }
 
 PriceListWindow::~PriceListWindow()
 {
     disconnect(m_table, nullptr, this, nullptr);
+    disconnect(m_componentTable, nullptr, this, nullptr);
 }
 
 void PriceListWindow::build()
 {
+    const QFontMetrics metrics(font());
+    // Wide enough for the header and the widest text the column holds.
+    const auto fitColumns = [&metrics](QTableWidget *table, std::initializer_list<std::pair<int, QString>> widest) {
+        for (const auto &[column, text] : widest) {
+            table->horizontalHeader()->resizeSection(
+                column, std::max(metrics.horizontalAdvance(text),
+                                 metrics.horizontalAdvance(table->horizontalHeaderItem(column)->text()))
+                            + 28);
+        }
+    };
+
     m_table = new PriceTable(this, [this](int row) { editLongNote(row); });
     m_table->setObjectName(QStringLiteral("tblCeni"));
     m_table->setAccessibleName(QStringLiteral("Таблица на цените"));
     m_table->setHorizontalHeaderLabels({QStringLiteral("В сила от"), QStringLiteral("Дневна"), QStringLiteral("Нощна"),
-                                        QStringLiteral("Валута"), QStringLiteral("Бележка")});
+                                        QStringLiteral("ДДС"), QStringLiteral("Валута"), QStringLiteral("Бележка")});
     Form::setUpRowTable(m_table, 8);
     m_table->setEditTriggers(editTriggers);
-    const QFontMetrics metrics(font());
-    QHeaderView *header = m_table->horizontalHeader();
-    for (const auto &[column, widest] : {std::pair{int(From), QStringLiteral("00.00.00000")},
-                                         std::pair{int(Day), QStringLiteral("0,000000")},
-                                         std::pair{int(Night), QStringLiteral("0,000000")},
-                                         std::pair{int(Currency), QStringLiteral("Валута")}}) {
-        header->resizeSection(column, std::max(metrics.horizontalAdvance(widest),
-                                               metrics.horizontalAdvance(m_table->horizontalHeaderItem(column)->text()))
-                                          + 28);
-    }
-    header->setStretchLastSection(true);
+    m_table->setItemDelegateForColumn(Vat, new VatDelegate(m_table));
+    fitColumns(m_table, {{int(From), QStringLiteral("00.00.00000")},
+                         {int(Day), QStringLiteral("0,000000")},
+                         {int(Night), QStringLiteral("0,000000")},
+                         {int(Vat), withoutVatText + QStringLiteral("00")}, // and the list's arrow
+                         {int(Currency), QStringLiteral("Валута")}});
+    m_table->horizontalHeader()->setStretchLastSection(true);
     connect(m_table, &QTableWidget::itemChanged, this, &PriceListWindow::itemChanged);
+    connect(m_table, &QTableWidget::currentCellChanged, this, &PriceListWindow::showComponents);
+
+    m_componentTable = new QTableWidget(0, ComponentColumnCount, this);
+    m_componentTable->setObjectName(QStringLiteral("tblKomponenti"));
+    m_componentTable->setAccessibleName(QStringLiteral("Компоненти на избрания период"));
+    m_componentTable->setHorizontalHeaderLabels(
+        {QStringLiteral("Компонент"), QStringLiteral("Дневна"), QStringLiteral("Нощна")});
+    Form::setUpRowTable(m_componentTable, 8);
+    m_componentTable->setEditTriggers(editTriggers);
+    fitColumns(m_componentTable, {{int(ComponentDay), QStringLiteral("0,000000")},
+                                  {int(ComponentNight), QStringLiteral("0,000000")}});
+    m_componentTable->horizontalHeader()->setSectionResizeMode(ComponentName, QHeaderView::Stretch);
+    connect(m_componentTable, &QTableWidget::itemChanged, this, &PriceListWindow::componentChanged);
 
     m_status = new QLabel(this);
     m_status->setObjectName(QStringLiteral("lblSastoyanie"));
@@ -186,10 +264,16 @@ void PriceListWindow::build()
     QPushButton *save = button(QStringLiteral("Запиши"), "cmdZapishi", QStringLiteral("Запиши цените"));
     m_unrecognised = button(QStringLiteral("Неразпознати редове..."), "cmdNerazpoznati",
                             QStringLiteral("Неразпознати редове"));
+    m_addComponent = button(QStringLiteral("Добави компонент"), "cmdDobaviKomponent",
+                            QStringLiteral("Добави компонент към избрания период"));
+    m_removeComponent = button(QStringLiteral("Изтрий компонент"), "cmdIztriiKomponent",
+                               QStringLiteral("Изтрий избраните компоненти"));
     connect(add, &QPushButton::clicked, this, &PriceListWindow::addRow);
     connect(remove, &QPushButton::clicked, this, &PriceListWindow::removeSelectedRows);
     connect(save, &QPushButton::clicked, this, &PriceListWindow::store);
     connect(m_unrecognised, &QPushButton::clicked, this, &PriceListWindow::showUnrecognised);
+    connect(m_addComponent, &QPushButton::clicked, this, &PriceListWindow::addComponent);
+    connect(m_removeComponent, &QPushButton::clicked, this, &PriceListWindow::removeSelectedComponents);
     m_storing = new StoreRetry(save, [this](const PriceListDocument::StoreResult &result) { storeFinished(result); });
     connect(m_storing, &StoreRetry::waitingChanged, this, &PriceListWindow::lockEditing);
 
@@ -198,6 +282,14 @@ void PriceListWindow::build()
                             this);
     note->setObjectName(QStringLiteral("lblPoyasnenie"));
     note->setWordWrap(true);
+
+    auto *componentButtons = new QVBoxLayout;
+    componentButtons->addWidget(m_addComponent);
+    componentButtons->addWidget(m_removeComponent);
+    componentButtons->addStretch(1);
+    auto *components = new QHBoxLayout;
+    components->addWidget(m_componentTable, 1);
+    components->addLayout(componentButtons);
 
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(add);
@@ -208,11 +300,15 @@ void PriceListWindow::build()
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(note);
-    layout->addWidget(m_table, 1);
+    layout->addWidget(m_table, 3);
+    layout->addLayout(components, 2);
     layout->addWidget(m_status);
     layout->addLayout(buttons);
 
-    setTabOrder(m_table, add);
+    setTabOrder(m_table, m_componentTable);
+    setTabOrder(m_componentTable, m_addComponent);
+    setTabOrder(m_addComponent, m_removeComponent);
+    setTabOrder(m_removeComponent, add);
     setTabOrder(add, remove);
     setTabOrder(remove, m_unrecognised);
     setTabOrder(m_unrecognised, save);
@@ -228,22 +324,27 @@ void PriceListWindow::showList()
     m_filling = true;
     const QList<PriceRow> &rows = m_document.list().rows;
     m_table->setRowCount(0);
+    m_components.clear();
+    m_shownKey = -1;
     m_table->setRowCount(int(rows.size()));
     // Newest first; the file keeps them oldest first.
     for (qsizetype i = 0; i < rows.size(); ++i) {
         const PriceRow &row = rows[rows.size() - 1 - i];
-        m_filling = true;
-        insertRow(int(i), row.from, priceText(row.price(Zone::Day).value_or(Decimal())),
-                  priceText(row.price(Zone::Night).value_or(Decimal())), row.note());
+        QList<TypedComponent> components;
+        for (const PriceComponent &component : row.components)
+            components.append({component.name, priceText(component.day), priceText(component.night), component.note});
+        insertRow(int(i), row.from, components, row.withVat, row.note());
     }
     m_filling = false;
     m_modified = false;
     if (m_table->rowCount() > 0)
         m_table->setCurrentCell(0, Day);
+    showComponents();
     showStatus();
 }
 
-void PriceListWindow::insertRow(int at, QDate from, const QString &day, const QString &night, const QString &note)
+void PriceListWindow::insertRow(int at, QDate from, const QList<TypedComponent> &components, bool withVat,
+                                const QString &note)
 {
     const bool filling = m_filling;
     m_filling = true;
@@ -255,9 +356,14 @@ void PriceListWindow::insertRow(int at, QDate from, const QString &day, const QS
             cell->setFlags(cell->flags() & ~Qt::ItemIsEditable);
         return cell;
     };
-    m_table->setItem(at, From, item(InvoiceMessages::dateText(from), true));
-    m_table->setItem(at, Day, item(day, true));
-    m_table->setItem(at, Night, item(night, true));
+    const int key = m_nextKey++;
+    m_components.insert(key, components);
+    QTableWidgetItem *date = item(InvoiceMessages::dateText(from), true);
+    date->setData(periodKeyRole, key);
+    m_table->setItem(at, From, date);
+    m_table->setItem(at, Day, item(QString(), true));
+    m_table->setItem(at, Night, item(QString(), true));
+    m_table->setItem(at, Vat, item(withVat ? withVatText : withoutVatText, true));
     m_table->setItem(at, Currency, item(from.isValid() ? CurrencySign::of(Money::currencyOn(from)) : QString(),
                                         false));
     QTableWidgetItem *noteCell = item(QString(), true);
@@ -265,7 +371,75 @@ void PriceListWindow::insertRow(int at, QDate from, const QString &day, const QS
     setNote(noteCell, note);
     for (const int column : {int(Day), int(Night)})
         m_table->item(at, column)->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    showSums(at);
     m_filling = filling;
+}
+
+int PriceListWindow::periodKey(int row) const
+{
+    const QTableWidgetItem *date = m_table->item(row, From);
+    return date ? date->data(periodKeyRole).toInt() : -1;
+}
+
+int PriceListWindow::rowOfPeriod(int key) const
+{
+    for (int row = 0; row < m_table->rowCount(); ++row) {
+        if (periodKey(row) == key)
+            return row;
+    }
+    return -1;
+}
+
+void PriceListWindow::showSums(int row)
+{
+    const QList<TypedComponent> components = m_components.value(periodKey(row));
+    const bool inPlace = typedInPlace(components);
+    const bool filling = m_filling;
+    m_filling = true;
+    for (const Zone zone : {Zone::Day, Zone::Night}) {
+        QTableWidgetItem *cell = m_table->item(row, zone == Zone::Day ? Day : Night);
+        if (!cell)
+            continue;
+        QString text;
+        if (inPlace) {
+            text = zone == Zone::Day ? components.constFirst().day : components.constFirst().night;
+        } else if (const std::optional<Decimal> sum = typedSum(components, zone)) {
+            text = priceText(*sum);
+        }
+        cell->setText(text);
+        cell->setFlags(inPlace ? cell->flags() | Qt::ItemIsEditable : cell->flags() & ~Qt::ItemIsEditable);
+    }
+    m_filling = filling;
+}
+
+void PriceListWindow::showComponents()
+{
+    const int key = m_table->currentRow() >= 0 ? periodKey(m_table->currentRow()) : -1;
+    const bool sameRows = key == m_shownKey && m_componentTable->rowCount() == m_components.value(key).size();
+    const int current = sameRows ? m_componentTable->currentRow() : 0;
+    const int currentColumn = sameRows ? std::max(m_componentTable->currentColumn(), 0) : 0;
+    m_shownKey = key;
+    const bool filling = m_filling;
+    m_filling = true;
+    const QList<TypedComponent> components = m_components.value(key);
+    m_componentTable->setRowCount(0);
+    m_componentTable->setRowCount(int(components.size()));
+    for (int row = 0; row < components.size(); ++row) {
+        const TypedComponent &component = components[row];
+        m_componentTable->setItem(row, ComponentName, new QTableWidgetItem(component.name));
+        for (const auto &[column, text] : {std::pair{int(ComponentDay), component.day},
+                                           std::pair{int(ComponentNight), component.night}}) {
+            auto *cell = new QTableWidgetItem(text);
+            cell->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            m_componentTable->setItem(row, column, cell);
+        }
+    }
+    if (!components.isEmpty())
+        m_componentTable->setCurrentCell(std::min(current, int(components.size()) - 1), currentColumn);
+    m_filling = filling;
+    const bool editable = key >= 0 && !m_locked;
+    m_addComponent->setEnabled(editable);
+    m_removeComponent->setEnabled(editable && !components.isEmpty());
 }
 
 void PriceListWindow::setNote(QTableWidgetItem *item, const QString &note)
@@ -288,6 +462,11 @@ void PriceListWindow::editLongNote(int row)
     if (!note || *note == item->data(noteRole).toString())
         return;
     setNote(item, *note);
+    edited();
+}
+
+void PriceListWindow::edited()
+{
     m_modified = true;
     showStatus();
 }
@@ -297,21 +476,92 @@ void PriceListWindow::itemChanged(QTableWidgetItem *item)
     if (m_filling)
         return;
     m_modified = true;
-    if (item->column() == Note) {
+    switch (item->column()) {
+    case Note:
         // Typed into the cell: the whole note is the text typed.
         setNote(item, item->text());
-        return;
+        break;
+    case Day:
+    case Night: {
+        // A one-line period's prices are its component's.
+        QList<TypedComponent> &components = m_components[periodKey(item->row())];
+        if (typedInPlace(components)) {
+            (item->column() == Day ? components.first().day : components.first().night) = item->text();
+            if (periodKey(item->row()) == m_shownKey)
+                showComponents();
+        }
+        break;
     }
-    if (item->column() != From)
+    case From: {
+        // The currency follows the date as typed.
+        const QDate from = typedDate(item->text());
+        if (QTableWidgetItem *currency = m_table->item(item->row(), Currency)) {
+            m_filling = true;
+            currency->setText(from.isValid() ? CurrencySign::of(Money::currencyOn(from)) : QString());
+            m_filling = false;
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    showStatus();
+}
+
+void PriceListWindow::componentChanged(QTableWidgetItem *item)
+{
+    if (m_filling || !m_components.contains(m_shownKey))
         return;
-    // The currency follows the date as typed.
-    const QDate from = typedDate(item->text());
-    QTableWidgetItem *currency = m_table->item(item->row(), Currency);
-    if (!currency)
+    QList<TypedComponent> &components = m_components[m_shownKey];
+    if (item->row() >= components.size())
         return;
-    m_filling = true;
-    currency->setText(from.isValid() ? CurrencySign::of(Money::currencyOn(from)) : QString());
-    m_filling = false;
+    TypedComponent &component = components[item->row()];
+    (item->column() == ComponentName  ? component.name
+     : item->column() == ComponentDay ? component.day
+                                      : component.night)
+        = item->text();
+    const int row = rowOfPeriod(m_shownKey);
+    if (row >= 0)
+        showSums(row);
+    edited();
+}
+
+void PriceListWindow::addComponent()
+{
+    const int row = m_table->currentRow();
+    if (row < 0)
+        return;
+    const int key = periodKey(row);
+    m_components[key].append(TypedComponent{});
+    showSums(row);
+    showComponents();
+    m_componentTable->clearSelection();
+    m_componentTable->setCurrentCell(m_componentTable->rowCount() - 1, ComponentName);
+    m_componentTable->setFocus();
+    edited();
+}
+
+void PriceListWindow::removeSelectedComponents()
+{
+    const int row = m_table->currentRow();
+    if (row < 0 || !m_components.contains(m_shownKey))
+        return;
+    QList<int> rows;
+    const QModelIndexList selected = m_componentTable->selectionModel()->selectedRows();
+    for (const QModelIndex &index : selected)
+        rows << index.row();
+    if (rows.isEmpty() && m_componentTable->currentRow() >= 0)
+        rows << m_componentTable->currentRow();
+    if (rows.isEmpty())
+        return;
+    std::sort(rows.begin(), rows.end(), std::greater<>());
+    QList<TypedComponent> &components = m_components[m_shownKey];
+    for (const int at : rows)
+        components.removeAt(at);
+    showSums(row);
+    showComponents();
+    m_componentTable->setFocus();
+    edited();
 }
 
 QList<TypedRow> PriceListWindow::typedRows() const
@@ -322,40 +572,56 @@ QList<TypedRow> PriceListWindow::typedRows() const
         const QTableWidgetItem *cell = m_table->item(row, column);
         return cell ? cell->text() : QString();
     };
-    const auto note = [this](int row) {
-        const QTableWidgetItem *cell = m_table->item(row, Note);
-        return cell ? cell->data(noteRole).toString() : QString();
-    };
-    for (int row = 0; row < m_table->rowCount(); ++row)
-        typed.append({typedDate(text(row, From)), {{QString(), text(row, Day), text(row, Night), note(row)}}, true});
+    for (int row = 0; row < m_table->rowCount(); ++row) {
+        QList<TypedComponent> components = m_components.value(periodKey(row));
+        // The period's note is the first component's.
+        if (!components.isEmpty()) {
+            const QTableWidgetItem *note = m_table->item(row, Note);
+            components.first().note = note ? note->data(noteRole).toString() : QString();
+        }
+        typed.append({typedDate(text(row, From)), components, text(row, Vat) == withVatText});
+    }
     return typed;
 }
 
 void PriceListWindow::addRow()
 {
     const QDate today = QDate::currentDate();
-    // The newest row of the table as it stands, as far as its prices can be read.
+    // The newest period of the table as it stands, its prices carried forward as far as they
+    // can be read, its components' names at least.
     const QList<TypedRow> typed = typedRows();
     const TypedRow *newest = nullptr;
     for (const TypedRow &row : typed) {
         if (row.from.isValid() && (!newest || row.from > newest->from))
             newest = &row;
     }
-    QString day;
-    QString night;
-    if (newest) {
-        const std::optional<Decimal> dayPrice = Decimal::parse(newest->components.value(0).day);
-        const std::optional<Decimal> nightPrice = Decimal::parse(newest->components.value(0).night);
-        if (dayPrice && nightPrice) {
-            if (const std::optional<PriceRow> carried
-                = carriedForward(PriceRow::oneLine(newest->from, *dayPrice, *nightPrice), today)) {
-                day = priceText(carried->components.constFirst().day);
-                night = priceText(carried->components.constFirst().night);
+    QList<TypedComponent> components;
+    bool withVat = false;
+    if (newest && !newest->components.isEmpty()) {
+        withVat = newest->withVat;
+        PriceRow read;
+        read.from = newest->from;
+        read.withVat = newest->withVat;
+        for (const TypedComponent &component : newest->components) {
+            components.append({component.name.trimmed(), QString(), QString(), QString()});
+            const std::optional<Decimal> day = Decimal::parse(component.day);
+            const std::optional<Decimal> night = Decimal::parse(component.night);
+            if (day && night)
+                read.components.append({component.name.trimmed(), *day, *night, QString()});
+        }
+        if (read.components.size() == components.size()) {
+            if (const std::optional<PriceRow> carried = carriedForward(read, today)) {
+                for (qsizetype i = 0; i < components.size(); ++i) {
+                    components[i].day = priceText(carried->components[i].day);
+                    components[i].night = priceText(carried->components[i].night);
+                }
             }
         }
+    } else {
+        components.append({energyComponent, QString(), QString(), QString()});
     }
     m_table->insertRow(0);
-    insertRow(0, today, day, night, QString());
+    insertRow(0, today, components, withVat, QString());
     m_modified = true;
     m_table->clearSelection();
     m_table->setCurrentCell(0, Day);
@@ -376,36 +642,63 @@ void PriceListWindow::removeSelectedRows()
     if (!Form::askYesNo(this, caption, question))
         return;
     std::sort(rows.begin(), rows.end(), std::greater<>());
-    for (const int row : rows)
+    for (const int row : rows) {
+        m_components.remove(periodKey(row));
         m_table->removeRow(row);
-    m_modified = true;
-    showStatus();
+    }
+    showComponents();
+    edited();
 }
 
 bool PriceListWindow::store()
 {
     if (m_storing->isWaiting())
         return false;
-    const TypedRows read = readTypedRows(typedRows());
+    const QList<TypedRow> typed = typedRows();
+    const TypedRows read = readTypedRows(typed);
     if (!read.problems.isEmpty()) {
-        QStringList lines;
-        for (const RowProblem &problem : read.problems.mid(0, 10))
-            lines << InvoiceMessages::rowProblem(problem);
-        if (read.problems.size() > 10)
-            lines << QStringLiteral("… и още %1.").arg(read.problems.size() - 10);
-        Form::showMessage(this, caption, QStringLiteral("Цените не са записани.\n") + lines.join(u'\n'),
-                          Form::Icon::Error);
-        const RowProblem &first = read.problems.constFirst();
-        const int column = first.cause == RowCause::PriceNotANumber || first.cause == RowCause::PriceBelowZero
-                               ? (first.zone == Zone::Day ? Day : Night)
-                               : From;
-        m_table->setCurrentCell(int(first.row), column);
-        m_table->setFocus();
+        showRefusal(read, typed);
         return false;
     }
     const std::optional<PriceListDocument::StoreResult> result = m_storing->start(
         m_document.lockTimeout(), [this, rows = read.rows] { return m_document.tryStore(rows); });
     return result && storeFinished(*result);
+}
+
+void PriceListWindow::showRefusal(const TypedRows &read, const QList<TypedRow> &typed)
+{
+    // A one-line period's component has no name to be told by: its row names it.
+    const auto oneLine = [&typed](const RowProblem &problem) {
+        const TypedRow &row = typed[problem.row];
+        return row.withVat && typedInPlace(row.components);
+    };
+    QStringList lines;
+    for (RowProblem problem : read.problems.mid(0, 10)) {
+        if (oneLine(problem))
+            problem.component = -1;
+        lines << InvoiceMessages::rowProblem(problem);
+    }
+    if (read.problems.size() > 10)
+        lines << QStringLiteral("… и още %1.").arg(read.problems.size() - 10);
+    Form::showMessage(this, caption, QStringLiteral("Цените не са записани.\n") + lines.join(u'\n'), Form::Icon::Error);
+
+    // The cursor goes to the refused cell, the period's component among its components.
+    const RowProblem &first = read.problems.constFirst();
+    const bool price = first.cause == RowCause::PriceNotANumber || first.cause == RowCause::PriceBelowZero;
+    const int row = int(first.row);
+    const bool ofPeriod = first.cause == RowCause::SameDate || first.cause == RowCause::DateOutOfRange;
+    if (ofPeriod || (price && typedInPlace(typed[row].components))) {
+        m_table->setCurrentCell(row, price ? (first.zone == Zone::Day ? Day : Night) : From);
+        m_table->setFocus();
+        return;
+    }
+    m_table->setCurrentCell(row, From);
+    if (first.component >= 0) {
+        m_componentTable->setCurrentCell(int(first.component), price ? (first.zone == Zone::Day ? ComponentDay
+                                                                                               : ComponentNight)
+                                                                     : ComponentName);
+    }
+    m_componentTable->setFocus();
 }
 
 bool PriceListWindow::storeFinished(const PriceListDocument::StoreResult &result)
@@ -430,9 +723,12 @@ bool PriceListWindow::storeFinished(const PriceListDocument::StoreResult &result
 void PriceListWindow::lockEditing(bool locked)
 {
     // The rows being stored are the ones shown: nothing is typed, added or removed meanwhile.
+    m_locked = locked;
     m_table->setEditTriggers(locked ? QAbstractItemView::NoEditTriggers : editTriggers);
+    m_componentTable->setEditTriggers(locked ? QAbstractItemView::NoEditTriggers : editTriggers);
     m_add->setEnabled(!locked);
     m_remove->setEnabled(!locked);
+    showComponents();
 }
 
 void PriceListWindow::showStatus()

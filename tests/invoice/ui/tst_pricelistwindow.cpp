@@ -12,6 +12,7 @@
 #include "typing.h"
 
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -43,6 +44,22 @@ const QByteArray threeRows = utf8(QStringLiteral("# Цени от решения
                                                  "2026-01-01;0,14;0,08\r\n"
                                                  "цени от 11 януари\r\n"
                                                  "2026-01-11;0,15;0,085;Ц-2\r\n"));
+
+// The supplier's periods of 2026, a component a line, without VAT, as a user writes them.
+const QByteArray componentPeriods
+    = utf8(QStringLiteral("2026-01-01;Електрическа енергия;0,08960;0,05120;без ДДС;Решение Ц-1\r\n"
+                          "2026-01-01;Пренос през електроразпределителната мрежа;0,01620;0,01620;без ДДС\r\n"
+                          "2026-01-01;Достъп до електроразпределителната мрежа;0,00870;0,00870;без ДДС\r\n"
+                          "2026-01-01;Задължение към обществото;0,00950;0,00950;без ДДС\r\n"
+                          "2026-07-01;Електрическа енергия;0,09410;0,05380;без ДДС\r\n"
+                          "2026-07-01;Пренос през електроразпределителната мрежа;0,01620;0,01620;без ДДС\r\n"
+                          "2026-07-01;Достъп до електроразпределителната мрежа;0,00870;0,00870;без ДДС\r\n"
+                          "2026-07-01;Задължение към обществото;0,00950;0,00950;без ДДС\r\n"));
+
+const QString energy = QStringLiteral("Електрическа енергия");
+const QString transfer = QStringLiteral("Пренос през електроразпределителната мрежа");
+const QString networkAccess = QStringLiteral("Достъп до електроразпределителната мрежа");
+const QString publicDuty = QStringLiteral("Задължение към обществото");
 
 QString today()
 {
@@ -80,6 +97,16 @@ private slots:
     void listTooLargeAsStoredSaysSo();
     void longNoteShownOnOneLineAndEditedInADialog();
     void checkBeforeTheListsFirstDateNamesIt();
+    void showsComponentPeriodsWithTheirSums();
+    void editedComponentChangesTheSumAndIsStored();
+    void addedAndRemovedComponentsChangeTheSum();
+    void untouchedPeriodsAreStoredAsRead();
+    void addCopiesEveryComponent_data();
+    void addCopiesEveryComponent();
+    void refusesAComponentAndNamesIt_data();
+    void refusesAComponentAndNamesIt();
+    void oneLinePeriodTakesTheComponentFormWhenNamed();
+    void switchingPeriodsKeepsTypedComponents();
 
 private:
     void writePrices(const QByteArray &bytes) { writeAll(pricesPath(), bytes); }
@@ -91,6 +118,13 @@ private:
     // Types into a cell as a user does: F2, the text over what was there, Enter.
     void typeInto(int row, int column, const QString &text);
     QLabel *status() { return control<QLabel>(m_window, "lblSastoyanie"); }
+    QTableWidget *components() { return control<QTableWidget>(m_window, "tblKomponenti"); }
+    QStringList componentTexts(int row);
+    QStringList componentNames();
+    void typeIntoComponent(int row, int column, const QString &text);
+    // Picks "с ДДС" or "без ДДС" for the period in its cell's list, by the keyboard.
+    void chooseVat(int row, const QString &vat);
+    void click(const char *button) { QTest::mouseClick(control<QPushButton>(m_window, button), Qt::LeftButton); }
 
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<Shell> m_shell; // the program's windows, on the files in m_dir
@@ -135,6 +169,45 @@ void PriceListWindowTest::typeInto(int row, int column, const QString &text)
     QVERIFY2(typeIntoCell(table(), row, column, text), "no editor opened in the cell, or it stayed");
 }
 
+QStringList PriceListWindowTest::componentTexts(int row)
+{
+    QStringList texts;
+    for (int column = 0; column < PriceListWindow::ComponentColumnCount; ++column)
+        texts << components()->item(row, column)->text();
+    return texts;
+}
+
+QStringList PriceListWindowTest::componentNames()
+{
+    QStringList names;
+    for (int row = 0; row < components()->rowCount(); ++row)
+        names << components()->item(row, PriceListWindow::ComponentName)->text();
+    return names;
+}
+
+void PriceListWindowTest::typeIntoComponent(int row, int column, const QString &text)
+{
+    QVERIFY2(typeIntoCell(components(), row, column, text), "no editor opened in the component's cell, or it stayed");
+}
+
+void PriceListWindowTest::chooseVat(int row, const QString &vat)
+{
+    table()->setCurrentCell(row, PriceListWindow::Vat);
+    table()->setFocus();
+    QTest::keyClick(table(), Qt::Key_F2);
+    QPointer<QComboBox> list;
+    QVERIFY(QTest::qWaitFor([this, &list] {
+        list = table()->viewport()->findChild<QComboBox *>();
+        return list && list->isVisible();
+    }));
+    QCOMPARE(list->count(), 2);
+    QTest::keyClick(list, vat == QStringLiteral("с ДДС") ? Qt::Key_Up : Qt::Key_Down);
+    QCOMPARE(list->currentText(), vat);
+    QTest::keyClick(list, Qt::Key_Return);
+    QVERIFY(QTest::qWaitFor([&list] { return !list || !list->isVisible(); }));
+    QCOMPARE(cell(row, PriceListWindow::Vat), vat);
+}
+
 void PriceListWindowTest::opensFromTheMenuOnce()
 {
     CalcWindow *main = m_shell->showMain();
@@ -168,15 +241,15 @@ void PriceListWindowTest::showsRowsNewestFirst()
     open();
     QCOMPARE(table()->rowCount(), 3);
     const QStringList headers{QStringLiteral("В сила от"), QStringLiteral("Дневна"), QStringLiteral("Нощна"),
-                              QStringLiteral("Валута"), QStringLiteral("Бележка")};
+                              QStringLiteral("ДДС"), QStringLiteral("Валута"), QStringLiteral("Бележка")};
     for (int column = 0; column < headers.size(); ++column)
         QCOMPARE(table()->horizontalHeaderItem(column)->text(), headers[column]);
     QCOMPARE(rowTexts(0), (QStringList{QStringLiteral("11.01.2026"), QStringLiteral("0,15"), QStringLiteral("0,085"),
-                                       QStringLiteral("€"), QStringLiteral("Ц-2")}));
+                                       QStringLiteral("с ДДС"), QStringLiteral("€"), QStringLiteral("Ц-2")}));
     QCOMPARE(rowTexts(1), (QStringList{QStringLiteral("01.01.2026"), QStringLiteral("0,14"), QStringLiteral("0,08"),
-                                       QStringLiteral("€"), QString()}));
+                                       QStringLiteral("с ДДС"), QStringLiteral("€"), QString()}));
     QCOMPARE(rowTexts(2), (QStringList{QStringLiteral("01.07.2025"), QStringLiteral("0,27"), QStringLiteral("0,16"),
-                                       QStringLiteral("лв."), QStringLiteral("Ц-25")}));
+                                       QStringLiteral("с ДДС"), QStringLiteral("лв."), QStringLiteral("Ц-25")}));
     // The currency is never typed.
     QVERIFY(!(table()->item(0, PriceListWindow::Currency)->flags() & Qt::ItemIsEditable));
     QVERIFY(table()->item(0, PriceListWindow::Day)->flags() & Qt::ItemIsEditable);
@@ -187,20 +260,25 @@ void PriceListWindowTest::everyControlIsNamedForScreenReaders()
 {
     writePrices(threeRows);
     open();
-    for (const char *name : {"tblCeni", "cmdDobavi", "cmdIztrii", "cmdZapishi", "cmdNerazpoznati", "lblSastoyanie"})
+    for (const char *name : {"tblCeni", "tblKomponenti", "cmdDobaviKomponent", "cmdIztriiKomponent", "cmdDobavi",
+                             "cmdIztrii", "cmdZapishi", "cmdNerazpoznati", "lblSastoyanie"})
         QVERIFY2(!control(m_window, name)->accessibleName().isEmpty(), name);
     QCOMPARE(control<QPushButton>(m_window, "cmdDobavi")->text(), QStringLiteral("Добави"));
     QCOMPARE(control<QPushButton>(m_window, "cmdIztrii")->text(), QStringLiteral("Изтрий"));
     QCOMPARE(control<QPushButton>(m_window, "cmdZapishi")->text(), QStringLiteral("Запиши"));
-    // Tab leaves the table for the buttons, in their order.
+    QCOMPARE(control<QPushButton>(m_window, "cmdDobaviKomponent")->text(), QStringLiteral("Добави компонент"));
+    QCOMPARE(control<QPushButton>(m_window, "cmdIztriiKomponent")->text(), QStringLiteral("Изтрий компонент"));
+    // Tab leaves the table for the component table, then the buttons, in their order.
     table()->setFocus();
     QStringList reached;
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < 7; ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         reached << QApplication::focusWidget()->objectName();
     }
-    QCOMPARE(reached, (QStringList{QStringLiteral("cmdDobavi"), QStringLiteral("cmdIztrii"),
-                                   QStringLiteral("cmdNerazpoznati"), QStringLiteral("cmdZapishi")}));
+    QCOMPARE(reached, (QStringList{QStringLiteral("tblKomponenti"), QStringLiteral("cmdDobaviKomponent"),
+                                   QStringLiteral("cmdIztriiKomponent"), QStringLiteral("cmdDobavi"),
+                                   QStringLiteral("cmdIztrii"), QStringLiteral("cmdNerazpoznati"),
+                                   QStringLiteral("cmdZapishi")}));
 }
 
 void PriceListWindowTest::currencyFollowsTheTypedDate()
@@ -473,8 +551,9 @@ void PriceListWindowTest::unreadableFileSaysWhyAndStaysUntouched()
     QCOMPARE(table()->rowCount(), 0);
 
     QTest::mouseClick(control<QPushButton>(m_window, "cmdDobavi"), Qt::LeftButton);
-    typeInto(0, PriceListWindow::Day, QStringLiteral("0,15"));
-    typeInto(0, PriceListWindow::Night, QStringLiteral("0,085"));
+    // The new period's one component, the energy, has its prices typed in the component table.
+    typeIntoComponent(0, PriceListWindow::ComponentDay, QStringLiteral("0,15"));
+    typeIntoComponent(0, PriceListWindow::ComponentNight, QStringLiteral("0,085"));
     ModalAnswer answer;
     answer.arm();
     QVERIFY(!m_window->store());
@@ -649,6 +728,291 @@ void PriceListWindowTest::checkBeforeTheListsFirstDateNamesIt()
     early.date = QDate(2025, 6, 30);
     QCOMPARE(InvoiceMessages::checkProblem(early),
              QStringLiteral("Няма цена в сила на 30.06.2025, първия ден от периода. Добавете я в „Цени на тока...“."));
+}
+
+void PriceListWindowTest::showsComponentPeriodsWithTheirSums()
+{
+    writePrices(componentPeriods);
+    open();
+    QCOMPARE(table()->rowCount(), 2);
+    QCOMPARE(rowTexts(0), (QStringList{QStringLiteral("01.07.2026"), QStringLiteral("0,1285"), QStringLiteral("0,0882"),
+                                       QStringLiteral("без ДДС"), QStringLiteral("€"), QString()}));
+    QCOMPARE(rowTexts(1), (QStringList{QStringLiteral("01.01.2026"), QStringLiteral("0,124"), QStringLiteral("0,0856"),
+                                       QStringLiteral("без ДДС"), QStringLiteral("€"), QStringLiteral("Решение Ц-1")}));
+    // The sums follow the components and are not typed themselves; VAT is chosen per period.
+    for (const int column : {int(PriceListWindow::Day), int(PriceListWindow::Night)})
+        QVERIFY(!(table()->item(0, column)->flags() & Qt::ItemIsEditable));
+    QVERIFY(table()->item(0, PriceListWindow::Vat)->flags() & Qt::ItemIsEditable);
+
+    const QStringList headers{QStringLiteral("Компонент"), QStringLiteral("Дневна"), QStringLiteral("Нощна")};
+    for (int column = 0; column < headers.size(); ++column)
+        QCOMPARE(components()->horizontalHeaderItem(column)->text(), headers[column]);
+    // The newest period is the selected one.
+    QCOMPARE(components()->rowCount(), 4);
+    QCOMPARE(componentTexts(0), (QStringList{energy, QStringLiteral("0,0941"), QStringLiteral("0,0538")}));
+    QCOMPARE(componentTexts(1), (QStringList{transfer, QStringLiteral("0,0162"), QStringLiteral("0,0162")}));
+    QCOMPARE(componentTexts(2), (QStringList{networkAccess, QStringLiteral("0,0087"), QStringLiteral("0,0087")}));
+    QCOMPARE(componentTexts(3), (QStringList{publicDuty, QStringLiteral("0,0095"), QStringLiteral("0,0095")}));
+
+    table()->setCurrentCell(1, PriceListWindow::From);
+    QCOMPARE(components()->rowCount(), 4);
+    QCOMPARE(componentTexts(0), (QStringList{energy, QStringLiteral("0,0896"), QStringLiteral("0,0512")}));
+    QVERIFY(!m_window->isModified());
+}
+
+void PriceListWindowTest::editedComponentChangesTheSumAndIsStored()
+{
+    writePrices(componentPeriods);
+    open();
+    typeIntoComponent(1, PriceListWindow::ComponentDay, QStringLiteral("0,02"));
+    QCOMPARE(cell(0, PriceListWindow::Day), QStringLiteral("0,1323"));
+    QCOMPARE(cell(0, PriceListWindow::Night), QStringLiteral("0,0882"));
+    QVERIFY(m_window->isModified());
+    QVERIFY(m_window->store());
+    QVERIFY(!m_window->isModified());
+    QCOMPARE(readAll(pricesPath()),
+             utf8(QStringLiteral("2026-01-01;Електрическа енергия;0,0896;0,0512;без ДДС;Решение Ц-1\r\n"
+                                 "2026-01-01;Пренос през електроразпределителната мрежа;0,0162;0,0162;без ДДС\r\n"
+                                 "2026-01-01;Достъп до електроразпределителната мрежа;0,0087;0,0087;без ДДС\r\n"
+                                 "2026-01-01;Задължение към обществото;0,0095;0,0095;без ДДС\r\n"
+                                 "2026-07-01;Електрическа енергия;0,0941;0,0538;без ДДС\r\n"
+                                 "2026-07-01;Пренос през електроразпределителната мрежа;0,02;0,0162;без ДДС\r\n"
+                                 "2026-07-01;Достъп до електроразпределителната мрежа;0,0087;0,0087;без ДДС\r\n"
+                                 "2026-07-01;Задължение към обществото;0,0095;0,0095;без ДДС\r\n")));
+    // Shown again as stored.
+    QCOMPARE(cell(0, PriceListWindow::Day), QStringLiteral("0,1323"));
+    QCOMPARE(componentTexts(1), (QStringList{transfer, QStringLiteral("0,02"), QStringLiteral("0,0162")}));
+}
+
+void PriceListWindowTest::addedAndRemovedComponentsChangeTheSum()
+{
+    writePrices(componentPeriods);
+    open();
+    click("cmdDobaviKomponent");
+    QCOMPARE(components()->rowCount(), 5);
+    // The cursor waits in the new component's name.
+    QCOMPARE(QApplication::focusWidget(), components());
+    QCOMPARE(components()->currentRow(), 4);
+    QCOMPARE(components()->currentColumn(), int(PriceListWindow::ComponentName));
+    QVERIFY(m_window->isModified());
+    typeIntoComponent(4, PriceListWindow::ComponentName, QStringLiteral("Акциз"));
+    typeIntoComponent(4, PriceListWindow::ComponentDay, QStringLiteral("0,001"));
+    typeIntoComponent(4, PriceListWindow::ComponentNight, QStringLiteral("0,002"));
+    QCOMPARE(cell(0, PriceListWindow::Day), QStringLiteral("0,1295"));
+    QCOMPARE(cell(0, PriceListWindow::Night), QStringLiteral("0,0902"));
+
+    components()->selectRow(1);
+    click("cmdIztriiKomponent");
+    QCOMPARE(componentNames(), (QStringList{energy, networkAccess, publicDuty, QStringLiteral("Акциз")}));
+    QCOMPARE(cell(0, PriceListWindow::Day), QStringLiteral("0,1133"));
+    QCOMPARE(cell(0, PriceListWindow::Night), QStringLiteral("0,074"));
+    // The other period keeps its components.
+    QCOMPARE(cell(1, PriceListWindow::Day), QStringLiteral("0,124"));
+
+    QVERIFY(m_window->store());
+    QVERIFY(readAll(pricesPath())
+                .endsWith(utf8(QStringLiteral("2026-07-01;Електрическа енергия;0,0941;0,0538;без ДДС\r\n"
+                                              "2026-07-01;Достъп до електроразпределителната мрежа;0,0087;0,0087;без ДДС\r\n"
+                                              "2026-07-01;Задължение към обществото;0,0095;0,0095;без ДДС\r\n"
+                                              "2026-07-01;Акциз;0,001;0,002;без ДДС\r\n"))));
+}
+
+void PriceListWindowTest::untouchedPeriodsAreStoredAsRead()
+{
+    // One-line periods, periods without and with VAT, and notes on later component lines, as
+    // the program writes them.
+    const QByteArray file = utf8(QStringLiteral("# Цени от решенията на регулатора\r\n"
+                                                "2025-07-01;0,27;0,16;Ц-25\r\n"
+                                                "2026-01-01;Електрическа енергия;0,0896;0,0512;без ДДС;Решение Ц-1\r\n"
+                                                "2026-01-01;Пренос през мрежата;0,0162;0,0162;без ДДС;по тарифата\r\n"
+                                                "2026-03-01;0,14;0,08\r\n"
+                                                "2026-07-01;Електрическа енергия;0,11292;0,06456;с ДДС\r\n"
+                                                "2026-07-01;Пренос през мрежата;0,01944;0,01944;с ДДС;Ц-26\r\n"
+                                                "2026-10-01;0,155;0,088;Ц-27\r\n"));
+    QCOMPARE(Invoice::serialisePriceList(Invoice::parsePriceList(file)), file);
+    writePrices(file);
+    open();
+    QCOMPARE(cell(1, PriceListWindow::Vat), QStringLiteral("с ДДС"));
+    QCOMPARE(cell(1, PriceListWindow::Day), QStringLiteral("0,13236"));
+    // Each period is looked at; only the oldest one's note is changed.
+    for (int row = 0; row < table()->rowCount(); ++row) {
+        table()->setCurrentCell(row, PriceListWindow::From);
+        components()->setFocus();
+    }
+    QVERIFY(!m_window->isModified());
+    typeInto(4, PriceListWindow::Note, QStringLiteral("Ц-25а"));
+    QVERIFY(m_window->store());
+    QByteArray expected = file;
+    expected.replace("0,16;\xD0\xA6-25\r\n", "0,16;\xD0\xA6-25\xD0\xB0\r\n");
+    QVERIFY(expected != file);
+    QCOMPARE(readAll(pricesPath()), expected);
+}
+
+void PriceListWindowTest::addCopiesEveryComponent_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QList<QStringList>>("copied");
+    QTest::addColumn<QString>("vat");
+    QTest::newRow("periods of components")
+        << componentPeriods
+        << QList<QStringList>{{energy, QStringLiteral("0,0941"), QStringLiteral("0,0538")},
+                              {transfer, QStringLiteral("0,0162"), QStringLiteral("0,0162")},
+                              {networkAccess, QStringLiteral("0,0087"), QStringLiteral("0,0087")},
+                              {publicDuty, QStringLiteral("0,0095"), QStringLiteral("0,0095")}}
+        << QStringLiteral("без ДДС");
+    QTest::newRow("no periods") << QByteArray() << QList<QStringList>{QStringList{energy, QString(), QString()}}
+                                << QStringLiteral("без ДДС");
+    QTest::newRow("one-line period") << QByteArray("2026-01-01;0,14;0,08;Ц-1\r\n")
+                                     << QList<QStringList>{QStringList{QString(), QStringLiteral("0,14"), QStringLiteral("0,08")}}
+                                     << QStringLiteral("с ДДС");
+}
+
+void PriceListWindowTest::addCopiesEveryComponent()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QList<QStringList>, copied);
+    QFETCH(QString, vat);
+    if (Money::currencyOn(QDate::currentDate()) != Money::Currency::Euro)
+        QSKIP("before the euro the copied prices are converted, as addCarriesTheNewestPricesForward checks");
+    writePrices(file);
+    open();
+    const int before = table()->rowCount();
+    click("cmdDobavi");
+    QCOMPARE(table()->rowCount(), before + 1);
+    QCOMPARE(cell(0, PriceListWindow::From), today());
+    QCOMPARE(cell(0, PriceListWindow::Vat), vat);
+    QCOMPARE(cell(0, PriceListWindow::Note), QString());
+    QCOMPARE(components()->rowCount(), copied.size());
+    for (int row = 0; row < copied.size(); ++row)
+        QCOMPARE(componentTexts(row), copied[row]);
+    // The period it was copied from keeps its own.
+    if (before > 0) {
+        table()->setCurrentCell(1, PriceListWindow::From);
+        QCOMPARE(components()->rowCount(), copied.size());
+        QCOMPARE(componentTexts(0), copied[0]);
+    }
+}
+
+void PriceListWindowTest::refusesAComponentAndNamesIt_data()
+{
+    QTest::addColumn<int>("component");
+    QTest::addColumn<int>("column"); // -1: every component removed
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("said");
+    const int name = PriceListWindow::ComponentName;
+    QTest::newRow("same name as another component")
+        << 2 << name << QStringLiteral("ПРЕНОС през електроразпределителната мрежа")
+        << QStringLiteral("Ред 2, компонент 3: името е същото като на компонент 2; всеки компонент на един период е "
+                          "веднъж.");
+    QTest::newRow("no name") << 1 << name << QString()
+                             << QStringLiteral("Ред 2, компонент 2: липсва име на компонента.");
+    QTest::newRow("name too long") << 1 << name << QString(81, u'м')
+                                   << QStringLiteral("Ред 2, компонент 2: името е по-дълго от 80 знака.");
+    QTest::newRow("name with the separator") << 3 << name << QStringLiteral("Пренос; мрежа")
+                                             << QStringLiteral("Ред 2, компонент 4: името не може да съдържа „;“.");
+    QTest::newRow("name a number") << 0 << name << QStringLiteral("0,0896")
+                                   << QStringLiteral("Ред 2, компонент 1: името не може да е само число.");
+    QTest::newRow("price in words") << 1 << int(PriceListWindow::ComponentDay) << QStringLiteral("две")
+                                    << QStringLiteral("Ред 2, компонент 2: дневната цена не е число");
+    QTest::newRow("price below nought") << 3 << int(PriceListWindow::ComponentNight) << QStringLiteral("-0,01")
+                                        << QStringLiteral("Ред 2, компонент 4: нощната цена е под нула.");
+    QTest::newRow("no component") << -1 << -1 << QString() << QStringLiteral("Ред 2: периодът няма компонент.");
+}
+
+void PriceListWindowTest::refusesAComponentAndNamesIt()
+{
+    QFETCH(int, component);
+    QFETCH(int, column);
+    QFETCH(QString, typed);
+    QFETCH(QString, said);
+    writePrices(componentPeriods);
+    open();
+    table()->setCurrentCell(1, PriceListWindow::From);
+    if (column < 0) {
+        components()->selectAll();
+        click("cmdIztriiKomponent");
+        QCOMPARE(components()->rowCount(), 0);
+        // No components, no price.
+        QCOMPARE(cell(1, PriceListWindow::Day), QString());
+    } else {
+        typeIntoComponent(component, column, typed);
+    }
+    // The user has moved on to the other period meanwhile.
+    table()->setCurrentCell(0, PriceListWindow::From);
+    ModalAnswer answer;
+    answer.arm();
+    click("cmdZapishi");
+    QVERIFY(answer.seen);
+    QVERIFY2(answer.text.contains(said), qPrintable(answer.text));
+    QCOMPARE(answer.icon, QMessageBox::Critical);
+    QCOMPARE(readAll(pricesPath()), componentPeriods);
+    // The cursor goes to the refused period and its component.
+    QCOMPARE(table()->currentRow(), 1);
+    QCOMPARE(QApplication::focusWidget(), components());
+    if (column >= 0) {
+        QCOMPARE(components()->currentRow(), component);
+        QCOMPARE(components()->currentColumn(), column);
+        QCOMPARE(components()->item(component, column)->text(), typed);
+    }
+}
+
+void PriceListWindowTest::oneLinePeriodTakesTheComponentFormWhenNamed()
+{
+    writePrices("2026-01-01;0,14;0,08\r\n");
+    open();
+    // The older period's prices are typed in its row or as its one component without a name.
+    QCOMPARE(components()->rowCount(), 1);
+    QCOMPARE(componentTexts(0), (QStringList{QString(), QStringLiteral("0,14"), QStringLiteral("0,08")}));
+    typeInto(0, PriceListWindow::Day, QStringLiteral("0,15"));
+    QCOMPARE(componentTexts(0), (QStringList{QString(), QStringLiteral("0,15"), QStringLiteral("0,08")}));
+
+    // Without VAT the component must be named.
+    chooseVat(0, QStringLiteral("без ДДС"));
+    ModalAnswer refused;
+    refused.arm();
+    QVERIFY(!m_window->store());
+    QVERIFY2(refused.text.contains(QStringLiteral("Ред 1, компонент 1: липсва име на компонента.")),
+             qPrintable(refused.text));
+    QCOMPARE(QApplication::focusWidget(), components());
+    QCOMPARE(components()->currentColumn(), int(PriceListWindow::ComponentName));
+
+    QVERIFY(makeActive(m_window));
+    typeIntoComponent(0, PriceListWindow::ComponentName, QStringLiteral("Електрическа енергия"));
+    QVERIFY(!(table()->item(0, PriceListWindow::Day)->flags() & Qt::ItemIsEditable));
+    QVERIFY(m_window->store());
+    QCOMPARE(readAll(pricesPath()), utf8(QStringLiteral("2026-01-01;Електрическа енергия;0,15;0,08;без ДДС\r\n")));
+
+    // Back with VAT and without a name, it is a one-line period again.
+    chooseVat(0, QStringLiteral("с ДДС"));
+    typeIntoComponent(0, PriceListWindow::ComponentName, QString());
+    QVERIFY(table()->item(0, PriceListWindow::Day)->flags() & Qt::ItemIsEditable);
+    QVERIFY(m_window->store());
+    QCOMPARE(readAll(pricesPath()), QByteArray("2026-01-01;0,15;0,08\r\n"));
+}
+
+void PriceListWindowTest::switchingPeriodsKeepsTypedComponents()
+{
+    writePrices(componentPeriods);
+    open();
+    typeIntoComponent(1, PriceListWindow::ComponentName, QStringLiteral("Пренос"));
+    typeIntoComponent(1, PriceListWindow::ComponentDay, QStringLiteral("две"));
+    // No sum while a price is no number.
+    QCOMPARE(cell(0, PriceListWindow::Day), QString());
+
+    // Down the period table to the older period, by the keyboard.
+    table()->setFocus();
+    QTest::keyClick(table(), Qt::Key_Down);
+    QCOMPARE(table()->currentRow(), 1);
+    QCOMPARE(componentTexts(1), (QStringList{transfer, QStringLiteral("0,0162"), QStringLiteral("0,0162")}));
+    typeIntoComponent(0, PriceListWindow::ComponentNight, QStringLiteral("0,05"));
+    QCOMPARE(cell(1, PriceListWindow::Night), QStringLiteral("0,0844"));
+
+    table()->setFocus();
+    QTest::keyClick(table(), Qt::Key_Up);
+    QCOMPARE(componentTexts(1), (QStringList{QStringLiteral("Пренос"), QStringLiteral("две"), QStringLiteral("0,0162")}));
+    QCOMPARE(cell(0, PriceListWindow::Night), QStringLiteral("0,0882"));
+    table()->setCurrentCell(1, PriceListWindow::From);
+    QCOMPARE(componentTexts(0), (QStringList{energy, QStringLiteral("0,0896"), QStringLiteral("0,05")}));
 }
 
 QTEST_MAIN(PriceListWindowTest)
