@@ -48,13 +48,15 @@ void BM_RecalculateCheck(benchmark::State &state)
     }
 }
 
+constexpr qsizetype megabyte = qsizetype(1024) * 1024;
+
 // A megabyte of components: 12 a month for as many months as it takes.
 void BM_ParseComponentList(benchmark::State &state)
 {
     int periods = 1;
-    while (componentListOf(periods, 12).size() < 1024 * 1024)
+    while (componentListOf(periods, 12).size() < megabyte)
         periods *= 2;
-    const QByteArray bytes = componentListOf(periods, 12).first(1024 * 1024);
+    const QByteArray bytes = componentListOf(periods, 12).first(megabyte);
     for (auto _ : state) {
         const Invoice::PriceList list = Invoice::parsePriceList(bytes);
         if (list.rows.size() < periods / 2)
@@ -77,7 +79,7 @@ void BM_RecalculateComponents(benchmark::State &state)
     input.invoiceTotal = Money::Decimal::parse(u"1234,56");
     for (auto _ : state) {
         const Invoice::CheckResult result = Invoice::checkInvoice(list, input);
-        if (!result.ok || result.check.lines.size() != 12 * 2 * 20)
+        if (!result.ok || result.check.lines.size() != qsizetype(12) * 2 * 20)
             state.SkipWithError("the check was refused");
         benchmark::DoNotOptimize(result.check.priceWithVat);
     }

@@ -277,8 +277,9 @@ void PriceListWindow::build()
     m_storing = new StoreRetry(save, [this](const PriceListDocument::StoreResult &result) { storeFinished(result); });
     connect(m_storing, &StoreRetry::waitingChanged, this, &PriceListWindow::lockEditing);
 
-    auto *note = new QLabel(QStringLiteral("Цените са за 1 кВтч с ДДС, в лева за ред от преди 01.01.2026 и в евро от "
-                                           "тази дата нататък. Датата е във вида ДД.ММ.ГГГГ."),
+    auto *note = new QLabel(QStringLiteral("Цените са за 1 кВтч, с или без ДДС според колоната „ДДС“, както ги "
+                                           "отпечатва доставчикът; в лева за ред от преди 01.01.2026 и в евро от тази "
+                                           "дата нататък. Датата е във вида ДД.ММ.ГГГГ."),
                             this);
     note->setObjectName(QStringLiteral("lblPoyasnenie"));
     note->setWordWrap(true);
@@ -667,17 +668,10 @@ bool PriceListWindow::store()
 
 void PriceListWindow::showRefusal(const TypedRows &read, const QList<TypedRow> &typed)
 {
-    // A one-line period's component has no name to be told by: its row names it.
-    const auto oneLine = [&typed](const RowProblem &problem) {
-        const TypedRow &row = typed[problem.row];
-        return row.withVat && typedInPlace(row.components);
-    };
+    // A one-line period's price problems name no component: its row names it.
     QStringList lines;
-    for (RowProblem problem : read.problems.mid(0, 10)) {
-        if (oneLine(problem))
-            problem.component = -1;
+    for (const RowProblem &problem : read.problems.mid(0, 10))
         lines << InvoiceMessages::rowProblem(problem);
-    }
     if (read.problems.size() > 10)
         lines << QStringLiteral("… и още %1.").arg(read.problems.size() - 10);
     Form::showMessage(this, caption, QStringLiteral("Цените не са записани.\n") + lines.join(u'\n'), Form::Icon::Error);
