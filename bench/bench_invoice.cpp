@@ -48,18 +48,14 @@ void BM_RecalculateCheck(benchmark::State &state)
     }
 }
 
-constexpr qsizetype megabyte = qsizetype(1024) * 1024;
-
 // A megabyte of components: 12 a month for as many months as it takes.
 void BM_ParseComponentList(benchmark::State &state)
 {
-    int periods = 1;
-    while (componentListOf(periods, 12).size() < megabyte)
-        periods *= 2;
-    const QByteArray bytes = componentListOf(periods, 12).first(megabyte);
+    const QByteArray bytes = componentListOfSize(qsizetype(1024) * 1024, 12);
+    const qsizetype lines = bytes.count('\n') - 1; // the comment line aside
     for (auto _ : state) {
         const Invoice::PriceList list = Invoice::parsePriceList(bytes);
-        if (list.rows.size() < periods / 2)
+        if (list.rows.size() != (lines + 11) / 12)
             state.SkipWithError("the list was not read whole");
         benchmark::DoNotOptimize(list.rows.size());
     }

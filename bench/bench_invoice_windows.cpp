@@ -55,6 +55,13 @@ void BM_OpenPriceListWindow(benchmark::State &state)
     openPriceListWindow(state, priceListOf(int(state.range(0))), int(state.range(0)));
 }
 
+// A megabyte of components, 12 a month.
+void BM_OpenPriceListWindowComponents(benchmark::State &state)
+{
+    const QByteArray bytes = componentListOfSize(qsizetype(1024) * 1024, 12);
+    openPriceListWindow(state, bytes, int((bytes.count('\n') - 1 + 11) / 12));
+}
+
 // A list whose newest row has a note of about a megabyte.
 QByteArray priceListWithLongNote()
 {
@@ -130,6 +137,7 @@ void BM_WriteLongCheckPdf(benchmark::State &state)
 } // namespace
 
 BENCHMARK(BM_OpenPriceListWindow)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenPriceListWindowComponents)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenPriceListWindowLongNote)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EditBesideLongNote)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WriteCheckPdf)->Unit(benchmark::kMillisecond);

@@ -40,3 +40,13 @@ inline QByteArray componentListOf(int periods, int components)
     }
     return bytes;
 }
+
+// About `size` bytes of monthly periods of `components` components each, cut at a line's end.
+inline QByteArray componentListOfSize(qsizetype size, int components)
+{
+    int periods = 1;
+    while (componentListOf(periods, components).size() < size)
+        periods *= 2;
+    const QByteArray bytes = componentListOf(periods, components).first(size);
+    return bytes.first(bytes.lastIndexOf('\n') + 1);
+}
