@@ -11,9 +11,11 @@
 #include "history/ui/nextbillcommand.h"
 #include "invoice/ui/invoicecheckwindow.h"
 #include "invoice/ui/pricelistwindow.h"
+#include "widgets/messageboxes.h"
 #include "widgets/windowlifetime.h"
 
 #include <QEvent>
+#include <QTimer>
 
 #include <type_traits>
 #include <utility>
@@ -35,6 +37,20 @@ Shell::~Shell()
     std::apply([](auto &...windows) { (delete windows.data(), ...); }, m_windows);
 }
 
+namespace {
+
+const QString homeSeparator = QStringLiteral(" — ");
+
+// A window's title as its window gives it, without the home a shell added.
+QString ownTitle(const QWidget *window)
+{
+    return window->property("smetkaOwnTitle").toString();
+}
+
+void noSetUp(QWidget *) {}
+
+} // namespace
+
 // Shows the window of this kind, made with arguments when none is loaded; setUp runs on a
 // window made now, not on one only brought to the front.
 template <typename Window, typename SetUp, typename... Arguments>
@@ -43,9 +59,30 @@ Window *Shell::show(SetUp setUp, Arguments &&...arguments)
     QPointer<Window> &window = owned<Window>();
     const bool made = !Windows::find(window);
     Window *shown = Windows::show(window, std::forward<Arguments>(arguments)...);
-    if (made)
+    if (made) {
+        shown->setProperty("smetkaOwnTitle", shown->windowTitle());
+        nameTheHome(shown);
         setUp(shown);
+    }
     return shown;
+}
+
+void Shell::nameTheHome(QWidget *window) const
+{
+    const QString title = ownTitle(window);
+    if (title.isEmpty())
+        return; // the splash has none
+    window->setWindowTitle(m_homeName.isEmpty() ? title : title + homeSeparator + m_homeName);
+}
+
+void Shell::setHomeName(const QString &name)
+{
+    m_homeName = name;
+    const auto rename = [this](auto &window) {
+        if (QWidget *shown = Windows::find(window))
+            nameTheHome(shown);
+    };
+    std::apply([&rename](auto &...windows) { (rename(windows), ...); }, m_windows);
 }
 
 SplashWindow *Shell::start()
@@ -66,6 +103,12 @@ CalcWindow *Shell::showMain()
         connect(main, &CalcWindow::applianceAsked, this, &Shell::showAppliance);
         connect(main, &CalcWindow::helpAsked, this, &Shell::showHelp);
         main->installEventFilter(this);
+        if (!m_startNotice.isEmpty()) {
+            // Once the window stands on the screen, and only on its first showing.
+            QTimer::singleShot(0, main, [main, notice = std::exchange(m_startNotice, QString())] {
+                Form::showMessage(main, main->windowTitle(), notice, Form::Icon::Information);
+            });
+        }
     });
 }
 
@@ -113,7 +156,7 @@ bool Shell::eventFilter(QObject *watched, QEvent *event)
 
 SaveWindow *Shell::showSave()
 {
-    return Windows::show(owned<SaveWindow>(), m_archive);
+    return show<SaveWindow>(noSetUp, m_archive);
 }
 
 void Shell::openSave(CalcWindow *main)
@@ -123,7 +166,7 @@ void Shell::openSave(CalcWindow *main)
 
 HistoryWindow *Shell::showHistory()
 {
-    return Windows::show(owned<HistoryWindow>(), m_archive, m_files.priceList);
+    return show<HistoryWindow>(noSetUp, m_archive, m_files.priceList);
 }
 
 void Shell::startNextBill(CalcWindow *main)
@@ -159,10 +202,10 @@ InvoiceCheckWindow *Shell::showInvoiceCheck(CalcWindow *readingsFrom)
 
 ApplianceWindow *Shell::showAppliance()
 {
-    return Windows::show(owned<ApplianceWindow>());
+    return show<ApplianceWindow>(noSetUp);
 }
 
 HelpWindow *Shell::showHelp()
 {
-    return Windows::show(owned<HelpWindow>(), m_files.helpDocument);
+    return show<HelpWindow>(noSetUp, m_files.helpDocument);
 }

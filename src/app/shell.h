@@ -70,6 +70,13 @@ public:
     bool closeOthers();
 
     const Files &files() const { return m_files; }
+
+    // The home the files belong to, where the household keeps more than one: every window's
+    // title then ends with " — <name>". Empty (one home): the titles stay as they are.
+    void setHomeName(const QString &name);
+    const QString &homeName() const { return m_homeName; }
+    // Said over the main window when it first shows (a home asked for that is not in the list).
+    void setStartNotice(const QString &text) { m_startNotice = text; }
     History::ArchiveAccess &archive() { return m_archive; }
 
 signals:
@@ -91,8 +98,11 @@ private:
 
     void openSave(CalcWindow *main);
     void startNextBill(CalcWindow *main);
+    void nameTheHome(QWidget *window) const;
 
     Files m_files;
+    QString m_homeName;
+    QString m_startNotice;
     History::ArchiveAccess m_archive;
     // Its windows, each at most once; a window deletes itself when closed, and its pointer
     // turns null, so the next show makes it afresh. Discarded in this order with the shell.

@@ -57,6 +57,7 @@ private slots:
     void closingThePriceListWhileItsStoreWaitsAsksFirst();
     void pricesStoredInThePriceListReachAnOpenCheck();
     void windowsGoWithTheShell();
+    void everyTitleNamesTheHome();
     void twoShellsKeepTheirOwnWindows_data();
     void twoShellsKeepTheirOwnWindows();
 
@@ -362,6 +363,29 @@ void ShellTest::pricesStoredInThePriceListReachAnOpenCheck()
     // The open check works the period out again with the stored prices, untouched itself.
     QVERIFY2(check->result().ok, qPrintable(control<QLabel>(check, "lblOtkaz")->text()));
     QCOMPARE(control<QLineEdit>(check, "OtData")->text(), u"10.06.2026"_s);
+}
+
+void ShellTest::everyTitleNamesTheHome()
+{
+    const QList<QPointer<QWidget>> windows = openEveryWindow(false);
+    QVERIFY(!windows.isEmpty());
+    QStringList own;
+    for (const QPointer<QWidget> &window : windows)
+        own << window->windowTitle();
+    QVERIFY(!own.contains(QString()));
+
+    // Named in every open window, and in one opened afterwards.
+    m_shell->setHomeName(u"Вила"_s);
+    for (qsizetype i = 0; i < windows.size(); ++i)
+        QCOMPARE(windows[i]->windowTitle(), own[i] + u" — Вила"_s);
+    delete m_shell->find<ApplianceWindow>();
+    menuItem("mnuUred")->trigger();
+    QCOMPARE(m_shell->find<ApplianceWindow>()->windowTitle(), own[2] + u" — Вила"_s);
+
+    // Back to one home: the titles are their own again.
+    m_shell->setHomeName(QString());
+    QCOMPARE(m_main->windowTitle(), own.last());
+    QCOMPARE(m_shell->find<ApplianceWindow>()->windowTitle(), own[2]);
 }
 
 void ShellTest::windowsGoWithTheShell()
