@@ -1,10 +1,9 @@
 #include "invoice/pricelist.h"
 
-#include "core/cp1251.h"
+#include "core/linetext.h"
 
 #include <QHash>
 #include <QMap>
-#include <QStringDecoder>
 
 #include <algorithm>
 
@@ -20,51 +19,7 @@ constexpr char rowSeparator = ';';
 const QByteArrayView byteOrderMark("\xEF\xBB\xBF");
 constexpr char16_t zeroWidthNoBreakSpace = 0xFEFF; // a byte-order mark inside the text
 
-// The line without blanks around it, a stray byte-order mark counting as one.
-QStringView content(QStringView line)
-{
-    const auto blank = [](QChar c) { return c.isSpace() || c == zeroWidthNoBreakSpace; };
-    while (!line.isEmpty() && blank(line.front()))
-        line = line.sliced(1);
-    while (!line.isEmpty() && blank(line.back()))
-        line.chop(1);
-    return line;
-}
-
-QString utf8Text(QByteArrayView bytes, bool &valid)
-{
-    QStringDecoder utf8(QStringConverter::Utf8,
-                        QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
-    QString text = utf8.decode(bytes);
-    valid = !utf8.hasError();
-    return text;
-}
-
-// The text of the bytes: UTF-8 where it is valid, line by line, and Windows-1251 for each line
-// that is not, so that a line an older editor wrote does not turn the whole file into the other
-// code page. The line ends are the same bytes in both.
-QString decoded(QByteArrayView bytes, bool &anyCp1251)
-{
-    bool valid = false;
-    QString text = utf8Text(bytes, valid);
-    anyCp1251 = !valid;
-    if (valid)
-        return text;
-    text.clear();
-    qsizetype start = 0;
-    while (start < bytes.size()) {
-        qsizetype stop = start;
-        while (stop < bytes.size() && bytes[stop] != '\r' && bytes[stop] != '\n')
-            ++stop;
-        const QByteArrayView line = bytes.sliced(start, stop - start);
-        const QString lineText = utf8Text(line, valid);
-        text += valid ? lineText : Cp1251::decode(line);
-        if (stop < bytes.size())
-            text += QLatin1Char(bytes[stop]);
-        start = stop + 1;
-    }
-    return text;
-}
+using LineText::content;
 
 bool byDate(const PriceRow &a, const PriceRow &b)
 {
@@ -291,9 +246,8 @@ QList<KeptLine> PriceList::unrecognised() const
 PriceList parsePriceList(QByteArrayView bytes)
 {
     PriceList list;
-    if (bytes.startsWith(byteOrderMark))
-        bytes = bytes.sliced(byteOrderMark.size());
-    QString text = decoded(bytes, list.readAsCp1251);
+    const LineText::Decoded text = LineText::decode(bytes);
+    list.readAsCp1251 = text.anyCp1251;
 
     // The lines of periods in the order of the file, each set aside where a later line of its
     // date takes its place.
@@ -315,14 +269,9 @@ PriceList parsePriceList(QByteArrayView bytes)
     QHash<qint64, Period> periods;
     QList<qint64> order; // the dates in the order their periods were first read
 
-    const QStringView all(text);
-    qsizetype start = 0;
-    int number = 1;
-    while (start <= all.size()) {
-        qsizetype stop = start;
-        while (stop < all.size() && all[stop] != u'\r' && all[stop] != u'\n')
-            ++stop;
-        const QStringView line = all.sliced(start, stop - start);
+    int number = 0;
+    for (const QStringView line : LineText::lines(text.text)) {
+        ++number;
         const QStringView inside = content(line);
         if (inside.startsWith(u'#')) {
             list.kept.append({number, line.toString(), true});
@@ -359,10 +308,6 @@ PriceList parsePriceList(QByteArrayView bytes)
                 list.kept.append({number, line.toString(), false});
             }
         }
-        if (stop == all.size())
-            break;
-        start = stop + (all[stop] == u'\r' && stop + 1 < all.size() && all[stop + 1] == u'\n' ? 2 : 1);
-        ++number;
     }
 
     for (const Read &line : std::as_const(lines)) {
