@@ -64,6 +64,21 @@ QList<QStringView> lines(QStringView text)
     return result;
 }
 
+QList<QStringView> fields(QStringView line, qsizetype most, QChar separator)
+{
+    QList<QStringView> parts;
+    qsizetype start = 0;
+    while (parts.size() + 1 < most) {
+        const qsizetype stop = line.indexOf(separator, start);
+        if (stop < 0)
+            break;
+        parts.append(line.sliced(start, stop - start));
+        start = stop + 1;
+    }
+    parts.append(line.sliced(start));
+    return parts;
+}
+
 QStringView content(QStringView line)
 {
     const auto blank = [](QChar c) { return c.isSpace() || c == zeroWidthNoBreakSpace; };

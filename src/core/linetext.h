@@ -35,6 +35,10 @@ Decoded decode(QByteArrayView bytes);
 // line end is a line too (empty when the text ends with one), so line i is the file's line i + 1.
 QList<QStringView> lines(QStringView text);
 
+// The fields of a line, split at each `separator` up to `most` of them, the last one running to
+// the end of the line, separators and all.
+QList<QStringView> fields(QStringView line, qsizetype most, QChar separator = u';');
+
 // The line without blanks around it, a stray byte-order mark counting as one.
 QStringView content(QStringView line);
 

@@ -88,27 +88,10 @@ QString key(const QString &text)
     return text.toCaseFolded();
 }
 
-// The fields of a line: the name, the folder, the details; the address takes the rest of the
-// line, ";" and all.
-QList<QStringView> fieldsOf(QStringView line)
-{
-    QList<QStringView> fields;
-    constexpr qsizetype mostFields = 2 + detailFields;
-    qsizetype start = 0;
-    while (fields.size() < mostFields - 1) {
-        const qsizetype at = line.indexOf(separator, start);
-        if (at < 0)
-            break;
-        fields.append(line.sliced(start, at - start));
-        start = at + 1;
-    }
-    fields.append(line.sliced(start));
-    return fields;
-}
-
 std::optional<Home> readHome(QStringView line)
 {
-    const QList<QStringView> fields = fieldsOf(line);
+    // The name, the folder, the details; the address takes the rest of the line, ";" and all.
+    const QList<QStringView> fields = LineText::fields(line, 2 + detailFields);
     if (fields.size() < 2)
         return std::nullopt;
     Home home;

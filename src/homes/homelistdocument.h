@@ -1,73 +1,61 @@
 #pragma once
 
-#include "core/fileproblem.h"
-#include "core/keptfile.h"
+#include "core/keptlistdocument.h"
 #include "homes/homelist.h"
 
 #include <QString>
 #include <QStringList>
 
-#include <chrono>
-
-// Obekti.txt as the window of homes holds it: read through the guarded read, stored as every
-// kept file is (KeptFile: under a lock, read again, a backup of what changed meanwhile, an
-// atomic replace). The comments and the lines not understood go back into the file with every
-// store; homes another copy wrote meanwhile are merged in by name (mergeHomes). A file read
-// wholly or partly as Windows-1251 is backed up by the first store, which writes UTF-8.
+// Obekti.txt as the window of homes holds it: a KeptListDocument (read through the guarded
+// read, stored as every kept file is with Obekti.bak as its backup, the comments and the lines
+// not understood kept, a file read as Windows-1251 backed up by the first store), whose homes
+// another copy wrote meanwhile are merged in by name (mergeHomes).
 namespace Homes {
 
-class HomeListDocument
+// What Obekti.txt holds, for the document.
+struct HomeListFormat
+{
+    using List = HomeList;
+    using Row = Home;
+    using Key = QString;
+    struct Merged
+    {
+        QList<Home> rows;
+        QStringList others;
+    };
+    static List parse(QByteArrayView bytes) { return parseHomeList(bytes); }
+    static QByteArray serialise(const List &list) { return serialiseHomeList(list); }
+    static QList<Row> &rows(List &list) { return list.homes; }
+    static Merged merge(const QList<Row> &read, const QList<Row> &edited, const QList<Row> &onDisk)
+    {
+        MergedHomes merged = mergeHomes(read, edited, onDisk);
+        return {std::move(merged.homes), std::move(merged.others)};
+    }
+};
+
+// store(homes), tryStore(homes); othersKept(): the names of the homes the last store took from
+// another copy.
+class HomeListDocument : public KeptListDocument<HomeListFormat>
 {
 public:
     // A home a line is a few hundred bytes at most: far above any household's list, and low
     // enough that no runaway file is read whole.
     static constexpr qint64 maximumFileSize = qint64{1024} * 1024;
 
-    // Not ok with failedStep UnreadableAtLoading: the file could not be read, so it is never
-    // overwritten. backedUp: the file had changed since it was read (or had been made where
-    // there was none) and was kept at backupPath (Obekti.bak).
-    using StoreResult = KeptFile::StoreResult;
-
-    explicit HomeListDocument(QString filePath);
+    explicit HomeListDocument(QString filePath)
+        : KeptListDocument(std::move(filePath), maximumFileSize)
+    {
+    }
 
     // Obekti.txt in the data folder.
     static QString fileIn(const QString &dataFolder);
 
-    const QString &filePath() const { return m_file.path(); }
-    const HomeList &list() const { return m_list; }
-
-    // A missing file is an empty list. A file that cannot be read (a folder, a pipe, over the
-    // size limit, no permission) leaves the list empty and the file out of bounds for store.
-    FileProblem load();
-    const FileProblem &unreadable() const { return m_file.unreadable(); }
-
     // The homes to offer: those of the list, and when none of them is the data folder itself
-    // ("."), that folder first under the name "Основен обект" (" (2)", ... added should a home
-    // of the list have the name). It is written to the file only once the user stores the list.
+    // ("."), that folder first under the name dataFolderHomeName() (" (2)", " (3)", ... added
+    // should a home of the list have the name, letter case aside). It is written to the file
+    // only once the user stores the list.
     static QList<Home> withDataFolder(const HomeList &list);
-    static QString dataFolderHomeName();
-
-    // Stores these homes with the comments and unrecognised lines as read (or as another copy
-    // left them, with its homes merged in), waiting up to the lock timeout for another copy
-    // that holds the lock.
-    StoreResult store(const QList<Home> &homes);
-    // The same without waiting: the result is busy while another copy holds the lock.
-    StoreResult tryStore(const QList<Home> &homes);
-
-    // The names of the homes the last store took from another copy that had written the file
-    // since this one read it (added or changed there, and not edited here).
-    const QStringList &othersKept() const { return m_othersKept; }
-
-    void setLockTimeout(std::chrono::milliseconds timeout) { m_file.setLockTimeout(timeout); }
-    std::chrono::milliseconds lockTimeout() const { return m_file.lockTimeout(); }
-
-private:
-    StoreResult stored(StoreResult result, const HomeList &list);
-    QByteArray content(const QList<Home> &homes, const KeptFile::OnDisk &onDisk, HomeList &written);
-
-    KeptFile m_file;
-    HomeList m_list;
-    QStringList m_othersKept;
+    static QString dataFolderHomeName(); // "Основен обект"
 };
 
 } // namespace Homes

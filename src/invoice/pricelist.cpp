@@ -88,21 +88,7 @@ struct PeriodLine
     bool oneLine() const { return component.name.isEmpty(); }
 };
 
-// The fields of a line, split at each ";" up to `count` of them, the last one to the end.
-QList<QStringView> fields(QStringView line, qsizetype count)
-{
-    QList<QStringView> parts;
-    qsizetype start = 0;
-    while (parts.size() + 1 < count) {
-        const qsizetype stop = line.indexOf(QLatin1Char(rowSeparator), start);
-        if (stop < 0)
-            break;
-        parts.append(line.sliced(start, stop - start));
-        start = stop + 1;
-    }
-    parts.append(line.sliced(start));
-    return parts;
-}
+using LineText::fields;
 
 std::optional<PeriodLine> readLine(QStringView line)
 {

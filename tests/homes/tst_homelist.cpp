@@ -1,4 +1,5 @@
 #include "homes/homelist.h"
+#include "keptlines.h"
 
 #include <QTest>
 
@@ -23,15 +24,6 @@ QString describe(const QList<Home> &homes)
                      + QStringList{home.name, home.folder, home.meteringPoint, home.customerNumber, home.address}.join(
                          QStringLiteral(" | "));
     }
-    return lines.join(u'\n');
-}
-
-// A kept line as "#2 text" for a comment, "?2 text" for a line not understood.
-QString describe(const QList<KeptLine> &kept)
-{
-    QStringList lines;
-    for (const KeptLine &line : kept)
-        lines << QString(QChar(line.comment ? u'#' : u'?')) + QString::number(line.line) + u' ' + line.text;
     return lines.join(u'\n');
 }
 

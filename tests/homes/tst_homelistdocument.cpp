@@ -1,5 +1,6 @@
 #include "core/storedfile.h"
 #include "homes/homelistdocument.h"
+#include "hostilefiles.h"
 #include "testfiles.h"
 
 #include <QDir>
@@ -8,10 +9,6 @@
 #include <QLockFile>
 #include <QTemporaryDir>
 #include <QTest>
-
-#ifdef Q_OS_UNIX
-#include <sys/stat.h>
-#endif
 
 using namespace Homes;
 
@@ -179,7 +176,6 @@ void HomeListDocumentTest::lockedByAnotherCopyWritesNothing()
     QVERIFY(document.store(homes).ok);
 }
 
-enum class Hostile { Huge, Fifo, Folder };
 Q_DECLARE_METATYPE(Hostile)
 
 void HomeListDocumentTest::unreadableFileIsNeverOverwritten_data()
@@ -189,6 +185,8 @@ void HomeListDocumentTest::unreadableFileIsNeverOverwritten_data()
     QTest::newRow("over 1 MB") << Hostile::Huge << FileCause::TooLarge;
     QTest::newRow("a folder") << Hostile::Folder << FileCause::Folder;
     QTest::newRow("a named pipe") << Hostile::Fifo << FileCause::NotRegular;
+    // Bytes of no list at all are read, every line kept as not understood.
+    QTest::newRow("binary garbage") << Hostile::Garbage << FileCause::None;
 }
 
 void HomeListDocumentTest::unreadableFileIsNeverOverwritten()
@@ -196,27 +194,18 @@ void HomeListDocumentTest::unreadableFileIsNeverOverwritten()
     QFETCH(Hostile, kind);
     QFETCH(FileCause, cause);
     QByteArray before;
-    switch (kind) {
-    case Hostile::Huge:
-        before = QByteArray(HomeListDocument::maximumFileSize + 1, 'x');
-        writeAll(path(), before);
-        break;
-    case Hostile::Folder:
-        QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("Obekti.txt")));
-        break;
-    case Hostile::Fifo:
-#ifdef Q_OS_UNIX
-        QCOMPARE(::mkfifo(QFile::encodeName(path()).constData(), 0600), 0);
-        break;
-#else
+    if (!makeHostile(path(), kind, HomeListDocument::maximumFileSize, before))
         QSKIP("Windows has no named pipes among a folder's files");
-#endif
-    }
 
     HomeListDocument document(path());
     QCOMPARE(document.load().cause, cause);
     QCOMPARE(document.unreadable().cause, cause);
     QVERIFY(document.list().homes.isEmpty());
+    if (kind == Hostile::Garbage) {
+        QVERIFY(!document.list().kept.isEmpty());
+        QCOMPARE(readAll(path()), before); // read, never written
+        return;
+    }
     const HomeListDocument::StoreResult stored = document.store({home(QStringLiteral("Вила"), QStringLiteral("."))});
     QVERIFY(!stored.ok);
     QCOMPARE(stored.failedStep, KeptFile::Step::UnreadableAtLoading);
