@@ -64,6 +64,22 @@ QList<QStringView> lines(QStringView text)
     return result;
 }
 
+bool readLines(QByteArrayView bytes, QList<KeptLine> &kept, const std::function<bool(QStringView line, int number)> &read)
+{
+    const Decoded text = decode(bytes);
+    int number = 0;
+    for (const QStringView line : lines(text.text)) {
+        ++number;
+        const QStringView inside = content(line);
+        if (inside.isEmpty())
+            continue;
+        const bool comment = inside.startsWith(u'#');
+        if (comment || !read(line, number))
+            kept.append({number, line.toString(), comment});
+    }
+    return text.anyCp1251;
+}
+
 QList<QStringView> fields(QStringView line, qsizetype most, QChar separator)
 {
     QList<QStringView> parts;

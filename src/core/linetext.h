@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringView>
 
+#include <functional>
+
 // The text files a person may edit by hand (the price list, the list of homes): UTF-8 with or
 // without a byte-order mark, a line an older editor wrote in Windows-1251 read as such, line
 // ends CR LF, LF or CR.
@@ -34,6 +36,12 @@ Decoded decode(QByteArrayView bytes);
 // The lines of the text, split at CR LF, LF or CR, without their ends; the part after the last
 // line end is a line too (empty when the text ends with one), so line i is the file's line i + 1.
 QList<QStringView> lines(QStringView text);
+
+// Reads the lines of a file's bytes (decode, then lines): blank lines are dropped, a comment
+// (a "#" first after blanks) is kept, and every other line is handed to `read` with its number,
+// from 1; a line `read` answers false for is kept as not understood. Returns whether any line
+// was read as Windows-1251.
+bool readLines(QByteArrayView bytes, QList<KeptLine> &kept, const std::function<bool(QStringView line, int number)> &read);
 
 // The fields of a line, split at each `separator` up to `most` of them, the last one running to
 // the end of the line, separators and all.

@@ -157,9 +157,8 @@ QString homeListName()
 HomeList parseHomeList(QByteArrayView bytes)
 {
     HomeList list;
-    const LineText::Decoded text = LineText::decode(bytes);
-    list.readAsCp1251 = text.anyCp1251;
-
+    // The homes in the order of the file, each set aside where a later line of its name or of
+    // its folder takes its place.
     struct Read
     {
         Home home;
@@ -169,23 +168,11 @@ HomeList parseHomeList(QByteArrayView bytes)
     QList<Read> read;
     QHash<QString, qsizetype> byName;
     QHash<QString, qsizetype> byFolder;
-    int number = 0;
-    for (const QStringView line : LineText::lines(text.text)) {
-        ++number;
-        const QStringView inside = content(line);
-        if (inside.isEmpty())
-            continue;
-        if (inside.startsWith(u'#')) {
-            list.kept.append({number, line.toString(), true});
-            continue;
-        }
+    const auto readHomeLine = [&](QStringView line, int number) {
         std::optional<Home> home = readHome(line);
-        if (!home) {
-            list.kept.append({number, line.toString(), false});
-            continue;
-        }
+        if (!home)
+            return false;
         home->line = number;
-        // An earlier home of this name or of this folder gives way to this one.
         for (const qsizetype earlier : {byName.value(key(home->name), -1), byFolder.value(key(home->folder), -1)}) {
             if (earlier < 0 || read[earlier].superseded)
                 continue;
@@ -196,7 +183,9 @@ HomeList parseHomeList(QByteArrayView bytes)
         byName.insert(key(home->name), read.size());
         byFolder.insert(key(home->folder), read.size());
         read.append({*home, line.toString()});
-    }
+        return true;
+    };
+    list.readAsCp1251 = LineText::readLines(bytes, list.kept, readHomeLine);
     for (const Read &line : std::as_const(read)) {
         if (line.superseded)
             list.superseded.append({line.home.line, line.text, false});

@@ -232,8 +232,6 @@ QList<KeptLine> PriceList::unrecognised() const
 PriceList parsePriceList(QByteArrayView bytes)
 {
     PriceList list;
-    const LineText::Decoded text = LineText::decode(bytes);
-    list.readAsCp1251 = text.anyCp1251;
 
     // The lines of periods in the order of the file, each set aside where a later line of its
     // date takes its place.
@@ -255,46 +253,36 @@ PriceList parsePriceList(QByteArrayView bytes)
     QHash<qint64, Period> periods;
     QList<qint64> order; // the dates in the order their periods were first read
 
-    int number = 0;
-    for (const QStringView line : LineText::lines(text.text)) {
-        ++number;
-        const QStringView inside = content(line);
-        if (inside.startsWith(u'#')) {
-            list.kept.append({number, line.toString(), true});
-        } else if (!inside.isEmpty()) {
-            std::optional<PeriodLine> read = readLine(line);
-            Period *period = nullptr;
-            if (read) {
-                const qint64 day = read->from.toJulianDay();
-                if (!periods.contains(day))
-                    order.append(day);
-                period = &periods[day];
-                // A period is one line of the older form, or components all with VAT or all
-                // without: a line that cannot join the period read so far takes its place.
-                const PeriodLine *first = period->lines.isEmpty() ? nullptr : &lines[period->lines.constFirst()].period;
-                if (first && (read->oneLine() || first->oneLine() || first->withVat != read->withVat)) {
-                    for (const qsizetype earlier : std::as_const(period->lines))
-                        lines[earlier].superseded = true;
-                    *period = {};
-                }
-            }
-            if (read) {
-                const qsizetype at = lines.size();
-                if (!read->oneLine()) {
-                    qsizetype &named = period->byName[read->component.name.toCaseFolded()];
-                    if (named > 0) {
-                        lines[named - 1].superseded = true;
-                        period->lines.removeOne(named - 1);
-                    }
-                    named = at + 1;
-                }
-                period->lines.append(at);
-                lines.append({*read, number, line.toString()});
-            } else {
-                list.kept.append({number, line.toString(), false});
-            }
+    const auto readPeriodLine = [&](QStringView line, int number) {
+        std::optional<PeriodLine> read = readLine(line);
+        if (!read)
+            return false;
+        const qint64 day = read->from.toJulianDay();
+        if (!periods.contains(day))
+            order.append(day);
+        Period *period = &periods[day];
+        // A period is one line of the older form, or components all with VAT or all
+        // without: a line that cannot join the period read so far takes its place.
+        const PeriodLine *first = period->lines.isEmpty() ? nullptr : &lines[period->lines.constFirst()].period;
+        if (first && (read->oneLine() || first->oneLine() || first->withVat != read->withVat)) {
+            for (const qsizetype earlier : std::as_const(period->lines))
+                lines[earlier].superseded = true;
+            *period = {};
         }
-    }
+        const qsizetype at = lines.size();
+        if (!read->oneLine()) {
+            qsizetype &named = period->byName[read->component.name.toCaseFolded()];
+            if (named > 0) {
+                lines[named - 1].superseded = true;
+                period->lines.removeOne(named - 1);
+            }
+            named = at + 1;
+        }
+        period->lines.append(at);
+        lines.append({*read, number, line.toString()});
+        return true;
+    };
+    list.readAsCp1251 = LineText::readLines(bytes, list.kept, readPeriodLine);
 
     for (const Read &line : std::as_const(lines)) {
         if (line.superseded)
