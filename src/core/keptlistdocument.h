@@ -87,7 +87,7 @@ private:
         const KeptFile::MergedContent merged = [&](const KeptFile::OnDisk &onDisk) {
             return content(rows, onDisk, written);
         };
-        const StoreResult result = wait ? m_file.store(merged) : m_file.tryStore(merged);
+        StoreResult result = wait ? m_file.store(merged) : m_file.tryStore(merged);
         if (result.ok)
             m_list = written;
         else
