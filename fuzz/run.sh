@@ -8,13 +8,13 @@ build=${FUZZ_BUILD_DIR:-build-fuzz}
 
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
     -DSMETKA_FUZZ=ON -DSMETKA_BUILD_TESTS=OFF -DSMETKA_BUILD_BENCHMARKS=OFF >/dev/null
-cmake --build "$build" --target fuzz_numerictext fuzz_archivefile fuzz_history fuzz_pricelist fuzz_rtf
+cmake --build "$build" --target fuzz_numerictext fuzz_archivefile fuzz_history fuzz_pricelist fuzz_homelist fuzz_rtf
 
 export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1}
 
-for target in numerictext archivefile history pricelist rtf; do
+for target in numerictext archivefile history pricelist homelist rtf; do
     corpus=fuzz/corpus/$target
     # New inputs go to a scratch folder so the committed seeds stay small.
     work=$build/corpus/$target

@@ -1,10 +1,9 @@
 #include "invoice/pricelist.h"
 
-#include "core/cp1251.h"
+#include "core/linetext.h"
 
 #include <QHash>
 #include <QMap>
-#include <QStringDecoder>
 
 #include <algorithm>
 
@@ -20,51 +19,7 @@ constexpr char rowSeparator = ';';
 const QByteArrayView byteOrderMark("\xEF\xBB\xBF");
 constexpr char16_t zeroWidthNoBreakSpace = 0xFEFF; // a byte-order mark inside the text
 
-// The line without blanks around it, a stray byte-order mark counting as one.
-QStringView content(QStringView line)
-{
-    const auto blank = [](QChar c) { return c.isSpace() || c == zeroWidthNoBreakSpace; };
-    while (!line.isEmpty() && blank(line.front()))
-        line = line.sliced(1);
-    while (!line.isEmpty() && blank(line.back()))
-        line.chop(1);
-    return line;
-}
-
-QString utf8Text(QByteArrayView bytes, bool &valid)
-{
-    QStringDecoder utf8(QStringConverter::Utf8,
-                        QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
-    QString text = utf8.decode(bytes);
-    valid = !utf8.hasError();
-    return text;
-}
-
-// The text of the bytes: UTF-8 where it is valid, line by line, and Windows-1251 for each line
-// that is not, so that a line an older editor wrote does not turn the whole file into the other
-// code page. The line ends are the same bytes in both.
-QString decoded(QByteArrayView bytes, bool &anyCp1251)
-{
-    bool valid = false;
-    QString text = utf8Text(bytes, valid);
-    anyCp1251 = !valid;
-    if (valid)
-        return text;
-    text.clear();
-    qsizetype start = 0;
-    while (start < bytes.size()) {
-        qsizetype stop = start;
-        while (stop < bytes.size() && bytes[stop] != '\r' && bytes[stop] != '\n')
-            ++stop;
-        const QByteArrayView line = bytes.sliced(start, stop - start);
-        const QString lineText = utf8Text(line, valid);
-        text += valid ? lineText : Cp1251::decode(line);
-        if (stop < bytes.size())
-            text += QLatin1Char(bytes[stop]);
-        start = stop + 1;
-    }
-    return text;
-}
+using LineText::content;
 
 bool byDate(const PriceRow &a, const PriceRow &b)
 {
@@ -133,21 +88,7 @@ struct PeriodLine
     bool oneLine() const { return component.name.isEmpty(); }
 };
 
-// The fields of a line, split at each ";" up to `count` of them, the last one to the end.
-QList<QStringView> fields(QStringView line, qsizetype count)
-{
-    QList<QStringView> parts;
-    qsizetype start = 0;
-    while (parts.size() + 1 < count) {
-        const qsizetype stop = line.indexOf(QLatin1Char(rowSeparator), start);
-        if (stop < 0)
-            break;
-        parts.append(line.sliced(start, stop - start));
-        start = stop + 1;
-    }
-    parts.append(line.sliced(start));
-    return parts;
-}
+using LineText::fields;
 
 std::optional<PeriodLine> readLine(QStringView line)
 {
@@ -291,9 +232,6 @@ QList<KeptLine> PriceList::unrecognised() const
 PriceList parsePriceList(QByteArrayView bytes)
 {
     PriceList list;
-    if (bytes.startsWith(byteOrderMark))
-        bytes = bytes.sliced(byteOrderMark.size());
-    QString text = decoded(bytes, list.readAsCp1251);
 
     // The lines of periods in the order of the file, each set aside where a later line of its
     // date takes its place.
@@ -315,55 +253,36 @@ PriceList parsePriceList(QByteArrayView bytes)
     QHash<qint64, Period> periods;
     QList<qint64> order; // the dates in the order their periods were first read
 
-    const QStringView all(text);
-    qsizetype start = 0;
-    int number = 1;
-    while (start <= all.size()) {
-        qsizetype stop = start;
-        while (stop < all.size() && all[stop] != u'\r' && all[stop] != u'\n')
-            ++stop;
-        const QStringView line = all.sliced(start, stop - start);
-        const QStringView inside = content(line);
-        if (inside.startsWith(u'#')) {
-            list.kept.append({number, line.toString(), true});
-        } else if (!inside.isEmpty()) {
-            std::optional<PeriodLine> read = readLine(line);
-            Period *period = nullptr;
-            if (read) {
-                const qint64 day = read->from.toJulianDay();
-                if (!periods.contains(day))
-                    order.append(day);
-                period = &periods[day];
-                // A period is one line of the older form, or components all with VAT or all
-                // without: a line that cannot join the period read so far takes its place.
-                const PeriodLine *first = period->lines.isEmpty() ? nullptr : &lines[period->lines.constFirst()].period;
-                if (first && (read->oneLine() || first->oneLine() || first->withVat != read->withVat)) {
-                    for (const qsizetype earlier : std::as_const(period->lines))
-                        lines[earlier].superseded = true;
-                    *period = {};
-                }
-            }
-            if (read) {
-                const qsizetype at = lines.size();
-                if (!read->oneLine()) {
-                    qsizetype &named = period->byName[read->component.name.toCaseFolded()];
-                    if (named > 0) {
-                        lines[named - 1].superseded = true;
-                        period->lines.removeOne(named - 1);
-                    }
-                    named = at + 1;
-                }
-                period->lines.append(at);
-                lines.append({*read, number, line.toString()});
-            } else {
-                list.kept.append({number, line.toString(), false});
-            }
+    const auto readPeriodLine = [&](QStringView line, int number) {
+        std::optional<PeriodLine> read = readLine(line);
+        if (!read)
+            return false;
+        const qint64 day = read->from.toJulianDay();
+        if (!periods.contains(day))
+            order.append(day);
+        Period *period = &periods[day];
+        // A period is one line of the older form, or components all with VAT or all
+        // without: a line that cannot join the period read so far takes its place.
+        const PeriodLine *first = period->lines.isEmpty() ? nullptr : &lines[period->lines.constFirst()].period;
+        if (first && (read->oneLine() || first->oneLine() || first->withVat != read->withVat)) {
+            for (const qsizetype earlier : std::as_const(period->lines))
+                lines[earlier].superseded = true;
+            *period = {};
         }
-        if (stop == all.size())
-            break;
-        start = stop + (all[stop] == u'\r' && stop + 1 < all.size() && all[stop + 1] == u'\n' ? 2 : 1);
-        ++number;
-    }
+        const qsizetype at = lines.size();
+        if (!read->oneLine()) {
+            qsizetype &named = period->byName[read->component.name.toCaseFolded()];
+            if (named > 0) {
+                lines[named - 1].superseded = true;
+                period->lines.removeOne(named - 1);
+            }
+            named = at + 1;
+        }
+        period->lines.append(at);
+        lines.append({*read, number, line.toString()});
+        return true;
+    };
+    list.readAsCp1251 = LineText::readLines(bytes, list.kept, readPeriodLine);
 
     for (const Read &line : std::as_const(lines)) {
         if (line.superseded)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/linetext.h"
 #include "core/money.h"
 
 #include <QByteArray>
@@ -68,12 +69,7 @@ struct PriceRow
 };
 
 // A line of the file that is no row: a comment, or a line not understood.
-struct KeptLine
-{
-    int line = 0; // from 1
-    QString text; // as it stands, without its line end
-    bool comment = false;
-};
+using KeptLine = LineText::KeptLine;
 
 struct PriceList
 {

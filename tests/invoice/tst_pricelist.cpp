@@ -1,6 +1,7 @@
 #include "core/cp1251.h"
 #include "checkperiods.h"
 #include "invoice/pricelist.h"
+#include "keptlines.h"
 
 #include <QTest>
 
@@ -43,14 +44,6 @@ QString describe(const QList<PriceRow> &rows)
     QStringList lines;
     for (const PriceRow &row : rows)
         lines << describe(row);
-    return lines.join(u'\n');
-}
-
-QString describe(const QList<KeptLine> &kept)
-{
-    QStringList lines;
-    for (const KeptLine &line : kept)
-        lines << QString(QChar(line.comment ? u'#' : u'?')) + QString::number(line.line) + u' ' + line.text;
     return lines.join(u'\n');
 }
 

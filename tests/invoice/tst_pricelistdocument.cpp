@@ -1,5 +1,6 @@
 #include "core/storedfile.h"
 #include "invoice/pricelistdocument.h"
+#include "hostilefiles.h"
 #include "testfiles.h"
 
 #include <QDir>
@@ -7,10 +8,6 @@
 #include <QLockFile>
 #include <QTemporaryDir>
 #include <QTest>
-
-#ifdef Q_OS_UNIX
-#include <sys/stat.h>
-#endif
 
 using namespace Invoice;
 using Money::Decimal;
@@ -253,7 +250,6 @@ void PriceListDocumentTest::lockedByAnotherCopyWritesNothing()
     QVERIFY(document.store({row(QDate(2026, 1, 1), "0,2", "0,1")}).ok);
 }
 
-enum class Hostile { Garbage, Huge, Fifo, Folder };
 Q_DECLARE_METATYPE(Hostile)
 
 void PriceListDocumentTest::unreadableFileIsNeverOverwritten_data()
@@ -272,27 +268,8 @@ void PriceListDocumentTest::unreadableFileIsNeverOverwritten()
     QFETCH(Hostile, kind);
     QFETCH(FileCause, cause);
     QByteArray before;
-    switch (kind) {
-    case Hostile::Huge:
-        before = QByteArray(PriceListDocument::maximumFileSize + 1, 'x');
-        writeAll(path(), before);
-        break;
-    case Hostile::Garbage:
-        for (int i = 0; i < 4096; ++i)
-            before += char((i * 7919) % 256);
-        writeAll(path(), before);
-        break;
-    case Hostile::Folder:
-        QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("Ceni.txt")));
-        break;
-    case Hostile::Fifo:
-#ifdef Q_OS_UNIX
-        QCOMPARE(::mkfifo(QFile::encodeName(path()).constData(), 0600), 0);
-        break;
-#else
+    if (!makeHostile(path(), kind, PriceListDocument::maximumFileSize, before))
         QSKIP("Windows has no named pipes among a folder's files");
-#endif
-    }
 
     PriceListDocument document(path());
     const FileProblem loaded = document.load();
