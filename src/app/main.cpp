@@ -1,4 +1,5 @@
 #include "app/shell.h"
+#include "app/startinghome.h"
 #include "app/startup.h"
 
 #include <QApplication>
@@ -22,7 +23,11 @@ int main(int argc, char *argv[])
     // Wayland takes the window icon from the desktop entry of this name.
     QGuiApplication::setDesktopFileName(QStringLiteral(SMETKA_APP_ID));
     Startup::installBulgarianTranslations(app);
-    Shell shell(Shell::installedFiles());
+    const StartingHome::Start home
+        = StartingHome::choose(Shell::installedFiles(), StartingHome::askedHome(QApplication::arguments()));
+    Shell shell(home.files);
+    shell.setHomeName(home.homeName);
+    shell.setStartNotice(home.notice);
     // The program ends when the user ends it, with the main window, whatever else is open.
     QObject::connect(&shell, &Shell::ended, &app, &QCoreApplication::quit, Qt::QueuedConnection);
     shell.start();
