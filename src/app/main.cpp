@@ -26,6 +26,7 @@ int main(int argc, char *argv[])
     const StartingHome::Start home
         = StartingHome::choose(Shell::installedFiles(), StartingHome::askedHome(QApplication::arguments()));
     Shell shell(home.files);
+    shell.setCurrentHome(home.current);
     shell.setHomeName(home.homeName);
     shell.setStartNotice(home.notice);
     // The program ends when the user ends it, with the main window, whatever else is open.

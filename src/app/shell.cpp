@@ -7,6 +7,8 @@
 #include "bill/ui/calcwindow.h"
 #include "core/appfolder.h"
 #include "help/ui/helpwindow.h"
+#include "homes/currenthome.h"
+#include "homes/homelistdocument.h"
 #include "history/ui/historywindow.h"
 #include "history/ui/nextbillcommand.h"
 #include "invoice/ui/invoicecheckwindow.h"
@@ -15,6 +17,7 @@
 #include "widgets/windowlifetime.h"
 
 #include <QEvent>
+#include <QFileInfo>
 #include <QTimer>
 
 #include <type_traits>
@@ -28,7 +31,7 @@ Shell::Files Shell::installedFiles()
 Shell::Shell(Files files, QObject *parent)
     : QObject(parent)
     , m_files(std::move(files))
-    , m_archive(m_files.archive)
+    , m_archive(std::make_unique<History::ArchiveAccess>(m_files.archive))
 {
 }
 
@@ -122,11 +125,22 @@ bool Shell::closeOthers()
         }
     };
     std::apply([&collect](auto &...windows) { (collect(windows), ...); }, m_windows);
+    return closeAll(open);
+}
 
-    // Each window is asked as it closes, but only hidden until all have agreed: one the user
-    // keeps brings back the others as they were, and nothing closes.
+bool Shell::closeHomeWindows()
+{
+    return closeAll({find<SaveWindow>(), find<HistoryWindow>(), find<PriceListWindow>(), find<InvoiceCheckWindow>()});
+}
+
+// Each window is asked as it closes, but only hidden until all have agreed: one the user
+// keeps brings back the others as they were, and nothing closes.
+bool Shell::closeAll(const QList<QWidget *> &open)
+{
     QList<QWidget *> hidden;
-    for (QWidget *window : std::as_const(open)) {
+    for (QWidget *window : open) {
+        if (!window)
+            continue;
         window->setAttribute(Qt::WA_DeleteOnClose, false);
         const bool closed = window->close();
         window->setAttribute(Qt::WA_DeleteOnClose);
@@ -140,6 +154,36 @@ bool Shell::closeOthers()
     for (QWidget *window : std::as_const(hidden))
         window->deleteLater();
     return true;
+}
+
+QString Shell::dataFolder() const
+{
+    return m_files.dataFolder.isEmpty() ? QFileInfo(m_files.archive).absolutePath() : m_files.dataFolder;
+}
+
+bool Shell::switchHome(const Homes::Home &home)
+{
+    if (!closeHomeWindows())
+        return false;
+    const QString folder = dataFolder();
+    const Homes::HomeFiles files = Homes::filesOf(folder, home);
+    m_retired.push_back(std::move(m_archive));
+    m_files.archive = files.archive;
+    m_files.priceList = files.priceList;
+    m_files.dataFolder = folder;
+    m_archive = std::make_unique<History::ArchiveAccess>(m_files.archive);
+    m_currentHome = home.name;
+    // Not remembered (a read-only data folder): this run works on the home all the same.
+    static_cast<void>(Homes::CurrentHome::remember(Homes::CurrentHome::fileIn(folder), home.name));
+    nameHomeIfSeveral();
+    return true;
+}
+
+void Shell::nameHomeIfSeveral()
+{
+    Homes::HomeListDocument list(Homes::HomeListDocument::fileIn(dataFolder()));
+    static_cast<void>(list.load());
+    setHomeName(Homes::HomeListDocument::withDataFolder(list.list()).size() > 1 ? m_currentHome : QString());
 }
 
 bool Shell::eventFilter(QObject *watched, QEvent *event)
@@ -156,7 +200,7 @@ bool Shell::eventFilter(QObject *watched, QEvent *event)
 
 SaveWindow *Shell::showSave()
 {
-    return show<SaveWindow>(noSetUp, m_archive);
+    return show<SaveWindow>(noSetUp, *m_archive);
 }
 
 void Shell::openSave(CalcWindow *main)
@@ -166,12 +210,12 @@ void Shell::openSave(CalcWindow *main)
 
 HistoryWindow *Shell::showHistory()
 {
-    return show<HistoryWindow>(noSetUp, m_archive, m_files.priceList);
+    return show<HistoryWindow>(noSetUp, *m_archive, m_files.priceList);
 }
 
 void Shell::startNextBill(CalcWindow *main)
 {
-    History::startNextBillFromArchive(main, main->bill(), m_archive, m_files.priceList,
+    History::startNextBillFromArchive(main, main->bill(), *m_archive, m_files.priceList,
                                       [main] { main->focusFirstReading(); });
 }
 
@@ -197,7 +241,7 @@ InvoiceCheckWindow *Shell::showInvoiceCheck(CalcWindow *readingsFrom)
             const BillModel &bill = readingsFrom->bill();
             check->setReadings(bill.D2.text(), bill.D1.text(), bill.N2.text(), bill.N1.text());
         },
-        m_archive, m_files.priceList);
+        *m_archive, m_files.priceList);
 }
 
 ApplianceWindow *Shell::showAppliance()

@@ -11,7 +11,13 @@
 #include <QPointer>
 #include <QString>
 
+#include <memory>
 #include <tuple>
+#include <vector>
+
+namespace Homes {
+struct Home;
+}
 
 class ApplianceWindow;
 class CalcWindow;
@@ -32,6 +38,8 @@ public:
         QString archive;
         QString priceList;
         QString helpDocument;
+        // The folder of Obekti.txt, which holds the homes' folders; empty: the archive's folder.
+        QString dataFolder;
     };
     // Where this copy of the program keeps them (AppFolder's rule).
     static Files installedFiles();
@@ -68,6 +76,9 @@ public:
     // Closes every window but the main one, each asking first when it holds something not
     // stored; false, with every window still open, when the user kept one.
     bool closeOthers();
+    // Closes the windows that work on the home's files (the archive, the history, the price
+    // list, the check), asking as above.
+    bool closeHomeWindows();
 
     const Files &files() const { return m_files; }
 
@@ -77,7 +88,17 @@ public:
     const QString &homeName() const { return m_homeName; }
     // Said over the main window when it first shows (a home asked for that is not in the list).
     void setStartNotice(const QString &text) { m_startNotice = text; }
-    History::ArchiveAccess &archive() { return m_archive; }
+    // The home the files belong to, by its name in the list of homes.
+    void setCurrentHome(const QString &name) { m_currentHome = name; }
+    const QString &currentHome() const { return m_currentHome; }
+    QString dataFolder() const;
+    // Works on that home's files from now on, and remembers it for the next start: the windows
+    // on the old home's files are closed first, each asking where something is not stored.
+    // False, with nothing changed, when the user kept one of them.
+    bool switchHome(const Homes::Home &home);
+    // Names the current home in the titles when the list holds more than one home.
+    void nameHomeIfSeveral();
+    History::ArchiveAccess &archive() { return *m_archive; }
 
 signals:
     // The user ended the program: every window is closed.
@@ -99,11 +120,16 @@ private:
     void openSave(CalcWindow *main);
     void startNextBill(CalcWindow *main);
     void nameTheHome(QWidget *window) const;
+    bool closeAll(const QList<QWidget *> &open);
 
     Files m_files;
     QString m_homeName;
+    QString m_currentHome;
     QString m_startNotice;
-    History::ArchiveAccess m_archive;
+    std::unique_ptr<History::ArchiveAccess> m_archive;
+    // The accesses of homes switched away from: a window closed on the switch may still hold
+    // one until it is gone, so they last as long as the shell.
+    std::vector<std::unique_ptr<History::ArchiveAccess>> m_retired;
     // Its windows, each at most once; a window deletes itself when closed, and its pointer
     // turns null, so the next show makes it afresh. Discarded in this order with the shell.
     std::tuple<QPointer<SplashWindow>, QPointer<SaveWindow>, QPointer<HistoryWindow>, QPointer<PriceListWindow>,

@@ -19,8 +19,10 @@ Start choose(const Shell::Files &installed, const QString &asked)
     const QString remembered = Homes::CurrentHome::remembered(Homes::CurrentHome::fileIn(dataFolder));
     const Homes::CurrentHome::Choice choice = Homes::CurrentHome::choose(homes, remembered, asked);
 
-    Start start{installed, {}, {}};
+    Start start{installed, {}, {}, {}};
+    start.files.dataFolder = dataFolder;
     const Homes::Home &home = homes.at(choice.index);
+    start.current = home.name;
     if (home.folder != QLatin1String(".")) {
         const Homes::HomeFiles files = Homes::filesOf(dataFolder, home);
         start.files.archive = files.archive;

@@ -13,6 +13,7 @@ namespace StartingHome {
 struct Start
 {
     Shell::Files files;
+    QString current;  // the home's name in the list
     QString homeName; // empty with one home: no title names it
     QString notice;   // said over the main window: the home asked for is not in the list
 };

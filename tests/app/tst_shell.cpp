@@ -7,6 +7,7 @@
 #include "controls.h"
 #include "modalanswer.h"
 #include "help/ui/helpwindow.h"
+#include "homes/homelist.h"
 #include "history/ui/historywindow.h"
 #include "invoice/ui/invoicecheckwindow.h"
 #include "invoice/ui/pricelistwindow.h"
@@ -19,6 +20,8 @@
 #include <QApplication>
 #include <QLabel>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QLockFile>
 #include <QPlainTextEdit>
@@ -58,6 +61,8 @@ private slots:
     void pricesStoredInThePriceListReachAnOpenCheck();
     void windowsGoWithTheShell();
     void everyTitleNamesTheHome();
+    void switchingHomesLeavesTheFirstHomesFilesAlone();
+    void aWindowTheUserKeepsKeepsTheHome();
     void twoShellsKeepTheirOwnWindows_data();
     void twoShellsKeepTheirOwnWindows();
 
@@ -386,6 +391,80 @@ void ShellTest::everyTitleNamesTheHome()
     m_shell->setHomeName(QString());
     QCOMPARE(m_main->windowTitle(), own.last());
     QCOMPARE(m_shell->find<ApplianceWindow>()->windowTitle(), own[2]);
+}
+
+void ShellTest::switchingHomesLeavesTheFirstHomesFilesAlone()
+{
+    const QDir data(m_dir->path());
+    writeAll(data.filePath(u"Obekti.txt"_s), u"Апартамент;.\r\nВила;Обекти/Вила;32Z1400000123456\r\n"_s.toUtf8());
+    const QByteArray flatArchive = readAll(m_shell->files().archive);
+    const QByteArray flatPrices("2026-07-01;0,15;0,085\r\n");
+    writeAll(m_shell->files().priceList, flatPrices);
+    m_shell->setCurrentHome(u"Апартамент"_s);
+    m_shell->nameHomeIfSeveral();
+    QCOMPARE(m_main->windowTitle().endsWith(u" — Апартамент"_s), true);
+    menuItem("mnuIstoria")->trigger();
+    menuItem("mnuCeni")->trigger();
+    QVERIFY(m_shell->find<HistoryWindow>() && m_shell->find<PriceListWindow>());
+
+    Homes::Home villa;
+    villa.name = u"Вила"_s;
+    villa.folder = u"Обекти/Вила"_s;
+    QVERIFY(m_shell->switchHome(villa));
+    QTest::qWait(0);
+    // The windows on the flat's files are gone; the main window stays, named for the villa.
+    QVERIFY(!m_shell->find<HistoryWindow>() && !m_shell->find<PriceListWindow>());
+    QCOMPARE(m_shell->find<CalcWindow>(), m_main);
+    QVERIFY(m_main->windowTitle().endsWith(u" — Вила"_s));
+    const QDir villaFolder(data.filePath(u"Обекти/Вила"_s));
+    QCOMPARE(m_shell->files().archive, villaFolder.filePath(u"Archiv.txt"_s));
+    QCOMPARE(m_shell->files().priceList, villaFolder.filePath(u"Ceni.txt"_s));
+    QCOMPARE(m_shell->archive().path(), m_shell->files().archive);
+    QCOMPARE(readAll(data.filePath(u"Obekt.txt"_s)), u"Вила\r\n"_s.toUtf8());
+
+    // The villa's prices and bills go to its own folder, made at the first store.
+    PriceListWindow *prices = m_shell->showPriceList();
+    QCOMPARE(control<QTableWidget>(prices, "tblCeni")->rowCount(), 0);
+    prices->addRow();
+    QVERIFY(typeIntoCell(control<QTableWidget>(prices, "tblKomponenti"), 0, PriceListWindow::ComponentDay, u"0,09"_s));
+    QVERIFY(typeIntoCell(control<QTableWidget>(prices, "tblKomponenti"), 0, PriceListWindow::ComponentNight, u"0,05"_s));
+    QVERIFY(prices->store());
+    QVERIFY(readAll(villaFolder.filePath(u"Ceni.txt"_s)).contains(u";Електрическа енергия;0,09;0,05;без ДДС"_s.toUtf8()));
+    type("D1", u"950"_s);
+    type("D2", u"750"_s);
+    menuItem("mnuSave")->trigger();
+    SaveWindow *save = m_shell->find<SaveWindow>();
+    QVERIFY(QTest::qWaitFor([save] { return !save->isLoading(); }));
+    control<QLineEdit>(save, "God")->setText(u"2026"_s);
+    control<QComboBox>(save, "Den")->setCurrentIndex(4);
+    control<QComboBox>(save, "Mes")->setCurrentIndex(11);
+    QTest::mouseClick(control<QPushButton>(save, "Command2"), Qt::LeftButton);
+    QTest::mouseClick(control<QPushButton>(save, "Command1"), Qt::LeftButton);
+    QVERIFY(QTest::qWaitFor([save] { return !save->holdsUnstored(); }));
+    QVERIFY(readAll(villaFolder.filePath(u"Archiv.txt"_s)).contains("2026"));
+
+    // Not a byte of the flat's files changed.
+    QCOMPARE(readAll(data.filePath(u"Archiv.txt"_s)), flatArchive);
+    QCOMPARE(readAll(data.filePath(u"Ceni.txt"_s)), flatPrices);
+}
+
+void ShellTest::aWindowTheUserKeepsKeepsTheHome()
+{
+    const QList<QPointer<QWidget>> windows = openEveryWindow(true);
+    QCOMPARE(windows.size(), 7);
+    const Shell::Files before = m_shell->files();
+    Answers answers({u"Не"_s});
+    Homes::Home villa;
+    villa.name = u"Вила"_s;
+    villa.folder = u"Обекти/Вила"_s;
+    QVERIFY(!m_shell->switchHome(villa));
+    QCOMPARE(answers.asked, QStringList{archiveUnstored});
+    QTest::qWait(0);
+    for (const QPointer<QWidget> &window : windows)
+        QVERIFY(window && window->isVisible());
+    QCOMPARE(m_shell->files().archive, before.archive);
+    QCOMPARE(m_shell->files().priceList, before.priceList);
+    QVERIFY(!QFile::exists(QDir(m_dir->path()).filePath(u"Obekt.txt"_s)));
 }
 
 void ShellTest::windowsGoWithTheShell()
