@@ -48,6 +48,18 @@ Decoded decode(QByteArrayView bytes)
     return result;
 }
 
+QByteArray encode(const QString &text)
+{
+    if (text.startsWith(zeroWidthNoBreakSpace))
+        return byteOrderMark.toByteArray() + text.toUtf8();
+    return text.toUtf8();
+}
+
+bool isBlank(QChar c)
+{
+    return c.isSpace() || c == zeroWidthNoBreakSpace;
+}
+
 QList<QStringView> lines(QStringView text)
 {
     QList<QStringView> result;
@@ -97,10 +109,9 @@ QList<QStringView> fields(QStringView line, qsizetype most, QChar separator)
 
 QStringView content(QStringView line)
 {
-    const auto blank = [](QChar c) { return c.isSpace() || c == zeroWidthNoBreakSpace; };
-    while (!line.isEmpty() && blank(line.front()))
+    while (!line.isEmpty() && isBlank(line.front()))
         line = line.sliced(1);
-    while (!line.isEmpty() && blank(line.back()))
+    while (!line.isEmpty() && isBlank(line.back()))
         line.chop(1);
     return line;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QByteArrayView>
 #include <QList>
 #include <QString>
@@ -32,6 +33,15 @@ struct Decoded
 // line, and Windows-1251 for each line that is not, so that a line an older editor wrote does
 // not turn the whole file into the other code page. The line ends are the same bytes in both.
 Decoded decode(QByteArrayView bytes);
+
+// The text as the file's bytes: UTF-8, without a byte-order mark unless the text begins with
+// one, which is then part of its first line (the mark written before it is read as the file's
+// own and leaves it in place).
+QByteArray encode(const QString &text);
+
+// Whether the character counts as a blank around a line or a field: a space of any kind, or a
+// stray byte-order mark.
+bool isBlank(QChar c);
 
 // The lines of the text, split at CR LF, LF or CR, without their ends; the part after the last
 // line end is a line too (empty when the text ends with one), so line i is the file's line i + 1.

@@ -11,8 +11,6 @@ namespace Homes {
 namespace {
 
 constexpr char16_t separator = u';';
-constexpr char16_t zeroWidthNoBreakSpace = 0xFEFF; // a byte-order mark inside the text
-const QByteArrayView byteOrderMark("\xEF\xBB\xBF");
 const QString folderOfHomes = QStringLiteral("Обекти");
 const QString dataFolderItself = QStringLiteral(".");
 constexpr int detailFields = 3; // the metering point, the customer number, the address
@@ -141,8 +139,7 @@ QString fitted(const QString &name, qsizetype most)
     QString fit = name.left(most);
     if (!fit.isEmpty() && fit.back().isHighSurrogate())
         fit.chop(1);
-    for (qsizetype i = fit.size() - 1; i >= 0 && (fit[i] == u'.' || fit[i].isSpace() || fit[i] == zeroWidthNoBreakSpace);
-         --i)
+    for (qsizetype i = fit.size() - 1; i >= 0 && (fit[i] == u'.' || LineText::isBlank(fit[i])); --i)
         fit[i] = u'_';
     return fit;
 }
@@ -203,11 +200,7 @@ QByteArray serialiseHomeList(const HomeList &list)
         text += line.text + lineEnd;
     for (const Home &home : list.homes)
         text += lineOf(home) + lineEnd;
-    // A mark that begins the first line is part of it: the one written before it is read as
-    // the file's own mark and leaves it in place.
-    if (text.startsWith(zeroWidthNoBreakSpace))
-        return byteOrderMark.toByteArray() + text.toUtf8();
-    return text.toUtf8();
+    return LineText::encode(text);
 }
 
 QString newHomeFolder(const QString &name, const QList<Home> &homes)

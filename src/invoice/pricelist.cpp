@@ -16,8 +16,6 @@ using Money::Zone;
 namespace {
 
 constexpr char rowSeparator = ';';
-const QByteArrayView byteOrderMark("\xEF\xBB\xBF");
-constexpr char16_t zeroWidthNoBreakSpace = 0xFEFF; // a byte-order mark inside the text
 
 using LineText::content;
 
@@ -314,11 +312,7 @@ QByteArray serialisePriceList(const PriceList &list)
         text += line.text + lineEnd;
     for (const PriceRow &row : rows)
         text += rowText(row, lineEnd);
-    // A mark that begins the first line is part of it: the one written before it is read as
-    // the file's own mark and leaves it in place.
-    if (text.startsWith(zeroWidthNoBreakSpace))
-        return byteOrderMark.toByteArray() + text.toUtf8();
-    return text.toUtf8();
+    return LineText::encode(text);
 }
 
 namespace {

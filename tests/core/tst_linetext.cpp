@@ -10,6 +10,8 @@ class LineTextTest : public QObject
 private slots:
     void decode_data();
     void decode();
+    void encodeReadsBackTheSame_data();
+    void encodeReadsBackTheSame();
     void lines_data();
     void lines();
     void fields_data();
@@ -41,6 +43,24 @@ void LineTextTest::decode()
     const LineText::Decoded decoded = LineText::decode(bytes);
     QCOMPARE(decoded.text, text);
     QCOMPARE(decoded.anyCp1251, anyCp1251);
+}
+
+void LineTextTest::encodeReadsBackTheSame_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("no mark written") << QStringLiteral("Вила\r\n") << QStringLiteral("Вила\r\n").toUtf8();
+    QTest::newRow("a mark beginning the text")
+        << QStringLiteral("\uFEFFx") << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBFx");
+    QTest::newRow("a mark inside") << QStringLiteral("x\uFEFF") << QByteArray("x\xEF\xBB\xBF");
+}
+
+void LineTextTest::encodeReadsBackTheSame()
+{
+    QFETCH(QString, text);
+    QFETCH(QByteArray, bytes);
+    QCOMPARE(LineText::encode(text), bytes);
+    QCOMPARE(LineText::decode(bytes).text, text);
 }
 
 void LineTextTest::lines_data()
