@@ -46,7 +46,7 @@ QString homeListRecoded(const QString &backupPath)
 
 QString homeProblem(const Homes::HomeProblem &problem)
 {
-    const QString row = QStringLiteral("Ред %1: ").arg(problem.row + 1);
+    QString row = QStringLiteral("Ред %1: ").arg(problem.row + 1);
     switch (problem.cause) {
     case Homes::HomeCause::NameMissing:
         return row + QStringLiteral("името липсва.");
