@@ -59,6 +59,21 @@ bool askYesNo(QWidget *parent, const QString &title, const QString &text)
     return box.clickedButton() == box.button(QMessageBox::Yes);
 }
 
+Answer askYesNoCancel(QWidget *parent, const QString &title, const QString &text)
+{
+    QMessageBox box(QMessageBox::NoIcon, title, text, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
+                    parent);
+    box.button(QMessageBox::Yes)->setText(QStringLiteral("Да"));
+    box.button(QMessageBox::No)->setText(QStringLiteral("Не"));
+    box.button(QMessageBox::Cancel)->setText(QStringLiteral("Отказ"));
+    box.setDefaultButton(QMessageBox::Yes);
+    box.setEscapeButton(QMessageBox::Cancel);
+    run(box, parent);
+    if (box.clickedButton() == box.button(QMessageBox::Yes))
+        return Answer::Yes;
+    return box.clickedButton() == box.button(QMessageBox::No) ? Answer::No : Answer::Cancel;
+}
+
 void showLines(QWidget *parent, const QString &title, const QString &note, const QString &lines)
 {
     QDialog dialog(parent);

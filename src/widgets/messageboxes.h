@@ -26,6 +26,9 @@ MessagePresenter *setMessagePresenter(MessagePresenter *presenter);
 
 void showMessage(QWidget *parent, const QString &title, const QString &text, Icon icon);
 bool askYesNo(QWidget *parent, const QString &title, const QString &text);
+// "Да", "Не" and "Отказ", "Да" the default; closing the box is "Отказ".
+enum class Answer { Yes, No, Cancel };
+Answer askYesNoCancel(QWidget *parent, const QString &title, const QString &text);
 
 // Lines of a file that were not understood, with a note above them, in a dialog named
 // "Nerazpoznati": a plain text view that lays out only what it shows and does not wrap, so

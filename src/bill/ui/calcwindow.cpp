@@ -218,6 +218,8 @@ void CalcWindow::buildMenu()
     prices->setObjectName(QStringLiteral("mnuCeni"));
     QAction *check = menu->addAction(QStringLiteral("Проверка на фактура..."));
     check->setObjectName(QStringLiteral("mnuProverka"));
+    QAction *homes = menu->addAction(QStringLiteral("Обекти..."));
+    homes->setObjectName(QStringLiteral("mnuObekti"));
     menu->addSeparator()->setObjectName(QStringLiteral("mnu0"));
     QAction *about = menu->addAction(QStringLiteral("За Автора"));
     about->setObjectName(QStringLiteral("mnuAbout"));
@@ -232,6 +234,7 @@ void CalcWindow::buildMenu()
     connect(next, &QAction::triggered, this, &CalcWindow::nextBillAsked);
     connect(prices, &QAction::triggered, this, &CalcWindow::priceListAsked);
     connect(check, &QAction::triggered, this, &CalcWindow::invoiceCheckAsked);
+    connect(homes, &QAction::triggered, this, &CalcWindow::homesAsked);
     connect(about, &QAction::triggered, this, &CalcWindow::showAbout);
     connect(close, &QAction::triggered, this, &CalcWindow::closeWithConfirmation);
     connect(appliance, &QAction::triggered, this, &CalcWindow::applianceAsked);

@@ -28,6 +28,7 @@ signals:
     void nextBillAsked();     // "Нова сметка от последния запис"
     void priceListAsked();    // "Цени на тока..."
     void invoiceCheckAsked(); // "Проверка на фактура..."
+    void homesAsked();        // "Обекти..."
     void applianceAsked();    // "Консумирани КВТЧ от ел. уред"
     void helpAsked();         // "Помощ"
 

@@ -191,7 +191,7 @@ void CalcWindowTest::menuBar()
     }
     QCOMPARE(items, QStringList({u"mnuSave=Запиши"_s, u"mnuIstoria=История на сметките"_s,
                                  u"mnuNova=Нова сметка от последния запис"_s, u"mnuCeni=Цени на тока..."_s,
-                                 u"mnuProverka=Проверка на фактура..."_s, u"mnu0=-"_s,
+                                 u"mnuProverka=Проверка на фактура..."_s, u"mnuObekti=Обекти..."_s, u"mnu0=-"_s,
                                  u"mnuAbout=За Автора"_s, u"mnu1=-"_s, u"mnuClose=Затвори"_s}));
 }
 
@@ -454,6 +454,7 @@ void CalcWindowTest::commandsOpenNothingThemselves_data()
     row("mnuNova", SIGNAL(nextBillAsked()));
     row("mnuCeni", SIGNAL(priceListAsked()));
     row("mnuProverka", SIGNAL(invoiceCheckAsked()));
+    row("mnuObekti", SIGNAL(homesAsked()));
     row("mnuUred", SIGNAL(applianceAsked()));
 }
 

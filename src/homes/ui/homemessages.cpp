@@ -1,0 +1,78 @@
+#include "homes/ui/homemessages.h"
+
+#include "widgets/filemessages.h"
+
+namespace HomeMessages {
+
+QString homeListUnreadable(const QString &path, const FileProblem &problem)
+{
+    return QStringLiteral("Обектите в %1 не могат да бъдат прочетени: %2. Файлът остава непроменен и "
+                          "обектите не могат да бъдат записани, докато това не се поправи.")
+        .arg(FileMessages::quoted(path), FileMessages::reason(problem));
+}
+
+QString homeListNotStored(const QString &path, const Homes::HomeListDocument::StoreResult &result)
+{
+    if (result.failedStep == KeptFile::Step::UnreadableAtLoading)
+        return QStringLiteral("Обектите не са записани: файлът %1 не можа да бъде прочетен при отварянето (%2), "
+                              "затова не се презаписва.")
+            .arg(FileMessages::quoted(path), FileMessages::reason(result.problem));
+    return QStringLiteral("Обектите не са записани във файла %1: %2. Файлът е такъв, какъвто беше.")
+        .arg(FileMessages::quoted(path), FileMessages::reason(result.problem));
+}
+
+QString homeListBackedUp(const QString &backupPath)
+{
+    return QStringLiteral("Файлът с обектите е бил променен, след като беше прочетен. Предишното му "
+                          "съдържание е запазено във файла %1.")
+        .arg(FileMessages::quoted(backupPath));
+}
+
+QString homeListMerged(const QString &backupPath, const QStringList &othersKept)
+{
+    if (othersKept.isEmpty())
+        return homeListBackedUp(backupPath);
+    return homeListBackedUp(backupPath)
+           + QStringLiteral(" Междувременно записаните там обекти, които не сте променяли тук, са запазени: %1.")
+                 .arg(othersKept.join(QStringLiteral(", ")));
+}
+
+QString homeListRecoded(const QString &backupPath)
+{
+    return QStringLiteral("Редове от файла с обектите бяха в кодировка Windows-1251 и вече са записани в UTF-8. "
+                          "Файлът, какъвто беше, е запазен като %1.")
+        .arg(FileMessages::quoted(backupPath));
+}
+
+QString homeProblem(const Homes::HomeProblem &problem)
+{
+    QString row = QStringLiteral("Ред %1: ").arg(problem.row + 1);
+    switch (problem.cause) {
+    case Homes::HomeCause::NameMissing:
+        return row + QStringLiteral("името липсва.");
+    case Homes::HomeCause::NameTooLong:
+        return row + QStringLiteral("името е по-дълго от %1 знака.").arg(Homes::longestName);
+    case Homes::HomeCause::NameSeparator:
+        return row + QStringLiteral("името не може да съдържа „;“.");
+    case Homes::HomeCause::NameComment:
+        return row + QStringLiteral("името не може да започва с „#“.");
+    case Homes::HomeCause::SameName:
+        return row + QStringLiteral("името е същото като на ред %1.").arg(problem.otherRow + 1);
+    case Homes::HomeCause::FolderOutside:
+        return row + QStringLiteral("папката е извън папката с данните.");
+    case Homes::HomeCause::FolderSeparator:
+        return row + QStringLiteral("папката не може да съдържа „;“.");
+    case Homes::HomeCause::SameFolder:
+        return row + QStringLiteral("папката е същата като на ред %1.").arg(problem.otherRow + 1);
+    case Homes::HomeCause::DetailSeparator:
+        return row + QStringLiteral("ИТН и клиентският номер не могат да съдържат „;“.");
+    }
+    return row;
+}
+
+QString dataFolderShown()
+{
+    return QStringLiteral("(папката с данните)");
+}
+
+} // namespace HomeMessages

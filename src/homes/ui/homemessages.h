@@ -1,0 +1,28 @@
+#pragma once
+
+#include "core/fileproblem.h"
+#include "homes/homelist.h"
+#include "homes/homelistdocument.h"
+
+#include <QString>
+#include <QStringList>
+
+// The sentences of the window of homes, made from the values the list of homes returns: each
+// cause worded here once.
+namespace HomeMessages {
+
+// Obekti.txt could not be read; it stays as it is.
+QString homeListUnreadable(const QString &path, const FileProblem &problem);
+// A store that failed.
+QString homeListNotStored(const QString &path, const Homes::HomeListDocument::StoreResult &result);
+// A store that kept what another copy had written meanwhile, naming the homes it took from it.
+QString homeListBackedUp(const QString &backupPath);
+QString homeListMerged(const QString &backupPath, const QStringList &othersKept);
+// The file read partly or wholly as Windows-1251 was kept before it was written in UTF-8.
+QString homeListRecoded(const QString &backupPath);
+// A typed home that keeps the list from being stored; rows are counted from 1 as shown.
+QString homeProblem(const Homes::HomeProblem &problem);
+// The folder shown for the data folder's own home (".").
+QString dataFolderShown(); // "(папката с данните)"
+
+} // namespace HomeMessages

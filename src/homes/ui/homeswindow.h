@@ -1,0 +1,85 @@
+#pragma once
+
+// The window "Обекти": the household's homes of Obekti.txt in a table, one home a row, with
+// its name, metering point (ИТН), customer number and address edited in place and its folder
+// shown. The data folder's own home is always there (under "Основен обект" until the list is
+// stored with it) and cannot be removed; a home removed from the list keeps its files. A new
+// home's folder follows its name until the list is stored, then stays whatever the home is
+// renamed to. The file is read when the window opens and written only on "Запиши" (or before
+// "Избери" makes a home the current one); its comments and lines not understood stay in it.
+
+#include "homes/homelistdocument.h"
+
+#include <QWidget>
+
+class QLabel;
+class QPushButton;
+class QTableWidget;
+class QTableWidgetItem;
+class StoreRetry;
+
+class HomesWindow : public QWidget
+{
+    Q_OBJECT
+
+public:
+    enum Column { Name, MeteringPoint, CustomerNumber, Address, Folder, ColumnCount };
+
+    // Edits the list of homes kept in dataFolder; currentHome names the home the program works
+    // on, marked in the table and selected.
+    HomesWindow(const QString &dataFolder, const QString &currentHome, QWidget *parent = nullptr);
+    // An editor still open commits while the table goes: not into this half-gone window.
+    ~HomesWindow() override;
+
+    bool isModified() const { return m_modified; }
+    // Stores the homes as typed; says why not when it cannot. Returns whether they were stored
+    // at once: while another copy holds the file's lock, the store waits from the event loop.
+    bool store();
+    // Adds a home named "Нов обект" (made unique), its name opened for editing.
+    void addHome();
+    // Asks, then removes the selected home from the list; its folder and files stay.
+    void removeHome();
+    // Makes the selected home the current one, storing the list first when it has changes.
+    void chooseHome();
+
+signals:
+    // The home to work on from now on, as stored in the list.
+    void chosen(const Homes::Home &home);
+    // The list of homes was written.
+    void stored();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void build();
+    void showList();
+    void showStatus();
+    void appendRow(const Homes::Home &home, bool isNew);
+    void itemChanged(QTableWidgetItem *item);
+    void markCurrent();
+    void updateButtons();
+    bool storeFinished(const Homes::HomeListDocument::StoreResult &result);
+    void emitChosen();
+    void lockEditing(bool locked);
+    QList<Homes::TypedHome> typedHomes() const;
+    QString text(int row, int column) const;
+    QString folderOf(int row) const;
+    int rowNamed(const QString &name) const;
+    void showRefusal(const Homes::TypedHomes &read, const QList<Homes::TypedHome> &typed);
+
+    QString m_dataFolder;
+    QString m_current; // the name of the current home, as the table shows it
+    Homes::HomeListDocument m_document;
+    QTableWidget *m_table = nullptr;
+    QLabel *m_status = nullptr;
+    QPushButton *m_add = nullptr;
+    QPushButton *m_remove = nullptr;
+    QPushButton *m_choose = nullptr;
+    QPushButton *m_save = nullptr;
+    StoreRetry *m_storing = nullptr;
+    QString m_toChoose; // the home "Избери" makes current once the store it waits for is done
+    bool m_modified = false;
+    bool m_locked = false;  // a store waits for another copy: nothing is edited
+    bool m_filling = false; // the table is being filled, not edited
+};

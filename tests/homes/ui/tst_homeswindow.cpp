@@ -1,0 +1,395 @@
+#include "activation.h"
+#include "homes/homelistdocument.h"
+#include "homes/ui/homeswindow.h"
+#include "modalanswer.h"
+#include "testfiles.h"
+#include "typing.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+QByteArray utf8(const QString &text)
+{
+    return text.toUtf8();
+}
+
+const QByteArray twoHomes = utf8(QStringLiteral("# Домът и вилата\r\n"
+                                                "Апартамент;.;32Z1400000123456;3000123456;София, ул. Шипка 6; вх. А\r\n"
+                                                "Вила;Обекти/Вила\r\n"));
+
+const QByteArray dataFolderAndVilla = utf8(QStringLiteral("Основен обект;.\r\nВила;Обекти/Вила\r\n"));
+
+const QString shownDataFolder = QStringLiteral("(папката с данните)");
+
+} // namespace
+
+class HomesWindowTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void withoutFileOffersTheDataFolder();
+    void showsTheHomesOfTheFile();
+    void unreadableFileIsLeftAlone();
+    void addedHomeIsStoredWithItsFolder();
+    void addedHomesGetNamesOfTheirOwn();
+    void renamingKeepsTheFolder();
+    void removingAsksAndKeepsTheFiles_data();
+    void removingAsksAndKeepsTheFiles();
+    void refusesWhatCannotBeStored_data();
+    void refusesWhatCannotBeStored();
+    void choosingMakesTheHomeCurrent_data();
+    void choosingMakesTheHomeCurrent();
+    void choosingWithARefusalChoosesNothing();
+    void closingWithChangesAsks_data();
+    void closingWithChangesAsks();
+
+private:
+    HomesWindow *open(const QString &currentHome);
+    QString filePath() const { return Homes::HomeListDocument::fileIn(m_dir->path()); }
+    QTableWidget *table() const { return m_window->findChild<QTableWidget *>(QStringLiteral("tblObekti")); }
+    QPushButton *button(const char *name) const { return m_window->findChild<QPushButton *>(QLatin1String(name)); }
+    QString status() const { return m_window->findChild<QLabel *>(QStringLiteral("lblSastoyanie"))->text(); }
+    QStringList rowTexts(int row) const;
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<HomesWindow> m_window;
+};
+
+void HomesWindowTest::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+}
+
+void HomesWindowTest::cleanup()
+{
+    if (m_window && m_window->isModified()) {
+        // Closing asks about the changes: they are dropped.
+        ModalAnswer answer;
+        answer.arm(QStringLiteral("Не"));
+        m_window->close();
+    }
+    m_window.reset();
+    m_dir.reset();
+}
+
+HomesWindow *HomesWindowTest::open(const QString &currentHome)
+{
+    m_window = std::make_unique<HomesWindow>(m_dir->path(), currentHome);
+    m_window->show();
+    if (!makeActive(m_window.get()))
+        qWarning("the window of homes did not become active");
+    return m_window.get();
+}
+
+QStringList HomesWindowTest::rowTexts(int row) const
+{
+    QStringList texts;
+    for (int column = 0; column < HomesWindow::ColumnCount; ++column)
+        texts << table()->item(row, column)->text();
+    return texts;
+}
+
+void HomesWindowTest::withoutFileOffersTheDataFolder()
+{
+    open(QStringLiteral("Основен обект"));
+    QCOMPARE(m_window->objectName(), QStringLiteral("Obekti"));
+    QCOMPARE(m_window->windowTitle(), QStringLiteral("Обекти"));
+    QTableWidget *homes = table();
+    QCOMPARE(homes->columnCount(), 5);
+    QStringList headers;
+    for (int column = 0; column < homes->columnCount(); ++column)
+        headers << homes->horizontalHeaderItem(column)->text();
+    QCOMPARE(headers, (QStringList{QStringLiteral("Име"), QStringLiteral("ИТН"), QStringLiteral("Клиентски номер"),
+                                   QStringLiteral("Адрес"), QStringLiteral("Папка")}));
+    QCOMPARE(homes->rowCount(), 1);
+    QCOMPARE(rowTexts(0), (QStringList{QStringLiteral("Основен обект"), {}, {}, {}, shownDataFolder}));
+    QVERIFY(homes->item(0, HomesWindow::Name)->font().bold());
+    QCOMPARE(homes->currentRow(), 0);
+    QVERIFY(!button("cmdPremahni")->isEnabled());
+    QVERIFY(button("cmdIzberi")->isEnabled());
+    QCOMPARE(status(), QStringLiteral("Обекти: 1."));
+    // The folder is shown, not edited.
+    QVERIFY(!(homes->item(0, HomesWindow::Folder)->flags() & Qt::ItemIsEditable));
+    QVERIFY(!QFile::exists(filePath()));
+}
+
+void HomesWindowTest::showsTheHomesOfTheFile()
+{
+    writeAll(filePath(), twoHomes);
+    open(QStringLiteral("вила")); // letter case aside
+    QTableWidget *homes = table();
+    QCOMPARE(homes->rowCount(), 2);
+    QCOMPARE(rowTexts(0), (QStringList{QStringLiteral("Апартамент"), QStringLiteral("32Z1400000123456"),
+                                       QStringLiteral("3000123456"), QStringLiteral("София, ул. Шипка 6; вх. А"),
+                                       shownDataFolder}));
+    QCOMPARE(rowTexts(1), (QStringList{QStringLiteral("Вила"), {}, {}, {}, QStringLiteral("Обекти/Вила")}));
+    for (int column = 0; column < HomesWindow::ColumnCount; ++column) {
+        QVERIFY(homes->item(1, column)->font().bold());
+        QVERIFY(!homes->item(0, column)->font().bold());
+    }
+    QCOMPARE(homes->currentRow(), 1);
+    const QModelIndexList selected = homes->selectionModel()->selectedRows();
+    QCOMPARE(selected.size(), 1);
+    QCOMPARE(selected.constFirst().row(), 1);
+    QVERIFY(button("cmdPremahni")->isEnabled());
+    homes->setCurrentCell(0, HomesWindow::Name);
+    QVERIFY(!button("cmdPremahni")->isEnabled());
+    QCOMPARE(status(), QStringLiteral("Обекти: 2."));
+}
+
+void HomesWindowTest::unreadableFileIsLeftAlone()
+{
+    // A folder where the file should be cannot be read as one.
+    QVERIFY(QDir().mkdir(filePath()));
+    open(QStringLiteral("Основен обект"));
+    QCOMPARE(table()->rowCount(), 0);
+    QVERIFY2(status().startsWith(QStringLiteral("Обектите в „")), qPrintable(status()));
+    QVERIFY2(status().contains(QStringLiteral("не могат да бъдат прочетени: ")), qPrintable(status()));
+    for (const char *name : {"cmdDobavi", "cmdPremahni", "cmdIzberi", "cmdZapishi"})
+        QVERIFY2(!button(name)->isEnabled(), name);
+    QVERIFY(!m_window->store());
+    QVERIFY(QFileInfo(filePath()).isDir());
+}
+
+void HomesWindowTest::addedHomeIsStoredWithItsFolder()
+{
+    open(QStringLiteral("Основен обект"));
+    QSignalSpy stored(m_window.get(), &HomesWindow::stored);
+    QTest::mouseClick(button("cmdDobavi"), Qt::LeftButton);
+    QTableWidget *homes = table();
+    QCOMPARE(homes->rowCount(), 2);
+    QCOMPARE(rowTexts(1), (QStringList{QStringLiteral("Нов обект"), {}, {}, {}, QStringLiteral("Обекти/Нов обект")}));
+    QCOMPARE(homes->currentRow(), 1);
+    QCOMPARE(homes->currentColumn(), int(HomesWindow::Name));
+    QCOMPARE(status(), QStringLiteral("Обекти: 2. Има незаписани промени."));
+    // Its name is open for editing: what is typed replaces it.
+    QVERIFY(typeIntoCell(homes, 1, HomesWindow::Name, QStringLiteral("Вила")));
+    QCOMPARE(rowTexts(1), (QStringList{QStringLiteral("Вила"), {}, {}, {}, QStringLiteral("Обекти/Вила")}));
+    QVERIFY(typeIntoCell(homes, 1, HomesWindow::MeteringPoint, QStringLiteral("32Z1")));
+
+    QTest::mouseClick(button("cmdZapishi"), Qt::LeftButton);
+    QCOMPARE(stored.size(), 1);
+    QCOMPARE(readAll(filePath()), utf8(QStringLiteral("Основен обект;.\r\nВила;Обекти/Вила;32Z1\r\n")));
+    QVERIFY(!QFileInfo::exists(m_dir->filePath(QStringLiteral("Обекти"))));
+    QVERIFY(!m_window->isModified());
+    QCOMPARE(status(), QStringLiteral("Обекти: 2."));
+    QCOMPARE(homes->currentRow(), 1);
+
+    // Stored, its folder stays whatever it is renamed to.
+    QVERIFY(typeIntoCell(homes, 1, HomesWindow::Name, QStringLiteral("Къща")));
+    QCOMPARE(homes->item(1, HomesWindow::Folder)->text(), QStringLiteral("Обекти/Вила"));
+}
+
+void HomesWindowTest::addedHomesGetNamesOfTheirOwn()
+{
+    writeAll(filePath(), utf8(QStringLiteral("Основен обект;.\r\nнов обект;Обекти/Стар\r\n")));
+    open(QStringLiteral("Основен обект"));
+    for (int added = 0; added < 2; ++added) {
+        QTest::mouseClick(button("cmdDobavi"), Qt::LeftButton);
+        // The new name is left as it is.
+        if (QWidget *editor = QApplication::focusWidget())
+            QTest::keyClick(editor, Qt::Key_Escape);
+    }
+    QTableWidget *homes = table();
+    QCOMPARE(homes->rowCount(), 4);
+    QCOMPARE(rowTexts(2), (QStringList{QStringLiteral("Нов обект 2"), {}, {}, {}, QStringLiteral("Обекти/Нов обект 2")}));
+    QCOMPARE(rowTexts(3), (QStringList{QStringLiteral("Нов обект 3"), {}, {}, {}, QStringLiteral("Обекти/Нов обект 3")}));
+}
+
+void HomesWindowTest::renamingKeepsTheFolder()
+{
+    writeAll(filePath(), dataFolderAndVilla);
+    open(QStringLiteral("Вила"));
+    QSignalSpy stored(m_window.get(), &HomesWindow::stored);
+    QVERIFY(typeIntoCell(table(), 1, HomesWindow::Name, QStringLiteral("Къща на село")));
+    QCOMPARE(table()->item(1, HomesWindow::Folder)->text(), QStringLiteral("Обекти/Вила"));
+    // The current home renamed is still the one marked.
+    QVERIFY(table()->item(1, HomesWindow::Name)->font().bold());
+    QVERIFY(m_window->store());
+    QCOMPARE(stored.size(), 1);
+    QCOMPARE(readAll(filePath()), utf8(QStringLiteral("Основен обект;.\r\nКъща на село;Обекти/Вила\r\n")));
+    QVERIFY(table()->item(1, HomesWindow::Name)->font().bold());
+}
+
+void HomesWindowTest::removingAsksAndKeepsTheFiles_data()
+{
+    QTest::addColumn<QString>("press");
+    QTest::addColumn<int>("rowsLeft");
+    QTest::newRow("yes") << QStringLiteral("Да") << 1;
+    QTest::newRow("no") << QStringLiteral("Не") << 2;
+}
+
+void HomesWindowTest::removingAsksAndKeepsTheFiles()
+{
+    QFETCH(QString, press);
+    QFETCH(int, rowsLeft);
+    writeAll(filePath(), dataFolderAndVilla);
+    QVERIFY(QDir(m_dir->path()).mkpath(QStringLiteral("Обекти/Вила")));
+    const QString archive = m_dir->filePath(QStringLiteral("Обекти/Вила/Archiv.txt"));
+    writeAll(archive, "archive of the villa\r\n");
+    open(QStringLiteral("Основен обект"));
+    table()->setCurrentCell(1, HomesWindow::Address);
+
+    ModalAnswer answer;
+    answer.arm(press);
+    QTest::mouseClick(button("cmdPremahni"), Qt::LeftButton);
+    QVERIFY(answer.seen);
+    QCOMPARE(answer.text, QStringLiteral("Да бъде ли премахнат обект „Вила“ от списъка? Файловете му остават в %1.")
+                              .arg(QDir::toNativeSeparators(m_dir->filePath(QStringLiteral("Обекти/Вила")))));
+    QCOMPARE(table()->rowCount(), rowsLeft);
+    QCOMPARE(m_window->isModified(), rowsLeft == 1);
+
+    QVERIFY(m_window->store());
+    QCOMPARE(readAll(filePath()), rowsLeft == 1 ? utf8(QStringLiteral("Основен обект;.\r\n")) : dataFolderAndVilla);
+    QCOMPARE(readAll(archive), QByteArray("archive of the villa\r\n"));
+}
+
+void HomesWindowTest::refusesWhatCannotBeStored_data()
+{
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("problem");
+    const auto row = [](const char *name, HomesWindow::Column column, const QString &typed, const QString &problem) {
+        QTest::newRow(name) << int(column) << typed << problem;
+    };
+    row("empty name", HomesWindow::Name, QStringLiteral("  "), QStringLiteral("Ред 2: името липсва."));
+    row("same name", HomesWindow::Name, QStringLiteral("основен ОБЕКТ"),
+        QStringLiteral("Ред 2: името е същото като на ред 1."));
+    row("separator in the name", HomesWindow::Name, QStringLiteral("Ви;ла"),
+        QStringLiteral("Ред 2: името не може да съдържа „;“."));
+    row("name too long", HomesWindow::Name, QString(81, QChar(u'я')),
+        QStringLiteral("Ред 2: името е по-дълго от 80 знака."));
+    row("separator in the metering point", HomesWindow::MeteringPoint, QStringLiteral("32Z;1"),
+        QStringLiteral("Ред 2: ИТН и клиентският номер не могат да съдържат „;“."));
+    row("separator in the customer number", HomesWindow::CustomerNumber, QStringLiteral("300;1"),
+        QStringLiteral("Ред 2: ИТН и клиентският номер не могат да съдържат „;“."));
+}
+
+void HomesWindowTest::refusesWhatCannotBeStored()
+{
+    QFETCH(int, column);
+    QFETCH(QString, typed);
+    QFETCH(QString, problem);
+    writeAll(filePath(), dataFolderAndVilla);
+    open(QStringLiteral("Основен обект"));
+    QSignalSpy stored(m_window.get(), &HomesWindow::stored);
+    QVERIFY(typeIntoCell(table(), 1, column, typed));
+    table()->setCurrentCell(0, HomesWindow::Address);
+
+    ModalAnswer answer;
+    answer.arm();
+    QTest::mouseClick(button("cmdZapishi"), Qt::LeftButton);
+    QVERIFY(answer.seen);
+    QCOMPARE(answer.text, QStringLiteral("Обектите не са записани.\n") + problem);
+    QCOMPARE(answer.icon, QMessageBox::Critical);
+    QCOMPARE(readAll(filePath()), dataFolderAndVilla);
+    QCOMPARE(stored.size(), 0);
+    QVERIFY(m_window->isModified());
+    QCOMPARE(table()->currentRow(), 1);
+    QCOMPARE(table()->currentColumn(), column);
+}
+
+void HomesWindowTest::choosingMakesTheHomeCurrent_data()
+{
+    QTest::addColumn<QString>("meteringPoint"); // typed first when not empty
+    QTest::addColumn<QByteArray>("file");
+    QTest::newRow("as read") << QString() << twoHomes;
+    QTest::newRow("stored first")
+        << QStringLiteral("32Z1")
+        << utf8(QStringLiteral("# Домът и вилата\r\n"
+                               "Апартамент;.;32Z1400000123456;3000123456;София, ул. Шипка 6; вх. А\r\n"
+                               "Вила;Обекти/Вила;32Z1\r\n"));
+}
+
+void HomesWindowTest::choosingMakesTheHomeCurrent()
+{
+    QFETCH(QString, meteringPoint);
+    QFETCH(QByteArray, file);
+    writeAll(filePath(), twoHomes);
+    open(QStringLiteral("Апартамент"));
+    QSignalSpy chosen(m_window.get(), &HomesWindow::chosen);
+    QSignalSpy stored(m_window.get(), &HomesWindow::stored);
+    if (!meteringPoint.isEmpty())
+        QVERIFY(typeIntoCell(table(), 1, HomesWindow::MeteringPoint, meteringPoint));
+    table()->setCurrentCell(1, HomesWindow::Name);
+
+    QTest::mouseClick(button("cmdIzberi"), Qt::LeftButton);
+    QCOMPARE(chosen.size(), 1);
+    QCOMPARE(stored.size(), meteringPoint.isEmpty() ? 0 : 1);
+    const Homes::Home home = chosen.at(0).at(0).value<Homes::Home>();
+    QCOMPARE(home.name, QStringLiteral("Вила"));
+    QCOMPARE(home.folder, QStringLiteral("Обекти/Вила"));
+    QCOMPARE(home.meteringPoint, meteringPoint);
+    QCOMPARE(readAll(filePath()), file);
+    QVERIFY(!m_window->isModified());
+    // The window stays open, the chosen home marked.
+    QVERIFY(m_window->isVisible());
+    QVERIFY(table()->item(1, HomesWindow::Name)->font().bold());
+    QVERIFY(!table()->item(0, HomesWindow::Name)->font().bold());
+}
+
+void HomesWindowTest::choosingWithARefusalChoosesNothing()
+{
+    writeAll(filePath(), twoHomes);
+    open(QStringLiteral("Апартамент"));
+    QSignalSpy chosen(m_window.get(), &HomesWindow::chosen);
+    QVERIFY(typeIntoCell(table(), 1, HomesWindow::Name, QStringLiteral("апартамент")));
+    ModalAnswer answer;
+    answer.arm();
+    QTest::mouseClick(button("cmdIzberi"), Qt::LeftButton);
+    QVERIFY(answer.seen);
+    QCOMPARE(answer.text, QStringLiteral("Обектите не са записани.\nРед 2: името е същото като на ред 1."));
+    QCOMPARE(chosen.size(), 0);
+    QCOMPARE(readAll(filePath()), twoHomes);
+    QVERIFY(table()->item(0, HomesWindow::Name)->font().bold());
+}
+
+void HomesWindowTest::closingWithChangesAsks_data()
+{
+    QTest::addColumn<QString>("press");
+    QTest::addColumn<bool>("closes");
+    QTest::addColumn<QByteArray>("file");
+    const QByteArray renamed = utf8(QStringLiteral("Основен обект;.\r\nКъща;Обекти/Вила\r\n"));
+    QTest::newRow("store") << QStringLiteral("Да") << true << renamed;
+    QTest::newRow("drop") << QStringLiteral("Не") << true << dataFolderAndVilla;
+    QTest::newRow("stay") << QStringLiteral("Отказ") << false << dataFolderAndVilla;
+}
+
+void HomesWindowTest::closingWithChangesAsks()
+{
+    QFETCH(QString, press);
+    QFETCH(bool, closes);
+    QFETCH(QByteArray, file);
+    writeAll(filePath(), dataFolderAndVilla);
+    open(QStringLiteral("Основен обект"));
+    QVERIFY(typeIntoCell(table(), 1, HomesWindow::Name, QStringLiteral("Къща")));
+
+    ModalAnswer answer;
+    answer.arm(press);
+    QCOMPARE(m_window->close(), closes);
+    QVERIFY(answer.seen);
+    QCOMPARE(answer.text, QStringLiteral("Да бъдат ли записани промените в обектите?"));
+    QCOMPARE(answer.buttons.size(), 3);
+    for (const QString &text : {QStringLiteral("Да"), QStringLiteral("Не"), QStringLiteral("Отказ")})
+        QVERIFY2(answer.buttons.contains(text), qPrintable(text));
+    QCOMPARE(answer.defaultButton, QStringLiteral("Да"));
+    QCOMPARE(readAll(filePath()), file);
+    QCOMPARE(m_window->isVisible(), !closes);
+}
+
+QTEST_MAIN(HomesWindowTest)
+#include "tst_homeswindow.moc"
