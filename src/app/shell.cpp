@@ -9,6 +9,7 @@
 #include "help/ui/helpwindow.h"
 #include "homes/currenthome.h"
 #include "homes/homelistdocument.h"
+#include "homes/ui/homeswindow.h"
 #include "history/ui/historywindow.h"
 #include "history/ui/nextbillcommand.h"
 #include "invoice/ui/invoicecheckwindow.h"
@@ -25,7 +26,8 @@
 
 Shell::Files Shell::installedFiles()
 {
-    return {AppFolder::archiveFile(), AppFolder::priceListFile(), AppFolder::helpDocument()};
+    const QString archive = AppFolder::archiveFile();
+    return {archive, AppFolder::priceListFile(), AppFolder::helpDocument(), QFileInfo(archive).absolutePath()};
 }
 
 Shell::Shell(Files files, QObject *parent)
@@ -105,6 +107,7 @@ CalcWindow *Shell::showMain()
         connect(main, &CalcWindow::invoiceCheckAsked, this, [this, main] { showInvoiceCheck(main); });
         connect(main, &CalcWindow::applianceAsked, this, &Shell::showAppliance);
         connect(main, &CalcWindow::helpAsked, this, &Shell::showHelp);
+        connect(main, &CalcWindow::homesAsked, this, &Shell::showHomes);
         main->installEventFilter(this);
         if (!m_startNotice.isEmpty()) {
             // Once the window stands on the screen, and only on its first showing.
@@ -247,6 +250,17 @@ InvoiceCheckWindow *Shell::showInvoiceCheck(CalcWindow *readingsFrom)
 ApplianceWindow *Shell::showAppliance()
 {
     return show<ApplianceWindow>(noSetUp);
+}
+
+HomesWindow *Shell::showHomes()
+{
+    return show<HomesWindow>(
+        [this](HomesWindow *homes) {
+            connect(homes, &HomesWindow::chosen, this, [this](const Homes::Home &home) { switchHome(home); });
+            // A home renamed, added or removed: the titles follow.
+            connect(homes, &HomesWindow::stored, this, &Shell::nameHomeIfSeveral);
+        },
+        dataFolder(), m_currentHome);
 }
 
 HelpWindow *Shell::showHelp()

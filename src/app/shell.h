@@ -23,6 +23,7 @@ class ApplianceWindow;
 class CalcWindow;
 class HelpWindow;
 class HistoryWindow;
+class HomesWindow;
 class InvoiceCheckWindow;
 class PriceListWindow;
 class SaveWindow;
@@ -65,6 +66,8 @@ public:
     InvoiceCheckWindow *showInvoiceCheck(CalcWindow *readingsFrom = nullptr);
     ApplianceWindow *showAppliance();
     HelpWindow *showHelp();
+    // The list of homes; choosing one there switches to it.
+    HomesWindow *showHomes();
 
     // This shell's window of the kind when it is loaded and not yet unloaded, otherwise null.
     template <typename Window>
@@ -133,6 +136,7 @@ private:
     // Its windows, each at most once; a window deletes itself when closed, and its pointer
     // turns null, so the next show makes it afresh. Discarded in this order with the shell.
     std::tuple<QPointer<SplashWindow>, QPointer<SaveWindow>, QPointer<HistoryWindow>, QPointer<PriceListWindow>,
-               QPointer<InvoiceCheckWindow>, QPointer<ApplianceWindow>, QPointer<HelpWindow>, QPointer<CalcWindow>>
+               QPointer<InvoiceCheckWindow>, QPointer<HomesWindow>, QPointer<ApplianceWindow>, QPointer<HelpWindow>,
+               QPointer<CalcWindow>>
         m_windows;
 };

@@ -8,6 +8,7 @@
 #include "modalanswer.h"
 #include "help/ui/helpwindow.h"
 #include "homes/homelist.h"
+#include "homes/ui/homeswindow.h"
 #include "history/ui/historywindow.h"
 #include "invoice/ui/invoicecheckwindow.h"
 #include "invoice/ui/pricelistwindow.h"
@@ -63,6 +64,7 @@ private slots:
     void everyTitleNamesTheHome();
     void switchingHomesLeavesTheFirstHomesFilesAlone();
     void aWindowTheUserKeepsKeepsTheHome();
+    void homeChosenInTheListIsWorkedOn();
     void twoShellsKeepTheirOwnWindows_data();
     void twoShellsKeepTheirOwnWindows();
 
@@ -465,6 +467,26 @@ void ShellTest::aWindowTheUserKeepsKeepsTheHome()
     QCOMPARE(m_shell->files().archive, before.archive);
     QCOMPARE(m_shell->files().priceList, before.priceList);
     QVERIFY(!QFile::exists(QDir(m_dir->path()).filePath(u"Obekt.txt"_s)));
+}
+
+void ShellTest::homeChosenInTheListIsWorkedOn()
+{
+    writeAll(QDir(m_dir->path()).filePath(u"Obekti.txt"_s), u"Апартамент;.\r\nВила;Обекти/Вила\r\n"_s.toUtf8());
+    m_shell->setCurrentHome(u"Апартамент"_s);
+    menuItem("mnuObekti")->trigger();
+    HomesWindow *homes = m_shell->find<HomesWindow>();
+    QVERIFY(homes);
+    QCOMPARE(homes->objectName(), u"Obekti"_s);
+    auto *table = control<QTableWidget>(homes, "tblObekti");
+    QCOMPARE(table->rowCount(), 2);
+    table->selectRow(1);
+    homes->chooseHome();
+    QCOMPARE(m_shell->currentHome(), u"Вила"_s);
+    QCOMPARE(m_shell->files().archive, QDir(m_dir->path()).filePath(u"Обекти/Вила/Archiv.txt"_s));
+    QVERIFY(m_main->windowTitle().endsWith(u" — Вила"_s));
+    QVERIFY(homes->windowTitle().endsWith(u" — Вила"_s));
+    // Only the home's files' windows go; the list stays open.
+    QCOMPARE(m_shell->find<HomesWindow>(), homes);
 }
 
 void ShellTest::windowsGoWithTheShell()

@@ -71,13 +71,14 @@ void StartingHomeTest::startsOnTheHomeAskedRememberedOrFirst()
     if (!remembered.isEmpty())
         writeAll(dir.filePath(u"Obekt.txt"_s), remembered);
     const Shell::Files installed{dir.filePath(u"Archiv.txt"_s), dir.filePath(u"Ceni.txt"_s),
-                                 u"/usr/share/smetka/Ruvek.RTF"_s};
+                                 u"/usr/share/smetka/Ruvek.RTF"_s, data.path()};
 
     const StartingHome::Start start = StartingHome::choose(installed, asked);
     const QDir home(QDir::cleanPath(dir.filePath(folder)));
     QCOMPARE(start.files.archive, home.filePath(u"Archiv.txt"_s));
     QCOMPARE(start.files.priceList, home.filePath(u"Ceni.txt"_s));
     QCOMPARE(start.files.helpDocument, installed.helpDocument);
+    QCOMPARE(start.files.dataFolder, data.path());
     QCOMPARE(start.homeName, homeName);
     QCOMPARE(!start.notice.isEmpty(), notice);
     if (notice)

@@ -10,5 +10,5 @@ inline Shell::Files shellFilesIn(const QString &folder)
 {
     const QDir dir(folder);
     return {dir.filePath(QStringLiteral("Archiv.txt")), dir.filePath(QStringLiteral("Ceni.txt")),
-            dir.filePath(QStringLiteral("Ruvek.RTF"))};
+            dir.filePath(QStringLiteral("Ruvek.RTF")), folder};
 }
