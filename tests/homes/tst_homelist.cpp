@@ -1,6 +1,7 @@
 #include "homes/homelist.h"
 #include "keptlines.h"
 
+#include <QFileInfo>
 #include <QTest>
 
 using namespace Homes;
@@ -303,8 +304,9 @@ void HomeListTest::filesOfAHome()
     const HomeFiles flat = filesOf(QStringLiteral("/data/Smetka"), home(QStringLiteral("А"), QStringLiteral(".")));
     QCOMPARE(flat.archive, QStringLiteral("/data/Smetka/Archiv.txt"));
     QCOMPARE(flat.priceList, QStringLiteral("/data/Smetka/Ceni.txt"));
+    // Absolute as the system makes it: on Windows the drive of the working folder comes first.
     QCOMPARE(homeFolderPath(QStringLiteral("/data/./Smetka"), home(QStringLiteral("А"), QStringLiteral("."))),
-             QStringLiteral("/data/Smetka"));
+             QFileInfo(QStringLiteral("/data/Smetka")).absoluteFilePath());
 }
 
 void HomeListTest::readTypedHomes_data()

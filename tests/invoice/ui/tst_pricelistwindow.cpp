@@ -791,7 +791,7 @@ void PriceListWindowTest::addedAndRemovedComponentsChangeTheSum()
     click("cmdDobaviKomponent");
     QCOMPARE(components()->rowCount(), 5);
     // The cursor waits in the new component's name.
-    QCOMPARE(QApplication::focusWidget(), components());
+    QTRY_COMPARE(QApplication::focusWidget(), components()); // under Wine the focus comes back late
     QCOMPARE(components()->currentRow(), 4);
     QCOMPARE(components()->currentColumn(), int(PriceListWindow::ComponentName));
     QVERIFY(m_window->isModified());
@@ -948,7 +948,7 @@ void PriceListWindowTest::refusesAComponentAndNamesIt()
     QCOMPARE(readAll(pricesPath()), componentPeriods);
     // The cursor goes to the refused period and its component.
     QCOMPARE(table()->currentRow(), 1);
-    QCOMPARE(QApplication::focusWidget(), components());
+    QTRY_COMPARE(QApplication::focusWidget(), components()); // under Wine the focus comes back late
     if (column >= 0) {
         QCOMPARE(components()->currentRow(), component);
         QCOMPARE(components()->currentColumn(), column);
@@ -973,7 +973,7 @@ void PriceListWindowTest::oneLinePeriodTakesTheComponentFormWhenNamed()
     QVERIFY(!m_window->store());
     QVERIFY2(refused.text.contains(QStringLiteral("Ред 1, компонент 1: липсва име на компонента.")),
              qPrintable(refused.text));
-    QCOMPARE(QApplication::focusWidget(), components());
+    QTRY_COMPARE(QApplication::focusWidget(), components()); // under Wine the focus comes back late
     QCOMPARE(components()->currentColumn(), int(PriceListWindow::ComponentName));
 
     QVERIFY(makeActive(m_window));
