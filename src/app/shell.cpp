@@ -256,7 +256,11 @@ HomesWindow *Shell::showHomes()
 {
     return show<HomesWindow>(
         [this](HomesWindow *homes) {
-            connect(homes, &HomesWindow::chosen, this, [this](const Homes::Home &home) { switchHome(home); });
+            // A window the user kept on the old home keeps the old home, marked as the current one.
+            connect(homes, &HomesWindow::chosen, this, [this, homes](const Homes::Home &home) {
+                if (!switchHome(home))
+                    homes->setCurrentHome(m_currentHome);
+            });
             // A home renamed, added or removed: the titles follow.
             connect(homes, &HomesWindow::stored, this, &Shell::nameHomeIfSeveral);
         },

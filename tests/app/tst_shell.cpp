@@ -487,6 +487,25 @@ void ShellTest::homeChosenInTheListIsWorkedOn()
     QVERIFY(homes->windowTitle().endsWith(u" — Вила"_s));
     // Only the home's files' windows go; the list stays open.
     QCOMPARE(m_shell->find<HomesWindow>(), homes);
+    const auto bold = [table](int row) { return table->item(row, HomesWindow::Name)->font().bold(); };
+    QVERIFY(bold(1) && !bold(0));
+
+    // Back to the flat with an entry not stored in the archive window, kept there: the villa
+    // stays the current home, and the list marks it so.
+    menuItem("mnuSave")->trigger();
+    SaveWindow *save = m_shell->find<SaveWindow>();
+    QVERIFY(QTest::qWaitFor([save] { return !save->isLoading(); }));
+    control<QLineEdit>(save, "God")->setText(u"2026"_s);
+    control<QComboBox>(save, "Den")->setCurrentIndex(4);
+    control<QComboBox>(save, "Mes")->setCurrentIndex(2);
+    QTest::mouseClick(control<QPushButton>(save, "Command2"), Qt::LeftButton);
+    QVERIFY(save->holdsUnstored());
+    Answers answers({u"Не"_s});
+    table->selectRow(0);
+    homes->chooseHome();
+    QCOMPARE(answers.asked, QStringList{archiveUnstored});
+    QCOMPARE(m_shell->currentHome(), u"Вила"_s);
+    QVERIFY(bold(1) && !bold(0));
 }
 
 void ShellTest::windowsGoWithTheShell()

@@ -315,6 +315,12 @@ void HomesWindow::emitChosen()
     emit chosen(*found);
 }
 
+void HomesWindow::setCurrentHome(const QString &name)
+{
+    m_current = name;
+    markCurrent();
+}
+
 bool HomesWindow::store()
 {
     if (m_storing->isWaiting() || m_document.unreadable().failed())

@@ -41,6 +41,9 @@ public:
     void removeHome();
     // Makes the selected home the current one, storing the list first when it has changes.
     void chooseHome();
+    // Marks the home the program works on: the one chosen, or the one it kept when the switch
+    // was given up.
+    void setCurrentHome(const QString &name);
 
 signals:
     // The home to work on from now on, as stored in the list.
