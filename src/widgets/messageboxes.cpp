@@ -9,8 +9,10 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStringList>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <utility>
 
 namespace Form {
@@ -37,6 +39,18 @@ void run(QMessageBox &box, QWidget *parent)
 MessagePresenter *setMessagePresenter(MessagePresenter *presenter)
 {
     return std::exchange(installedPresenter(), presenter);
+}
+
+void showProblems(QWidget *parent, const QString &title, const QString &heading, qsizetype count,
+                  const std::function<QString(qsizetype)> &problem)
+{
+    constexpr qsizetype listed = 10;
+    QStringList lines{heading};
+    for (qsizetype i = 0; i < std::min(count, listed); ++i)
+        lines << problem(i);
+    if (count > listed)
+        lines << QStringLiteral("… и още %1.").arg(count - listed);
+    showMessage(parent, title, lines.join(u'\n'), Icon::Error);
 }
 
 void showMessage(QWidget *parent, const QString &title, const QString &text, Icon icon)

@@ -3,6 +3,10 @@
 // The program's message boxes, with Bulgarian buttons whatever the system language, and the
 // dialog that lists lines of a file that were not understood.
 
+#include <QtGlobal>
+
+#include <functional>
+
 class QMessageBox;
 class QString;
 class QWidget;
@@ -25,6 +29,10 @@ public:
 MessagePresenter *setMessagePresenter(MessagePresenter *presenter);
 
 void showMessage(QWidget *parent, const QString &title, const QString &text, Icon icon);
+// A refused store of a table as one error message: `heading` on its first line, then the
+// first ten of `count` problems, each worded by `problem`, and how many more there are.
+void showProblems(QWidget *parent, const QString &title, const QString &heading, qsizetype count,
+                  const std::function<QString(qsizetype)> &problem);
 bool askYesNo(QWidget *parent, const QString &title, const QString &text);
 // "Да", "Не" and "Отказ", "Да" the default; closing the box is "Отказ".
 enum class Answer { Yes, No, Cancel };

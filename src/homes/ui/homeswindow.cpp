@@ -338,12 +338,8 @@ bool HomesWindow::store()
 
 void HomesWindow::showRefusal(const TypedHomes &read, const QList<TypedHome> &typed)
 {
-    QStringList lines;
-    for (const HomeProblem &problem : read.problems.mid(0, 10))
-        lines << HomeMessages::homeProblem(problem);
-    if (read.problems.size() > 10)
-        lines << QStringLiteral("… и още %1.").arg(read.problems.size() - 10);
-    Form::showMessage(this, caption, QStringLiteral("Обектите не са записани.\n") + lines.join(u'\n'), Form::Icon::Error);
+    Form::showProblems(this, caption, QStringLiteral("Обектите не са записани."), read.problems.size(),
+                       [&read](qsizetype i) { return HomeMessages::homeProblem(read.problems[i]); });
 
     // The cursor goes to the refused cell.
     const HomeProblem &first = read.problems.constFirst();

@@ -669,12 +669,8 @@ bool PriceListWindow::store()
 void PriceListWindow::showRefusal(const TypedRows &read, const QList<TypedRow> &typed)
 {
     // A one-line period's price problems name no component: its row names it.
-    QStringList lines;
-    for (const RowProblem &problem : read.problems.mid(0, 10))
-        lines << InvoiceMessages::rowProblem(problem);
-    if (read.problems.size() > 10)
-        lines << QStringLiteral("… и още %1.").arg(read.problems.size() - 10);
-    Form::showMessage(this, caption, QStringLiteral("Цените не са записани.\n") + lines.join(u'\n'), Form::Icon::Error);
+    Form::showProblems(this, caption, QStringLiteral("Цените не са записани."), read.problems.size(),
+                       [&read](qsizetype i) { return InvoiceMessages::rowProblem(read.problems[i]); });
 
     // The cursor goes to the refused cell, the period's component among its components.
     const RowProblem &first = read.problems.constFirst();
