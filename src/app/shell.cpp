@@ -184,9 +184,25 @@ bool Shell::switchHome(const Homes::Home &home)
 
 void Shell::nameHomeIfSeveral()
 {
+    setHomeName(homesInList().size() > 1 ? m_currentHome : QString());
+    if (InvoiceCheckWindow *check = find<InvoiceCheckWindow>())
+        check->setHome(currentHomeDetails());
+}
+
+QList<Homes::Home> Shell::homesInList() const
+{
     Homes::HomeListDocument list(Homes::HomeListDocument::fileIn(dataFolder()));
     static_cast<void>(list.load());
-    setHomeName(Homes::HomeListDocument::withDataFolder(list.list()).size() > 1 ? m_currentHome : QString());
+    return Homes::HomeListDocument::withDataFolder(list.list());
+}
+
+CheckPdf::Home Shell::currentHomeDetails() const
+{
+    for (const Homes::Home &home : homesInList()) {
+        if (home.name == m_currentHome)
+            return {m_homeName, home.meteringPoint, home.customerNumber, home.address};
+    }
+    return {m_homeName, {}, {}, {}};
 }
 
 bool Shell::eventFilter(QObject *watched, QEvent *event)
@@ -238,7 +254,8 @@ InvoiceCheckWindow *Shell::showInvoiceCheck(CalcWindow *readingsFrom)
 {
     // A check opened afresh starts from the readings on the main form; one already open keeps its own.
     return show<InvoiceCheckWindow>(
-        [readingsFrom](InvoiceCheckWindow *check) {
+        [this, readingsFrom](InvoiceCheckWindow *check) {
+            check->setHome(currentHomeDetails());
             if (!readingsFrom)
                 return;
             const BillModel &bill = readingsFrom->bill();

@@ -5,6 +5,7 @@
 // No window looks a file up for itself or opens another window.
 
 #include "history/archiveaccess.h"
+#include "invoice/ui/checkpdf.h"
 #include "widgets/windowlifetime.h"
 
 #include <QObject>
@@ -99,7 +100,8 @@ public:
     // on the old home's files are closed first, each asking where something is not stored.
     // False, with nothing changed, when the user kept one of them.
     bool switchHome(const Homes::Home &home);
-    // Names the current home in the titles when the list holds more than one home.
+    // Names the current home in the titles when the list holds more than one home, and gives
+    // an open invoice check the home's details as the list holds them now.
     void nameHomeIfSeveral();
     History::ArchiveAccess &archive() { return *m_archive; }
 
@@ -123,6 +125,11 @@ private:
     void openSave(CalcWindow *main);
     void startNextBill(CalcWindow *main);
     void nameTheHome(QWidget *window) const;
+    // The homes of the list in the data folder, the data folder's own first where the list
+    // leaves it out.
+    QList<Homes::Home> homesInList() const;
+    // The current home as a check's PDF names it: its name where the titles carry it.
+    CheckPdf::Home currentHomeDetails() const;
     bool closeAll(const QList<QWidget *> &open);
 
     Files m_files;

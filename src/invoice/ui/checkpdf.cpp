@@ -61,6 +61,21 @@ QString linesTable(const CheckLinesModel &model)
     return table + QStringLiteral("</table>");
 }
 
+// The home's name and details, one to a line, each only where it is there.
+QString homeText(const Home &home)
+{
+    QStringList lines;
+    const auto add = [&lines](const QString &caption, const QString &value) {
+        if (!value.trimmed().isEmpty())
+            lines << QStringLiteral("%1: %2").arg(caption, escaped(value.trimmed()));
+    };
+    add(QStringLiteral("Обект"), home.name);
+    add(QStringLiteral("ИТН"), home.meteringPoint);
+    add(QStringLiteral("Клиентски номер"), home.customerNumber);
+    add(QStringLiteral("Адрес"), home.address);
+    return lines.isEmpty() ? QString() : QStringLiteral("<p>%1</p>").arg(lines.join(QStringLiteral("<br>")));
+}
+
 } // namespace
 
 QString html(const Facts &facts)
@@ -73,6 +88,7 @@ QString html(const Facts &facts)
 
     QString text;
     text += QStringLiteral("<h2>Проверка на фактура за електроенергия</h2>");
+    text += homeText(facts.home);
     text += QStringLiteral("<p>Период: от %1 до %2 включително, %3 дни (старо показание към %4, ново към %2).")
                 .arg(InvoiceMessages::dateText(check.first), InvoiceMessages::dateText(check.last))
                 .arg(check.days)

@@ -16,11 +16,22 @@ class QTextDocument;
 // Real text in an embedded TrueType font, so the Cyrillic can be searched and copied.
 namespace CheckPdf {
 
+// The home the check is for, as the household's list of homes holds it; what is empty is left
+// out (one home with no details: nothing at all).
+struct Home
+{
+    QString name;
+    QString meteringPoint; // ИТН
+    QString customerNumber;
+    QString address;
+};
+
 struct Facts
 {
     Invoice::CheckInput input; // as the form read it
     Invoice::Check check;
     QList<QString> onInvoice; // each line's amount as typed from the invoice, by line
+    Home home;
     QDate made;
     QChar decimalPoint = u',';
 };

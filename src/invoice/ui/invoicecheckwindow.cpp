@@ -509,6 +509,7 @@ bool InvoiceCheckWindow::writePdf(const QString &path)
     facts.check = m_result.check;
     for (int row = 0; row < m_lines->rowCount(); ++row)
         facts.onInvoice << m_lines->typedAmount(row);
+    facts.home = m_home;
     facts.made = QDate::currentDate();
     facts.decimalPoint = decimalPoint();
     // Neither the archive nor the price list, by any name that leads there.

@@ -11,6 +11,7 @@
 #include "invoice/checkform.h"
 #include "invoice/invoicecheck.h"
 #include "invoice/pricelist.h"
+#include "invoice/ui/checkpdf.h"
 
 #include <QMap>
 #include <QWidget>
@@ -49,6 +50,9 @@ public:
     bool isLoadingArchive() const;
 
     const Invoice::CheckResult &result() const { return m_result; }
+    // The home the check is for, named at the top of the PDF.
+    void setHome(const CheckPdf::Home &home) { m_home = home; }
+    const CheckPdf::Home &home() const { return m_home; }
     // Writes the check as a PDF; says why when it cannot. Returns whether it was written.
     bool writePdf(const QString &path);
 
@@ -81,6 +85,7 @@ private:
 
     QString m_archivePath;
     QString m_priceListPath;
+    CheckPdf::Home m_home;
     Invoice::PriceList m_prices;
     QString m_pricesProblem; // why Ceni.txt could not be read
     Invoice::CheckForm::Read m_typed; // what the form read as, for the PDF

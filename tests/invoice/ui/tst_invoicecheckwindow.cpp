@@ -140,6 +140,9 @@ private slots:
     void pricesStoredInThePriceListWindowCount();
     void pdfHoldsTheCheckAsText();
     void pdfRepeatsTheTableHeaderOnEveryPage();
+    void pdfNamesTheHome_data();
+    void pdfNamesTheHome();
+    void pdfHomeFollowsTheListWhileOpen();
     void pdfProposedInTheDocumentsFolder();
     void pdfNeverReplacesTheArchiveOrThePriceList_data();
     void pdfNeverReplacesTheArchiveOrThePriceList();
@@ -714,6 +717,84 @@ void InvoiceCheckWindowTest::pdfRepeatsTheTableHeaderOnEveryPage()
                  qPrintable(QStringLiteral("page %1: %2").arg(page).arg(text.left(300))));
     }
 #endif
+}
+
+void InvoiceCheckWindowTest::pdfNamesTheHome_data()
+{
+    QTest::addColumn<QString>("homes"); // Obekti.txt, none where empty
+    QTest::addColumn<QString>("current");
+    QTest::addColumn<QStringList>("named");
+    QTest::addColumn<QStringList>("leftOut");
+
+    const QString all[] = {QStringLiteral("Обект:"), QStringLiteral("ИТН:"), QStringLiteral("Клиентски номер:"),
+                           QStringLiteral("Адрес:")};
+    QTest::newRow("one home, no list") << QString() << QString() << QStringList()
+                                       << QStringList{all[0], all[1], all[2], all[3]};
+    QTest::newRow("the villa with every detail")
+        << QStringLiteral("Апартамент;.\r\nВила;Обекти/Вила;32Z1400000123456;300012345;с. Равда, ул. Морска 5 & 7\r\n")
+        << QStringLiteral("Вила")
+        << QStringList{QStringLiteral("Обект: Вила"), QStringLiteral("ИТН: 32Z1400000123456"),
+                       QStringLiteral("Клиентски номер: 300012345"),
+                       QStringLiteral("Адрес: с. Равда, ул. Морска 5 & 7")}
+        << QStringList();
+    QTest::newRow("the flat with its ИТН only")
+        << QStringLiteral("Апартамент;.;32Z1400000999999\r\nВила;Обекти/Вила;32Z1400000123456;300012345\r\n")
+        << QStringLiteral("Апартамент")
+        << QStringList{QStringLiteral("Обект: Апартамент"), QStringLiteral("ИТН: 32Z1400000999999")}
+        << QStringList{all[2], all[3], QStringLiteral("300012345")};
+    // One home: its name is in no title, so not on the page either; its details are.
+    QTest::newRow("one home with details") << QStringLiteral("Апартамент;.;32Z1400000999999;;гр. София\r\n")
+                                           << QStringLiteral("Апартамент")
+                                           << QStringList{QStringLiteral("ИТН: 32Z1400000999999"),
+                                                          QStringLiteral("Адрес: гр. София")}
+                                           << QStringList{all[0], all[2]};
+}
+
+void InvoiceCheckWindowTest::pdfNamesTheHome()
+{
+    QFETCH(QString, homes);
+    QFETCH(QString, current);
+    QFETCH(QStringList, named);
+    QFETCH(QStringList, leftOut);
+    if (!homes.isEmpty())
+        writeAll(QDir(m_dir->path()).filePath(QStringLiteral("Obekti.txt")), homes.toUtf8());
+    m_shell->setCurrentHome(current);
+    m_shell->nameHomeIfSeveral();
+    writeAll(m_shell->files().priceList, prices2026);
+    open();
+    type(juneToJuly);
+    QCOMPARE(m_window->home().name, named.value(0).startsWith(QStringLiteral("Обект: ")) ? current : QString());
+    const QString path = m_dir->filePath(QStringLiteral("обект.pdf"));
+    QVERIFY(m_window->writePdf(path));
+#ifdef Q_OS_WIN
+    QSKIP("poppler's pdftotext is read on the Linux run");
+#else
+    const QString text = pdfText(path, 1).simplified();
+    QVERIFY2(text.startsWith(QStringLiteral("Проверка на фактура")), qPrintable(text.left(200)));
+    // At the top: before the period.
+    const qsizetype period = text.indexOf(QStringLiteral("Период:"));
+    for (const QString &expected : std::as_const(named)) {
+        const qsizetype at = text.indexOf(expected);
+        QVERIFY2(at >= 0 && at < period, qPrintable(expected + QStringLiteral(" not at the top of: ") + text.left(400)));
+    }
+    for (const QString &absent : std::as_const(leftOut))
+        QVERIFY2(!text.contains(absent), qPrintable(absent + QStringLiteral(" in: ") + text.left(400)));
+#endif
+}
+
+void InvoiceCheckWindowTest::pdfHomeFollowsTheListWhileOpen()
+{
+    const QString list = QDir(m_dir->path()).filePath(QStringLiteral("Obekti.txt"));
+    writeAll(list, QStringLiteral("Апартамент;.;32Z1400000999999\r\nВила;Обекти/Вила\r\n").toUtf8());
+    m_shell->setCurrentHome(QStringLiteral("Апартамент"));
+    m_shell->nameHomeIfSeveral();
+    open();
+    QCOMPARE(m_window->home().meteringPoint, QStringLiteral("32Z1400000999999"));
+    // The user renames the flat's address in the list of homes while the check is open.
+    writeAll(list, QStringLiteral("Апартамент;.;32Z1400000999999;;гр. Варна\r\nВила;Обекти/Вила\r\n").toUtf8());
+    m_shell->nameHomeIfSeveral();
+    QCOMPARE(m_window->home().address, QStringLiteral("гр. Варна"));
+    QCOMPARE(m_window->home().name, QStringLiteral("Апартамент"));
 }
 
 void InvoiceCheckWindowTest::pdfProposedInTheDocumentsFolder()
