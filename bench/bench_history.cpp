@@ -1,18 +1,17 @@
 // The history window on a 10 MB archive (about 25,000 bills), on the offscreen platform:
 // reading the archive alone, reading the worst shapes of 10 MB, opening the window up to its
 // first painted table and chart, and one paint of the chart.
-#include "archive/archivefile.h"
 #include "history/archiveaccess.h"
 #include "history/billhistory.h"
 #include "history/ui/billchart.h"
 #include "history/ui/historywindow.h"
 
+#include "archives.h"
 #include "benchmain.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QDate>
 #include <QFile>
 #include <QPixmap>
 #include <QTemporaryDir>
@@ -20,29 +19,6 @@
 #include <memory>
 
 namespace {
-
-// A bill a month from 1 January 1000 on, as the archive window writes it, with readings
-// that grow and prices that vary.
-QString entry(int i)
-{
-    const QDate date = QDate(1000, 1, 5).addMonths(i);
-    const int day = 120 + i % 150;
-    const int night = 60 + i % 90;
-    return QStringLiteral("%1 %2  %3 |   дневна-н. %4  дневна-ст. %5 --  нощна-н. %6  нощна-ст. %7 --  "
-                          "разлика-дн. %8 X 0,2  разлика-нощ. %9 X 0,1 --  Нач.такса-дн. 0 X 0 "
-                          "Нач.такса-нощ. 0 X 0 --Общо квтч.:  %10  Цена с ДДС :%11 --Разлика: 0 Платено: %11 **********")
-        .arg(date.day(), 2, 10, QLatin1Char('0'))
-        .arg(date.month())
-        .arg(date.year())
-        .arg(10000 + i * 200 + day)
-        .arg(10000 + i * 200)
-        .arg(5000 + i * 100 + night)
-        .arg(5000 + i * 100)
-        .arg(day)
-        .arg(night)
-        .arg(day + night)
-        .arg(QString::number((day * 0.2 + night * 0.1) * 1.2, 'f', 2).replace(u'.', u','));
-}
 
 struct Archive
 {
@@ -57,12 +33,7 @@ const Archive &tenMegabytes()
     static std::unique_ptr<Archive> archive;
     if (!archive) {
         archive = std::make_unique<Archive>();
-        QString text;
-        while (text.size() < 10 * 1000 * 1000) {
-            text += QStringLiteral("\r\n\r\n");
-            text += entry(archive->entries++);
-        }
-        const QByteArray bytes = ArchiveFile::serialise(text);
+        const QByteArray bytes = monthlyArchive(10 * 1000 * 1000, &archive->entries);
         QFile file(archive->dir.filePath(QStringLiteral("Archiv.txt")));
         if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
             qFatal("cannot write the archive");

@@ -129,6 +129,8 @@ def main():
     time_row("Price list window opened on 1,000 rows, first paint", ["BM_OpenPriceListWindow/1000"], 0.050)
     time_row("Price list window opened on 1 MB of components, first paint",
              ["BM_OpenPriceListWindowComponents"], 0.200)
+    time_row("Switching homes, history and price list open, until the main window answers",
+             ["BM_SwitchHome"], 0.100)
     time_row("Invoice check written as PDF", ["BM_WriteCheckPdf"], 0.300)
     time_row("Invoice check of 200 lines written as PDF", ["BM_WriteLongCheckPdf"], 0.500)
 
