@@ -30,6 +30,7 @@ struct PriceOrigin
     QDate priceListRow; // the first day of the price list's row they came from; null: the last bill
     QDate lastBill;     // the date of the last bill
     bool convertedFromLeva = false;
+    bool vatAdded = false; // the price list's row gives its prices without VAT
 };
 
 // Starts the next bill from the last one: its new readings become the old ones, its unit

@@ -56,6 +56,9 @@ QString nextBillPrices(const History::PriceOrigin &origin)
                              .arg(origin.priceListRow.toString(format))
                        : QStringLiteral("Единичните цени са от последния запис на архива (%1)")
                              .arg(origin.lastBill.toString(format));
+    if (origin.vatAdded)
+        text += QStringLiteral(", сборът на компонентите с ДДС %1 %")
+                    .arg(Money::vatRate.times(100).value_or(Money::Decimal()).toString(u','));
     if (origin.convertedFromLeva)
         text += QStringLiteral(", превърнати от лева в евро по %1 лв. за 1 € и закръглени до 5 знака след "
                                "десетичната запетая")

@@ -67,19 +67,21 @@ void startNextBillFromArchive(QWidget *window, BillModel &bill, const ArchiveAcc
         Invoice::PriceListDocument prices(priceListPath);
         prices.load();
         const auto [fromList, row] = fillPricesInForce(bill, prices.list(), day);
-        if (row) {
+        if (row && !fromList.isEmpty()) {
             origin.priceListRow = row->from;
             origin.convertedFromLeva = row->currency() != Money::currencyOn(day);
+            origin.vatAdded = !row->withVat;
         }
         for (const Value price : fromList)
             next.missing.removeAll(price);
         if (filled)
             filled();
-        // Prices in another currency than they were written in, or a field left empty, are said.
+        // Prices other than the last bill's as it wrote them (the price list's, or converted),
+        // or a field left empty, are said.
         QStringList said;
         if (!next.missing.isEmpty())
             said << HistoryMessages::nextBillLacks(next.missing);
-        if (!said.isEmpty() || origin.convertedFromLeva)
+        if (!said.isEmpty() || origin.convertedFromLeva || origin.priceListRow.isValid())
             said << HistoryMessages::nextBillPrices(origin);
         if (!said.isEmpty())
             Form::showMessage(window, title, said.join(u' '), Form::Icon::Information);

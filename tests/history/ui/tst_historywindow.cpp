@@ -641,17 +641,21 @@ void HistoryWindowTest::newBillTakesThePricesInForceToday_data()
     QTest::newRow("only a row still to come") << in2026 << QByteArray("2027-01-01;0,15;0,085\r\n")
                                               << QStringLiteral("0,12782") << QStringLiteral("0,05113") << fromTheBill;
     QTest::newRow("euro row in force") << in2026 << QByteArray("2026-01-01;0,14;0,08\r\n2026-01-14;0,15;0,085\r\n")
-                                       << QStringLiteral("0,15") << QStringLiteral("0,085") << QString();
+                                       << QStringLiteral("0,15") << QStringLiteral("0,085")
+                                       << QStringLiteral("Единичните цени са от реда на ценоразписа от 14.01.2026.");
     // A leva row still in force is converted: 0,27 лв. is 0,13805 €, 0,16 лв. 0,08181 €.
     QTest::newRow("leva row in force, a bill of 2026")
         << in2026 << QByteArray("2025-07-01;0,27;0,16\r\n") << QStringLiteral("0,13805") << QStringLiteral("0,08181")
         << QStringLiteral("Единичните цени са от реда на ценоразписа от 01.07.2025, превърнати от лева в евро по "
                           "1,95583 лв. за 1 € и закръглени до 5 знака след десетичната запетая.");
-    QTest::newRow("leva row in force, a bill of 2025") << in2025 << QByteArray("2025-07-01;0,27;0,16\r\n")
-                                                       << QStringLiteral("0,27") << QStringLiteral("0,16") << QString();
+    QTest::newRow("leva row in force, a bill of 2025")
+        << in2025 << QByteArray("2025-07-01;0,27;0,16\r\n") << QStringLiteral("0,27") << QStringLiteral("0,16")
+        << QStringLiteral("Единичните цени са от реда на ценоразписа от 01.07.2025.");
     // Components without VAT add up, then take VAT to 5 decimals: 0,1285 × 1,2 and 0,0882 × 1,2.
     QTest::newRow("components without VAT in force") << QDate(2026, 7, 15) << componentPrices2026()
-                                                     << QStringLiteral("0,1542") << QStringLiteral("0,10584") << QString();
+                                                     << QStringLiteral("0,1542") << QStringLiteral("0,10584")
+                                                     << QStringLiteral("Единичните цени са от реда на ценоразписа от "
+                                                                       "01.07.2026, сборът на компонентите с ДДС 20 %.");
 }
 
 void HistoryWindowTest::newBillTakesThePricesInForceToday()
