@@ -14,7 +14,9 @@ export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1}
 
-for target in numerictext archivefile history pricelist homelist rtf; do
+# One target: its seeds, a bounded run, its figures; the crash's tail when it fails.
+fuzz_target() {
+    target=$1
     corpus=fuzz/corpus/$target
     # New inputs go to a scratch folder so the committed seeds stay small.
     work=$build/corpus/$target
@@ -24,13 +26,43 @@ for target in numerictext archivefile history pricelist homelist rtf; do
     if [ "$target" = rtf ]; then
         find tests/help/data -name '*.rtf' -size -8k -exec cp -f {} "$work/" \;
     fi
-    echo "== fuzz_$target for ${seconds}s"
-    "$build/bin/fuzz_$target" "$work" "$corpus" -max_total_time="$seconds" -rss_limit_mb=2048 \
-        -timeout=10 -artifact_prefix="$artifacts" -print_final_stats=1 2>"$build/fuzz_$target.log" || {
+    if "$build/bin/fuzz_$target" "$work" "$corpus" -max_total_time="$seconds" -rss_limit_mb=2048 \
+        -timeout=10 -artifact_prefix="$artifacts" -print_final_stats=1 2>"$build/fuzz_$target.log"; then
+        echo "== fuzz_$target for ${seconds}s: no crash"
+        grep -E '^stat::(number_of_executed_units|peak_rss_mb)' "$build/fuzz_$target.log" || true
+    else
+        echo "== fuzz_$target for ${seconds}s"
         tail -60 "$build/fuzz_$target.log"
         echo "fuzz_$target failed; the crashing input is in $artifacts (copy it to $corpus)" >&2
-        exit 1
-    }
-    grep -E '^stat::(number_of_executed_units|peak_rss_mb)' "$build/fuzz_$target.log" || true
+        return 1
+    fi
+}
+
+# As many targets at a time as there are cores, each on one core for its whole time; each
+# one's report is printed whole when it ends.
+cores=$(nproc 2>/dev/null || echo 1)
+status=0
+set -- numerictext archivefile history pricelist homelist rtf
+while [ $# -gt 0 ]; do
+    pids=
+    outputs=
+    started=0
+    while [ $# -gt 0 ] && [ $started -lt "$cores" ]; do
+        output=$build/fuzz_$1.out
+        fuzz_target "$1" >"$output" 2>&1 &
+        pids="$pids $!"
+        outputs="$outputs $output"
+        started=$((started + 1))
+        shift
+    done
+    for pid in $pids; do
+        wait "$pid" || status=1
+    done
+    for output in $outputs; do
+        cat "$output"
+    done
 done
+if [ $status -ne 0 ]; then
+    exit 1
+fi
 echo "fuzzing: no crash"
