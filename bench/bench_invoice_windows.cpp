@@ -1,6 +1,7 @@
 // The invoice check's windows: the price list window opened on a list of 1,000 rows up to its
 // first painted table, the same with one note of about a megabyte, opened and with a price
-// typed into a row, and the PDF of the third worked example written to a file.
+// typed into a row, the check's self-reading rows made again for five years of monthly
+// prices, and the PDF of the third worked example written to a file.
 #include "history/archiveaccess.h"
 #include "invoice/ui/invoicecheckwindow.h"
 #include "invoice/ui/pricelistwindow.h"
@@ -15,6 +16,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPixmap>
+#include <QRegularExpression>
 #include <QTableWidget>
 #include <QTemporaryDir>
 
@@ -91,6 +93,34 @@ void BM_EditBesideLongNote(benchmark::State &state)
     }
 }
 
+// The check over five years of monthly prices: 59 or 60 days that divide the period, each with
+// its self-reading row; the end of the period moves a month each time, so that every row is
+// made again, the check worked out and the window painted.
+void BM_SelfReadingsShown(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    const QString prices = dir.filePath(QStringLiteral("Ceni.txt"));
+    const History::ArchiveAccess archive(dir.filePath(QStringLiteral("Archiv.txt")));
+    writeFile(prices, priceListOf(400));
+    InvoiceCheckWindow window(archive, prices);
+    window.show();
+    const std::pair<const char *, const char *> typed[] = {
+        {"OtData", "31.12.2004"}, {"DStaro", "2000"}, {"DNovo", "90000"}, {"NStaro", "1000"}, {"NNovo", "45000"}};
+    for (const auto &[name, text] : typed)
+        window.findChild<QLineEdit *>(QString::fromLatin1(name))->setText(QString::fromLatin1(text));
+    auto *to = window.findChild<QLineEdit *>(QStringLiteral("DoData"));
+    bool longer = false;
+    for (auto _ : state) {
+        longer = !longer;
+        to->setText(longer ? QStringLiteral("31.12.2009") : QStringLiteral("30.11.2009"));
+        const QPixmap painted = window.grab();
+        benchmark::DoNotOptimize(painted.cacheKey());
+        if (!window.result().ok)
+            state.SkipWithError("the check was refused");
+    }
+    state.counters["rows"] = double(window.findChildren<QLineEdit *>(QRegularExpression(QStringLiteral("^SamootchetD"))).size());
+}
+
 void BM_WriteCheckPdf(benchmark::State &state)
 {
     QTemporaryDir dir;
@@ -140,6 +170,7 @@ BENCHMARK(BM_OpenPriceListWindow)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenPriceListWindowComponents)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenPriceListWindowLongNote)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EditBesideLongNote)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SelfReadingsShown)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WriteCheckPdf)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WriteLongCheckPdf)->Unit(benchmark::kMillisecond);
 

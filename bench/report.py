@@ -131,6 +131,8 @@ def main():
              ["BM_OpenPriceListWindowComponents"], 0.200)
     time_row("Price list window opened on a note of 1 MB, first paint", ["BM_OpenPriceListWindowLongNote"], 0.200)
     time_row("One edit beside a note of 1 MB, painted", ["BM_EditBesideLongNote"], 0.050)
+    time_row("Invoice check over 60 dividing days, self-reading rows made again, painted",
+             ["BM_SelfReadingsShown"], 0.150)
     time_row("Switching homes, history and price list open, until the main window answers",
              ["BM_SwitchHome"], 0.100)
     time_row("Invoice check written as PDF", ["BM_WriteCheckPdf"], 0.300)
