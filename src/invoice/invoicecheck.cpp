@@ -214,28 +214,161 @@ Division divideWithinBounds(const PriceList &prices, QDate from, QDate to)
     return division;
 }
 
+namespace {
+
+// The parts of the period, each from a first day to the day before the next part's: the
+// price list's row in force on each first day and the part's length in days.
+struct Parts
+{
+    QList<QDate> firstDays;
+    QList<const PriceRow *> rows;
+    QList<qint64> days;
+};
+
+// The sums of the lines in euro, those with VAT apart from those without.
+struct Sums
+{
+    Decimal withoutVat;
+    Decimal withVat;
+};
+
+using KwhByZone = std::array<QList<qint64>, 2>; // by zone, then part
+
+int zoneIndex(Zone zone)
+{
+    return zone == Zone::Day ? 0 : 1;
+}
+
+std::optional<CheckProblem> partsOf(const PriceList &prices, const Check &check, const QList<QDate> &divisions,
+                                    Parts &parts)
+{
+    parts.firstDays = {check.first};
+    parts.firstDays.append(divisions);
+    for (qsizetype part = 0; part < parts.firstDays.size(); ++part) {
+        const PriceRow *row = prices.inForce(parts.firstDays[part]);
+        if (!row)
+            return CheckProblem{CheckCause::NoPriceOnFirstDay, Zone::Day, Reading::Old, check.first};
+        parts.rows.append(row);
+        const QDate end = part + 1 < parts.firstDays.size() ? parts.firstDays[part + 1] : check.last.addDays(1);
+        parts.days.append(parts.firstDays[part].daysTo(end));
+    }
+    return std::nullopt;
+}
+
+// Each zone's kWh, in all and divided into the parts.
+std::optional<CheckProblem> consumptionOf(const CheckInput &input, const QList<QDate> &divisions, const Parts &parts,
+                                          Check &check, KwhByZone &kwhOf)
+{
+    for (const Zone zone : zones) {
+        QList<Anchor> anchors;
+        if (const std::optional<CheckProblem> problem = anchorsOf(input, divisions, zone, anchors))
+            return problem;
+        const std::optional<QList<qint64>> kwh = divide(anchors, parts.days);
+        if (!kwh)
+            return CheckProblem{CheckCause::TooLarge};
+        kwhOf[zoneIndex(zone)] = *kwh;
+        const qint64 zoneKwh = anchors.last().reading - anchors.first().reading;
+        (zone == Zone::Day ? check.dayKwh : check.nightKwh) = zoneKwh;
+    }
+    if (qAddOverflow(check.dayKwh, check.nightKwh, &check.totalKwh))
+        return CheckProblem{CheckCause::TooLarge};
+    return std::nullopt;
+}
+
+// A line for each part, zone and component of the part's row, in that order, its amount
+// rounded to the cent in the row's currency and added to the sums in euro.
+std::optional<CheckProblem> linesOf(const Parts &parts, const KwhByZone &kwhOf, Check &check, Sums &sums)
+{
+    for (qsizetype part = 0; part < parts.firstDays.size(); ++part) {
+        const PriceRow &row = *parts.rows[part];
+        for (const Zone zone : zones) {
+            for (const PriceComponent &component : row.components) {
+                CheckLine line;
+                line.zone = zone;
+                line.first = parts.firstDays[part];
+                line.days = parts.days[part];
+                line.last = line.first.addDays(line.days - 1);
+                line.kwh = kwhOf[zoneIndex(zone)][part];
+                line.priceFrom = row.from;
+                line.component = component.name;
+                line.withVat = row.withVat;
+                line.price = component.price(zone);
+                line.currency = row.currency();
+                const std::optional<Decimal> amount = line.price.times(line.kwh);
+                if (!amount)
+                    return CheckProblem{CheckCause::TooLarge};
+                line.amount = amount->rounded(2);
+                const std::optional<Decimal> euro = Money::convert(line.amount, line.currency, Currency::Euro, 2);
+                Decimal &sum = line.withVat ? sums.withVat : sums.withoutVat;
+                const std::optional<Decimal> total = euro ? sum.plus(*euro) : std::nullopt;
+                if (!total)
+                    return CheckProblem{CheckCause::TooLarge};
+                line.euro = *euro;
+                sum = *total;
+                check.lines.append(line);
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+// The taxable value, VAT and price: VAT of 20 % on the lines without it, the part of the lines
+// with VAT that is VAT; and the supplier's total against the price.
+std::optional<CheckProblem> totalsOf(const CheckInput &input, const Sums &sums, Check &check)
+{
+    const std::optional<Decimal> taxableWithVat = sums.withVat.dividedBy(Money::withVat, 2);
+    const std::optional<Decimal> vatOnTaxable = sums.withoutVat.times(Money::vatRate, 2);
+    const std::optional<Decimal> taxable = taxableWithVat ? sums.withoutVat.plus(*taxableWithVat) : std::nullopt;
+    const std::optional<Decimal> vat = vatOnTaxable && taxableWithVat
+                                           ? vatOnTaxable->plus(*sums.withVat.minus(*taxableWithVat))
+                                           : std::nullopt;
+    const std::optional<Decimal> sum = taxable && vat ? taxable->plus(*vat) : std::nullopt;
+    if (!sum)
+        return CheckProblem{CheckCause::TooLarge};
+    check.taxableValue = *taxable;
+    check.vat = *vat;
+    check.priceWithVat = *sum;
+    if (input.invoiceTotal) {
+        const std::optional<Decimal> difference = input.invoiceTotal->minus(check.priceWithVat);
+        if (!difference)
+            return CheckProblem{CheckCause::TooLarge};
+        check.difference = difference;
+        check.agreement = agreementOf(*difference);
+    }
+    return std::nullopt;
+}
+
+// The period's bounds and readings, before anything is worked out.
+std::optional<CheckProblem> inputProblem(const CheckInput &input, const Division &division)
+{
+    if (division.beyondBounds)
+        return division.beyondBounds;
+    if (std::optional<CheckProblem> problem = checkReadings(input))
+        return problem;
+    for (const SelfReading &self : input.selfReadings) {
+        if ((self.day || self.night) && !division.days.contains(self.date))
+            return CheckProblem{CheckCause::SelfReadingNotAtChange, Zone::Day, Reading::Self, self.date};
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
 CheckResult checkInvoice(const PriceList &prices, const CheckInput &input)
 {
     CheckResult result;
-    const auto refuse = [&result](const CheckProblem &problem) {
-        result.problem = problem;
+    if (!input.from.isValid() || !input.to.isValid()) {
+        result.problem = {CheckCause::MissingDate};
         return result;
-    };
-
-    if (!input.from.isValid() || !input.to.isValid())
-        return refuse({CheckCause::MissingDate});
-    if (input.to <= input.from)
-        return refuse({CheckCause::PeriodNotForward});
+    }
+    if (input.to <= input.from) {
+        result.problem = {CheckCause::PeriodNotForward};
+        return result;
+    }
     const Division division = divideWithinBounds(prices, input.from, input.to);
-    if (division.beyondBounds)
-        return refuse(*division.beyondBounds);
-    if (const std::optional<CheckProblem> problem = checkReadings(input))
-        return refuse(*problem);
-
-    const QList<QDate> &divisions = division.days;
-    for (const SelfReading &self : input.selfReadings) {
-        if ((self.day || self.night) && !divisions.contains(self.date))
-            return refuse({CheckCause::SelfReadingNotAtChange, Zone::Day, Reading::Self, self.date});
+    if (const std::optional<CheckProblem> problem = inputProblem(input, division)) {
+        result.problem = *problem;
+        return result;
     }
 
     Check &check = result.check;
@@ -244,86 +377,19 @@ CheckResult checkInvoice(const PriceList &prices, const CheckInput &input)
     check.days = input.from.daysTo(input.to);
     if (input.meterChange)
         check.meterChange = input.meterChange->date;
-
-    QList<QDate> firstDays = {check.first};
-    firstDays.append(divisions);
-    QList<const PriceRow *> rows;
-    QList<qint64> days;
-    for (qsizetype part = 0; part < firstDays.size(); ++part) {
-        const PriceRow *row = prices.inForce(firstDays[part]);
-        if (!row)
-            return refuse({CheckCause::NoPriceOnFirstDay, Zone::Day, Reading::Old, check.first});
-        rows.append(row);
-        const QDate end = part + 1 < firstDays.size() ? firstDays[part + 1] : check.last.addDays(1);
-        days.append(firstDays[part].daysTo(end));
-    }
-
-    std::array<QList<qint64>, 2> kwhOf; // by zone, then part
-    for (const Zone zone : zones) {
-        QList<Anchor> anchors;
-        if (const std::optional<CheckProblem> problem = anchorsOf(input, divisions, zone, anchors))
-            return refuse(*problem);
-        const std::optional<QList<qint64>> kwh = divide(anchors, days);
-        if (!kwh)
-            return refuse({CheckCause::TooLarge});
-        kwhOf[zone == Zone::Day ? 0 : 1] = *kwh;
-        const qint64 zoneKwh = anchors.last().reading - anchors.first().reading;
-        (zone == Zone::Day ? check.dayKwh : check.nightKwh) = zoneKwh;
-    }
-    if (qAddOverflow(check.dayKwh, check.nightKwh, &check.totalKwh))
-        return refuse({CheckCause::TooLarge});
-
-    Decimal withoutVat; // the lines' sums in euro
-    Decimal withVat;
-    for (qsizetype part = 0; part < firstDays.size(); ++part) {
-        const PriceRow &row = *rows[part];
-        for (const Zone zone : zones) {
-            for (const PriceComponent &component : row.components) {
-                CheckLine line;
-                line.zone = zone;
-                line.first = firstDays[part];
-                line.days = days[part];
-                line.last = line.first.addDays(line.days - 1);
-                line.kwh = kwhOf[zone == Zone::Day ? 0 : 1][part];
-                line.priceFrom = row.from;
-                line.component = component.name;
-                line.withVat = row.withVat;
-                line.price = component.price(zone);
-                line.currency = row.currency();
-                const std::optional<Decimal> amount = line.price.times(line.kwh);
-                if (!amount)
-                    return refuse({CheckCause::TooLarge});
-                line.amount = amount->rounded(2);
-                const std::optional<Decimal> euro = Money::convert(line.amount, line.currency, Currency::Euro, 2);
-                Decimal &sum = line.withVat ? withVat : withoutVat;
-                const std::optional<Decimal> total = euro ? sum.plus(*euro) : std::nullopt;
-                if (!total)
-                    return refuse({CheckCause::TooLarge});
-                line.euro = *euro;
-                sum = *total;
-                check.lines.append(line);
-            }
-        }
-    }
-
-    const std::optional<Decimal> taxableWithVat = withVat.dividedBy(Money::withVat, 2);
-    const std::optional<Decimal> vatOnTaxable = withoutVat.times(Money::vatRate, 2);
-    const std::optional<Decimal> taxable = taxableWithVat ? withoutVat.plus(*taxableWithVat) : std::nullopt;
-    const std::optional<Decimal> vat = vatOnTaxable && taxableWithVat
-                                           ? vatOnTaxable->plus(*withVat.minus(*taxableWithVat))
-                                           : std::nullopt;
-    const std::optional<Decimal> sum = taxable && vat ? taxable->plus(*vat) : std::nullopt;
-    if (!sum)
-        return refuse({CheckCause::TooLarge});
-    check.taxableValue = *taxable;
-    check.vat = *vat;
-    check.priceWithVat = *sum;
-    if (input.invoiceTotal) {
-        const std::optional<Decimal> difference = input.invoiceTotal->minus(check.priceWithVat);
-        if (!difference)
-            return refuse({CheckCause::TooLarge});
-        check.difference = difference;
-        check.agreement = agreementOf(*difference);
+    Parts parts;
+    KwhByZone kwhOf;
+    Sums sums;
+    std::optional<CheckProblem> problem = partsOf(prices, check, division.days, parts);
+    if (!problem)
+        problem = consumptionOf(input, division.days, parts, check, kwhOf);
+    if (!problem)
+        problem = linesOf(parts, kwhOf, check, sums);
+    if (!problem)
+        problem = totalsOf(input, sums, check);
+    if (problem) {
+        result.problem = *problem;
+        return result;
     }
     result.ok = true;
     return result;
