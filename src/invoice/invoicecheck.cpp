@@ -261,7 +261,7 @@ std::optional<CheckProblem> consumptionOf(const CheckInput &input, const QList<Q
 {
     for (const Zone zone : zones) {
         QList<Anchor> anchors;
-        if (const std::optional<CheckProblem> problem = anchorsOf(input, divisions, zone, anchors))
+        if (std::optional<CheckProblem> problem = anchorsOf(input, divisions, zone, anchors))
             return problem;
         const std::optional<QList<qint64>> kwh = divide(anchors, parts.days);
         if (!kwh)
