@@ -202,19 +202,71 @@ PriceListWindow::~PriceListWindow()
     disconnect(m_componentTable, nullptr, this, nullptr);
 }
 
+namespace {
+
+// Each column wide enough for its header and the widest text it holds.
+void fitColumns(QTableWidget *table, std::initializer_list<std::pair<int, QString>> widest)
+{
+    const QFontMetrics metrics(table->font());
+    for (const auto &[column, text] : widest) {
+        table->horizontalHeader()->resizeSection(
+            column, std::max(metrics.horizontalAdvance(text),
+                             metrics.horizontalAdvance(table->horizontalHeaderItem(column)->text()))
+                        + 28);
+    }
+}
+
+} // namespace
+
 void PriceListWindow::build()
 {
-    const QFontMetrics metrics(font());
-    // Wide enough for the header and the widest text the column holds.
-    const auto fitColumns = [&metrics](QTableWidget *table, std::initializer_list<std::pair<int, QString>> widest) {
-        for (const auto &[column, text] : widest) {
-            table->horizontalHeader()->resizeSection(
-                column, std::max(metrics.horizontalAdvance(text),
-                                 metrics.horizontalAdvance(table->horizontalHeaderItem(column)->text()))
-                            + 28);
-        }
-    };
+    buildTables();
+    m_status = new QLabel(this);
+    m_status->setObjectName(QStringLiteral("lblSastoyanie"));
+    m_status->setWordWrap(true);
+    m_status->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_status->setAccessibleName(QStringLiteral("Състояние на файла с цените"));
+    auto *note = new QLabel(QStringLiteral("Цените са за 1 кВтч, с или без ДДС според колоната „ДДС“, както ги "
+                                           "отпечатва доставчикът; в лева за ред от преди 01.01.2026 и в евро от тази "
+                                           "дата нататък. Датата е във вида ДД.ММ.ГГГГ."),
+                            this);
+    note->setObjectName(QStringLiteral("lblPoyasnenie"));
+    note->setWordWrap(true);
+    buildButtons();
 
+    auto *componentButtons = new QVBoxLayout;
+    componentButtons->addWidget(m_addComponent);
+    componentButtons->addWidget(m_removeComponent);
+    componentButtons->addStretch(1);
+    auto *components = new QHBoxLayout;
+    components->addWidget(m_componentTable, 1);
+    components->addLayout(componentButtons);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(m_add);
+    buttons->addWidget(m_remove);
+    buttons->addStretch(1);
+    buttons->addWidget(m_unrecognised);
+    buttons->addWidget(m_save);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(note);
+    layout->addWidget(m_table, 3);
+    layout->addLayout(components, 2);
+    layout->addWidget(m_status);
+    layout->addLayout(buttons);
+
+    setTabOrder(m_table, m_componentTable);
+    setTabOrder(m_componentTable, m_addComponent);
+    setTabOrder(m_addComponent, m_removeComponent);
+    setTabOrder(m_removeComponent, m_add);
+    setTabOrder(m_add, m_remove);
+    setTabOrder(m_remove, m_unrecognised);
+    setTabOrder(m_unrecognised, m_save);
+}
+
+void PriceListWindow::buildTables()
+{
     m_table = new PriceTable(this, [this](int row) { editLongNote(row); });
     m_table->setObjectName(QStringLiteral("tblCeni"));
     m_table->setAccessibleName(QStringLiteral("Таблица на цените"));
@@ -243,76 +295,34 @@ void PriceListWindow::build()
                                   {int(ComponentNight), QStringLiteral("0,000000")}});
     m_componentTable->horizontalHeader()->setSectionResizeMode(ComponentName, QHeaderView::Stretch);
     connect(m_componentTable, &QTableWidget::itemChanged, this, &PriceListWindow::componentChanged);
+}
 
-    m_status = new QLabel(this);
-    m_status->setObjectName(QStringLiteral("lblSastoyanie"));
-    m_status->setWordWrap(true);
-    m_status->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    m_status->setAccessibleName(QStringLiteral("Състояние на файла с цените"));
-
+void PriceListWindow::buildButtons()
+{
     const auto button = [this](const QString &text, const char *name, const QString &accessible) {
-        auto *b = new QPushButton(text, this);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setAccessibleName(accessible);
-        b->setAutoDefault(false);
-        return b;
+        auto *made = new QPushButton(text, this);
+        made->setObjectName(QString::fromLatin1(name));
+        made->setAccessibleName(accessible);
+        made->setAutoDefault(false);
+        return made;
     };
-    QPushButton *add = m_add
-        = button(QStringLiteral("Добави"), "cmdDobavi", QStringLiteral("Добави ред с днешна дата"));
-    QPushButton *remove = m_remove
-        = button(QStringLiteral("Изтрий"), "cmdIztrii", QStringLiteral("Изтрий избраните редове"));
-    QPushButton *save = button(QStringLiteral("Запиши"), "cmdZapishi", QStringLiteral("Запиши цените"));
+    m_add = button(QStringLiteral("Добави"), "cmdDobavi", QStringLiteral("Добави ред с днешна дата"));
+    m_remove = button(QStringLiteral("Изтрий"), "cmdIztrii", QStringLiteral("Изтрий избраните редове"));
+    m_save = button(QStringLiteral("Запиши"), "cmdZapishi", QStringLiteral("Запиши цените"));
     m_unrecognised = button(QStringLiteral("Неразпознати редове..."), "cmdNerazpoznati",
                             QStringLiteral("Неразпознати редове"));
     m_addComponent = button(QStringLiteral("Добави компонент"), "cmdDobaviKomponent",
                             QStringLiteral("Добави компонент към избрания период"));
     m_removeComponent = button(QStringLiteral("Изтрий компонент"), "cmdIztriiKomponent",
                                QStringLiteral("Изтрий избраните компоненти"));
-    connect(add, &QPushButton::clicked, this, &PriceListWindow::addRow);
-    connect(remove, &QPushButton::clicked, this, &PriceListWindow::removeSelectedRows);
-    connect(save, &QPushButton::clicked, this, &PriceListWindow::store);
+    connect(m_add, &QPushButton::clicked, this, &PriceListWindow::addRow);
+    connect(m_remove, &QPushButton::clicked, this, &PriceListWindow::removeSelectedRows);
+    connect(m_save, &QPushButton::clicked, this, &PriceListWindow::store);
     connect(m_unrecognised, &QPushButton::clicked, this, &PriceListWindow::showUnrecognised);
     connect(m_addComponent, &QPushButton::clicked, this, &PriceListWindow::addComponent);
     connect(m_removeComponent, &QPushButton::clicked, this, &PriceListWindow::removeSelectedComponents);
-    m_storing = new StoreRetry(save, [this](const PriceListDocument::StoreResult &result) { storeFinished(result); });
+    m_storing = new StoreRetry(m_save, [this](const PriceListDocument::StoreResult &result) { storeFinished(result); });
     connect(m_storing, &StoreRetry::waitingChanged, this, &PriceListWindow::lockEditing);
-
-    auto *note = new QLabel(QStringLiteral("Цените са за 1 кВтч, с или без ДДС според колоната „ДДС“, както ги "
-                                           "отпечатва доставчикът; в лева за ред от преди 01.01.2026 и в евро от тази "
-                                           "дата нататък. Датата е във вида ДД.ММ.ГГГГ."),
-                            this);
-    note->setObjectName(QStringLiteral("lblPoyasnenie"));
-    note->setWordWrap(true);
-
-    auto *componentButtons = new QVBoxLayout;
-    componentButtons->addWidget(m_addComponent);
-    componentButtons->addWidget(m_removeComponent);
-    componentButtons->addStretch(1);
-    auto *components = new QHBoxLayout;
-    components->addWidget(m_componentTable, 1);
-    components->addLayout(componentButtons);
-
-    auto *buttons = new QHBoxLayout;
-    buttons->addWidget(add);
-    buttons->addWidget(remove);
-    buttons->addStretch(1);
-    buttons->addWidget(m_unrecognised);
-    buttons->addWidget(save);
-
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(note);
-    layout->addWidget(m_table, 3);
-    layout->addLayout(components, 2);
-    layout->addWidget(m_status);
-    layout->addLayout(buttons);
-
-    setTabOrder(m_table, m_componentTable);
-    setTabOrder(m_componentTable, m_addComponent);
-    setTabOrder(m_addComponent, m_removeComponent);
-    setTabOrder(m_removeComponent, add);
-    setTabOrder(add, remove);
-    setTabOrder(remove, m_unrecognised);
-    setTabOrder(m_unrecognised, save);
 }
 
 QString PriceListWindow::priceText(Decimal price) const

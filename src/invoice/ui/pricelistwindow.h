@@ -62,6 +62,8 @@ protected:
 
 private:
     void build();
+    void buildTables();
+    void buildButtons();
     void showList();
     void showStatus();
     void insertRow(int at, QDate from, const QList<Invoice::TypedComponent> &components, bool withVat,
@@ -93,6 +95,7 @@ private:
     QPushButton *m_unrecognised = nullptr;
     QPushButton *m_add = nullptr;
     QPushButton *m_remove = nullptr;
+    QPushButton *m_save = nullptr;
     QPushButton *m_addComponent = nullptr;
     QPushButton *m_removeComponent = nullptr;
     StoreRetry *m_storing = nullptr;
