@@ -25,7 +25,7 @@
 //   static List parse(QByteArrayView bytes);
 //   static QByteArray serialise(const List &list);
 //   static QList<Row> &rows(List &list);
-//   struct Merged { QList<Row> rows; QList<Key> others; };
+//   struct Merged { QList<Row> rows; QList<Key> others; QList<Key> replaced; };
 //   static Merged merge(const QList<Row> &read, const QList<Row> &edited, const QList<Row> &onDisk);
 template <typename Format>
 class KeptListDocument
@@ -49,6 +49,7 @@ public:
     {
         m_list = List();
         m_othersKept.clear();
+        m_othersReplaced.clear();
         const FileRead read = m_file.read();
         if (!read.exists || read.problem.failed())
             return read.problem;
@@ -70,6 +71,9 @@ public:
     // The rows the last store took from another copy that had written the file since this one
     // read it (added or changed there, and not edited here).
     const QList<Key> &othersKept() const { return m_othersKept; }
+    // The rows the last store wrote as this copy had them, though the other copy had changed
+    // them too: the other's version is only in the backup.
+    const QList<Key> &othersReplaced() const { return m_othersReplaced; }
 
     void setLockTimeout(std::chrono::milliseconds timeout) { m_file.setLockTimeout(timeout); }
     std::chrono::milliseconds lockTimeout() const { return m_file.lockTimeout(); }
@@ -88,10 +92,12 @@ private:
             return content(rows, onDisk, written);
         };
         StoreResult result = wait ? m_file.store(merged) : m_file.tryStore(merged);
-        if (result.ok)
+        if (result.ok) {
             m_list = written;
-        else
+        } else {
             m_othersKept.clear();
+            m_othersReplaced.clear();
+        }
         return result;
     }
 
@@ -102,6 +108,7 @@ private:
         written.superseded.clear();
         written.readAsCp1251 = false;
         m_othersKept.clear();
+        m_othersReplaced.clear();
         if (onDisk.changedMeanwhile) {
             // Under the lock, against what the other copy wrote: its rows and lines are kept.
             List theirs = Format::parse(onDisk.bytes);
@@ -109,6 +116,7 @@ private:
             Format::rows(written) = std::move(merged.rows);
             written.kept = std::move(theirs.kept);
             m_othersKept = std::move(merged.others);
+            m_othersReplaced = std::move(merged.replaced);
         }
         return Format::serialise(written);
     }
@@ -116,4 +124,5 @@ private:
     KeptFile m_file;
     List m_list;
     QList<Key> m_othersKept;
+    QList<Key> m_othersReplaced;
 };

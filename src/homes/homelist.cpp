@@ -375,6 +375,17 @@ MergedHomes mergeHomes(const QList<Home> &read, const QList<Home> &edited, const
         if (wasRead < 0 || !sameHome(read[wasRead], home))
             takeTheirs(name, wasRead < 0 ? nullptr : &read[wasRead]);
     }
+    // What the other added or changed and the merge could not take: this copy's home of the
+    // name, or of the folder, stands in its place (the other's is in the backup).
+    QSet<QString> taken;
+    for (const Home &home : std::as_const(merged.homes))
+        taken.insert(lineOf(home));
+    for (const Home &home : onDisk) {
+        const qsizetype wasRead = before.value(key(home.name), -1);
+        const bool changedThere = wasRead < 0 || !sameHome(read[wasRead], home);
+        if (changedThere && !taken.contains(lineOf(home)))
+            merged.replaced.append(home.name);
+    }
     return merged;
 }
 

@@ -140,6 +140,7 @@ struct MergedHomes
 {
     QList<Home> homes;
     QStringList others; // the names whose home is the other copy's, where it differs from the one read
+    QStringList replaced; // the names of homes changed in both copies, kept as this copy has them
 };
 MergedHomes mergeHomes(const QList<Home> &read, const QList<Home> &edited, const QList<Home> &onDisk);
 

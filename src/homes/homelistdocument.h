@@ -22,6 +22,7 @@ struct HomeListFormat
     {
         QList<Home> rows;
         QStringList others;
+        QStringList replaced;
     };
     static List parse(QByteArrayView bytes) { return parseHomeList(bytes); }
     static QByteArray serialise(const List &list) { return serialiseHomeList(list); }
@@ -29,7 +30,7 @@ struct HomeListFormat
     static Merged merge(const QList<Row> &read, const QList<Row> &edited, const QList<Row> &onDisk)
     {
         MergedHomes merged = mergeHomes(read, edited, onDisk);
-        return {std::move(merged.homes), std::move(merged.others)};
+        return {std::move(merged.homes), std::move(merged.others), std::move(merged.replaced)};
     }
 };
 

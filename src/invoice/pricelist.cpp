@@ -345,6 +345,7 @@ MergedRows mergeRows(const QList<PriceRow> &read, const QList<PriceRow> &edited,
     const QMap<QDate, PriceRow> theirs = byDay(onDisk);
     QMap<QDate, PriceRow> merged;
     QList<QDate> others;
+    QList<QDate> replaced;
     const auto takeTheirs = [&](QDate day, const PriceRow *readRow) {
         const auto their = theirs.constFind(day);
         if (their == theirs.cend())
@@ -362,10 +363,15 @@ MergedRows mergeRows(const QList<PriceRow> &read, const QList<PriceRow> &edited,
         const auto myRow = mine.constFind(day);
         const bool wasRead = readRow != before.cend();
         if (myRow != mine.cend()) {
-            if (wasRead && sameRow(*readRow, *myRow))
+            if (wasRead && sameRow(*readRow, *myRow)) {
                 takeTheirs(day, &*readRow); // untouched here
-            else
-                merged.insert(day, *myRow); // added or changed here
+                continue;
+            }
+            merged.insert(day, *myRow); // added or changed here
+            // The other's change of the same date is set aside (it is in the backup).
+            const auto their = theirs.constFind(day);
+            if (their != theirs.cend() && !sameRow(*their, *myRow) && (!wasRead || !sameRow(*readRow, *their)))
+                replaced.append(day);
         } else if (wasRead) {
             const auto their = theirs.constFind(day);
             if (their != theirs.cend() && !sameRow(*readRow, *their))
@@ -374,7 +380,7 @@ MergedRows mergeRows(const QList<PriceRow> &read, const QList<PriceRow> &edited,
             takeTheirs(day, nullptr); // added there
         }
     }
-    return {merged.values(), others};
+    return {merged.values(), others, replaced};
 }
 
 std::optional<PriceRow> carriedForward(const PriceRow &row, QDate from)

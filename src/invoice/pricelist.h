@@ -114,6 +114,7 @@ struct MergedRows
 {
     QList<PriceRow> rows; // oldest first
     QList<QDate> others;  // the dates whose row is the other copy's, where it differs from the one read
+    QList<QDate> replaced; // the dates changed in both copies, whose row is this copy's
 };
 MergedRows mergeRows(const QList<PriceRow> &read, const QList<PriceRow> &edited, const QList<PriceRow> &onDisk);
 

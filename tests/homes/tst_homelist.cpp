@@ -385,33 +385,34 @@ void HomeListTest::mergeHomes_data()
     QTest::addColumn<QByteArray>("onDisk");
     QTest::addColumn<QByteArray>("merged");
     QTest::addColumn<QStringList>("others");
+    QTest::addColumn<QStringList>("replaced"); // the other's changes that this copy's stand in for
 
     const QByteArray read("A;.\r\nB;b\r\nC;c\r\n");
     QTest::newRow("each added a home")
         << read << QByteArray("A;.\nB;b\nC;c\nD;d\n") << QByteArray("A;.\nB;b\nE;e\nC;c\n")
-        << QByteArray("A;.\r\nB;b\r\nC;c\r\nD;d\r\nE;e\r\n") << QStringList{QStringLiteral("E")};
+        << QByteArray("A;.\r\nB;b\r\nC;c\r\nD;d\r\nE;e\r\n") << QStringList{QStringLiteral("E")} << QStringList{};
     QTest::newRow("one changed there, another here")
         << read << QByteArray("A;.\nB;b;1\nC;c\n") << QByteArray("A;.\nB;b\nC;c;2\n")
-        << QByteArray("A;.\r\nB;b;1\r\nC;c;2\r\n") << QStringList{QStringLiteral("C")};
+        << QByteArray("A;.\r\nB;b;1\r\nC;c;2\r\n") << QStringList{QStringLiteral("C")} << QStringList{};
     QTest::newRow("the same changed in both: this copy's")
         << read << QByteArray("A;.\nB;b;1\nC;c\n") << QByteArray("A;.\nB;b;2\nC;c\n")
-        << QByteArray("A;.\r\nB;b;1\r\nC;c\r\n") << QStringList{};
+        << QByteArray("A;.\r\nB;b;1\r\nC;c\r\n") << QStringList{} << QStringList{QStringLiteral("B")};
     QTest::newRow("removed here, untouched there")
-        << read << QByteArray("A;.\nC;c\n") << read << QByteArray("A;.\r\nC;c\r\n") << QStringList{};
+        << read << QByteArray("A;.\nC;c\n") << read << QByteArray("A;.\r\nC;c\r\n") << QStringList{} << QStringList{};
     QTest::newRow("removed here, changed there: the other's stays")
         << read << QByteArray("A;.\nC;c\n") << QByteArray("A;.\nB;b;2\nC;c\n")
-        << QByteArray("A;.\r\nC;c\r\nB;b;2\r\n") << QStringList{QStringLiteral("B")};
+        << QByteArray("A;.\r\nC;c\r\nB;b;2\r\n") << QStringList{QStringLiteral("B")} << QStringList{};
     QTest::newRow("removed there, untouched here")
-        << read << read << QByteArray("A;.\nC;c\n") << QByteArray("A;.\r\nC;c\r\n") << QStringList{};
+        << read << read << QByteArray("A;.\nC;c\n") << QByteArray("A;.\r\nC;c\r\n") << QStringList{} << QStringList{};
     QTest::newRow("renamed in letter case here")
         << read << QByteArray("a;.\nB;b\nC;c\n") << QByteArray("A;.\nB;b;2\nC;c\n")
-        << QByteArray("a;.\r\nB;b;2\r\nC;c\r\n") << QStringList{QStringLiteral("B")};
+        << QByteArray("a;.\r\nB;b;2\r\nC;c\r\n") << QStringList{QStringLiteral("B")} << QStringList{};
     QTest::newRow("added on the same folder in both: this copy's")
         << read << QByteArray("A;.\nB;b\nC;c\nD;d\n") << QByteArray("A;.\nB;b\nC;c\nE;D\n")
-        << QByteArray("A;.\r\nB;b\r\nC;c\r\nD;d\r\n") << QStringList{};
+        << QByteArray("A;.\r\nB;b\r\nC;c\r\nD;d\r\n") << QStringList{} << QStringList{QStringLiteral("E")};
     QTest::newRow("moved there onto a folder moved to here")
         << read << QByteArray("A;.\nB;x\nC;c\n") << QByteArray("A;.\nB;b\nC;x\n")
-        << QByteArray("A;.\r\nB;x\r\nC;c\r\n") << QStringList{};
+        << QByteArray("A;.\r\nB;x\r\nC;c\r\n") << QStringList{} << QStringList{QStringLiteral("C")};
 }
 
 void HomeListTest::mergeHomes()
@@ -421,6 +422,7 @@ void HomeListTest::mergeHomes()
     QFETCH(QByteArray, onDisk);
     QFETCH(QByteArray, merged);
     QFETCH(QStringList, others);
+    QFETCH(QStringList, replaced);
 
     HomeList result;
     const MergedHomes homes
@@ -428,6 +430,7 @@ void HomeListTest::mergeHomes()
     result.homes = homes.homes;
     QCOMPARE(serialiseHomeList(result), merged);
     QCOMPARE(homes.others, others);
+    QCOMPARE(homes.replaced, replaced);
 }
 
 QTEST_GUILESS_MAIN(HomeListTest)

@@ -137,6 +137,7 @@ void PriceListDocumentTest::anotherCopysRowsAreMergedByDate_data()
     QTest::addColumn<QList<PriceRow>>("rows"); // the rows this copy stores
     QTest::addColumn<QByteArray>("merged");
     QTest::addColumn<QList<QDate>>("othersKept");
+    QTest::addColumn<QList<QDate>>("replaced"); // changed in both, stored as this copy has it
 
     const QDate jan(2026, 1, 1);
     const QDate mar(2026, 3, 1);
@@ -147,31 +148,41 @@ void PriceListDocumentTest::anotherCopysRowsAreMergedByDate_data()
         << QList<PriceRow>{row(jan, "0,14", "0,08"), row(jul, "0,15", "0,085"), row(QDate(2026, 9, 1), "0,16", "0,09")}
         << QByteArray("# c\r\n2026-01-01;0,14;0,08\r\n2026-03-01;0,145;0,082\r\n2026-07-01;0,15;0,085\r\n"
                       "2026-09-01;0,16;0,09\r\n")
-        << QList<QDate>{mar};
+        << QList<QDate>{mar} << QList<QDate>{};
     QTest::newRow("a row changed there, another here")
         << read << QByteArray("# c\r\n2026-01-01;0,2;0,1;там\r\n2026-07-01;0,15;0,085\r\n")
         << QList<PriceRow>{row(jan, "0,14", "0,08"), row(jul, "0,3", "0,2")}
-        << utf8(QStringLiteral("# c\r\n2026-01-01;0,2;0,1;там\r\n2026-07-01;0,3;0,2\r\n")) << QList<QDate>{jan};
+        << utf8(QStringLiteral("# c\r\n2026-01-01;0,2;0,1;там\r\n2026-07-01;0,3;0,2\r\n")) << QList<QDate>{jan} << QList<QDate>{};
     QTest::newRow("the same row changed in both: this copy's")
         << read << QByteArray("# c\r\n2026-01-01;0,2;0,1\r\n2026-07-01;0,15;0,085\r\n")
         << QList<PriceRow>{row(jan, "0,3", "0,2"), row(jul, "0,15", "0,085")}
-        << QByteArray("# c\r\n2026-01-01;0,3;0,2\r\n2026-07-01;0,15;0,085\r\n") << QList<QDate>{};
+        << QByteArray("# c\r\n2026-01-01;0,3;0,2\r\n2026-07-01;0,15;0,085\r\n") << QList<QDate>{}
+        << QList<QDate>{jan};
+    QTest::newRow("the same row changed alike in both")
+        << read << QByteArray("# c\r\n2026-01-01;0,3;0,2\r\n2026-07-01;0,15;0,085\r\n")
+        << QList<PriceRow>{row(jan, "0,3", "0,2"), row(jul, "0,15", "0,085")}
+        << QByteArray("# c\r\n2026-01-01;0,3;0,2\r\n2026-07-01;0,15;0,085\r\n") << QList<QDate>{} << QList<QDate>{};
+    QTest::newRow("the same date added in both")
+        << read << QByteArray("# c\r\n2026-01-01;0,14;0,08\r\n2026-03-01;0,145;0,082\r\n2026-07-01;0,15;0,085\r\n")
+        << QList<PriceRow>{row(jan, "0,14", "0,08"), row(mar, "0,146", "0,083"), row(jul, "0,15", "0,085")}
+        << QByteArray("# c\r\n2026-01-01;0,14;0,08\r\n2026-03-01;0,146;0,083\r\n2026-07-01;0,15;0,085\r\n")
+        << QList<QDate>{} << QList<QDate>{mar};
     QTest::newRow("removed here, untouched there")
         << read << QByteArray("# c\r\n2026-01-01;0,14;0,08\r\n2026-03-01;0,145;0,082\r\n2026-07-01;0,15;0,085\r\n")
         << QList<PriceRow>{row(jul, "0,15", "0,085")}
-        << QByteArray("# c\r\n2026-03-01;0,145;0,082\r\n2026-07-01;0,15;0,085\r\n") << QList<QDate>{mar};
+        << QByteArray("# c\r\n2026-03-01;0,145;0,082\r\n2026-07-01;0,15;0,085\r\n") << QList<QDate>{mar} << QList<QDate>{};
     QTest::newRow("removed here, changed there: the other's stays")
         << read << QByteArray("2026-01-01;0,2;0,1\r\n2026-07-01;0,15;0,085\r\n")
         << QList<PriceRow>{row(jul, "0,15", "0,085")}
-        << QByteArray("2026-01-01;0,2;0,1\r\n2026-07-01;0,15;0,085\r\n") << QList<QDate>{jan};
+        << QByteArray("2026-01-01;0,2;0,1\r\n2026-07-01;0,15;0,085\r\n") << QList<QDate>{jan} << QList<QDate>{};
     QTest::newRow("removed there, untouched here")
         << read << QByteArray("# c\r\n2026-01-01;0,14;0,08\r\n")
         << QList<PriceRow>{row(jan, "0,14", "0,08"), row(jul, "0,15", "0,085")}
-        << QByteArray("# c\r\n2026-01-01;0,14;0,08\r\n") << QList<QDate>{};
+        << QByteArray("# c\r\n2026-01-01;0,14;0,08\r\n") << QList<QDate>{} << QList<QDate>{};
     QTest::newRow("made there where there was none")
         << QByteArray() << QByteArray("2026-03-01;0,145;0,082\r\n")
         << QList<PriceRow>{row(jan, "0,14", "0,08")}
-        << QByteArray("2026-01-01;0,14;0,08\r\n2026-03-01;0,145;0,082\r\n") << QList<QDate>{mar};
+        << QByteArray("2026-01-01;0,14;0,08\r\n2026-03-01;0,145;0,082\r\n") << QList<QDate>{mar} << QList<QDate>{};
 }
 
 void PriceListDocumentTest::anotherCopysRowsAreMergedByDate()
@@ -181,6 +192,7 @@ void PriceListDocumentTest::anotherCopysRowsAreMergedByDate()
     QFETCH(QList<PriceRow>, rows);
     QFETCH(QByteArray, merged);
     QFETCH(QList<QDate>, othersKept);
+    QFETCH(QList<QDate>, replaced);
 
     if (!read.isEmpty())
         writeAll(path(), read);
@@ -194,6 +206,7 @@ void PriceListDocumentTest::anotherCopysRowsAreMergedByDate()
     QCOMPARE(readAll(stored.backupPath), other);
     QCOMPARE(readAll(path()), merged);
     QCOMPARE(document.othersKept(), othersKept);
+    QCOMPARE(document.othersReplaced(), replaced);
     // The list as stored is the one the window shows next.
     QCOMPARE(serialisePriceList(document.list()), merged);
 }

@@ -28,13 +28,17 @@ QString homeListBackedUp(const QString &backupPath)
         .arg(FileMessages::quoted(backupPath));
 }
 
-QString homeListMerged(const QString &backupPath, const QStringList &othersKept)
+QString homeListMerged(const QString &backupPath, const QStringList &othersKept, const QStringList &replaced)
 {
-    if (othersKept.isEmpty())
-        return homeListBackedUp(backupPath);
-    return homeListBackedUp(backupPath)
-           + QStringLiteral(" Междувременно записаните там обекти, които не сте променяли тук, са запазени: %1.")
-                 .arg(othersKept.join(QStringLiteral(", ")));
+    QString text = homeListBackedUp(backupPath);
+    if (!othersKept.isEmpty())
+        text += QStringLiteral(" Междувременно записаните там обекти, които не сте променяли тук, са запазени: %1.")
+                    .arg(othersKept.join(QStringLiteral(", ")));
+    if (!replaced.isEmpty())
+        text += QStringLiteral(" Обектите %1 са променени и в двете копия: записани са вашите промени, а тези на "
+                               "другото копие са само в запазеното предишно съдържание.")
+                    .arg(replaced.join(QStringLiteral(", ")));
+    return text;
 }
 
 QString homeListRecoded(const QString &backupPath)

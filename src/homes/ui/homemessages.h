@@ -17,7 +17,8 @@ QString homeListUnreadable(const QString &path, const FileProblem &problem);
 QString homeListNotStored(const QString &path, const Homes::HomeListDocument::StoreResult &result);
 // A store that kept what another copy had written meanwhile, naming the homes it took from it.
 QString homeListBackedUp(const QString &backupPath);
-QString homeListMerged(const QString &backupPath, const QStringList &othersKept);
+// The backup, the other copy's homes kept, and those of its changes that this copy's replaced.
+QString homeListMerged(const QString &backupPath, const QStringList &othersKept, const QStringList &replaced);
 // The file read partly or wholly as Windows-1251 was kept before it was written in UTF-8.
 QString homeListRecoded(const QString &backupPath);
 // A typed home that keeps the list from being stored; rows are counted from 1 as shown.

@@ -370,7 +370,8 @@ bool HomesWindow::storeFinished(const HomeListDocument::StoreResult &result)
     }
     if (result.backedUp) {
         const QString told = result.changedMeanwhile
-                                 ? HomeMessages::homeListMerged(result.backupPath, m_document.othersKept())
+                                 ? HomeMessages::homeListMerged(result.backupPath, m_document.othersKept(),
+                                                               m_document.othersReplaced())
                              : result.recoded ? HomeMessages::homeListRecoded(result.backupPath)
                                               : HomeMessages::homeListBackedUp(result.backupPath);
         Form::showMessage(this, caption, told, Form::Icon::Information);

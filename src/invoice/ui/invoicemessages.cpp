@@ -42,16 +42,23 @@ QString priceListNotStored(const QString &path, const Invoice::PriceListDocument
         .arg(FileMessages::quoted(path), FileMessages::reason(result.problem));
 }
 
-QString priceListMerged(const QString &backupPath, const QList<QDate> &othersKept)
+QString priceListMerged(const QString &backupPath, const QList<QDate> &othersKept, const QList<QDate> &replaced)
 {
-    if (othersKept.isEmpty())
-        return priceListBackedUp(backupPath);
-    QStringList dates;
-    for (const QDate date : othersKept)
-        dates << dateText(date);
-    return priceListBackedUp(backupPath)
-           + QStringLiteral(" Междувременно записаните там редове, които не сте променяли тук, са запазени: %1.")
-                 .arg(dates.join(QStringLiteral(", ")));
+    const auto dates = [](const QList<QDate> &days) {
+        QStringList texts;
+        for (const QDate day : days)
+            texts << dateText(day);
+        return texts.join(QStringLiteral(", "));
+    };
+    QString text = priceListBackedUp(backupPath);
+    if (!othersKept.isEmpty())
+        text += QStringLiteral(" Междувременно записаните там редове, които не сте променяли тук, са запазени: %1.")
+                    .arg(dates(othersKept));
+    if (!replaced.isEmpty())
+        text += QStringLiteral(" Редовете от %1 са променени и в двете копия: записани са вашите промени, а тези "
+                               "на другото копие са само в запазеното предишно съдържание.")
+                    .arg(dates(replaced));
+    return text;
 }
 
 QString priceListRecoded(const QString &backupPath)

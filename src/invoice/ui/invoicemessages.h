@@ -22,7 +22,8 @@ QString priceListUnreadable(const QString &path, const FileProblem &problem);
 QString priceListNotStored(const QString &path, const Invoice::PriceListDocument::StoreResult &result);
 QString priceListBackedUp(const QString &backupPath);
 // The same, with the dates of the rows another copy wrote meanwhile that the store kept.
-QString priceListMerged(const QString &backupPath, const QList<QDate> &othersKept);
+// The backup, the other copy's rows kept, and those of its changes that this copy's replaced.
+QString priceListMerged(const QString &backupPath, const QList<QDate> &othersKept, const QList<QDate> &replaced);
 // The file read partly or wholly as Windows-1251 was kept before it was written in UTF-8.
 QString priceListRecoded(const QString &backupPath);
 // Under the table: rows of the file set aside for a later row of their date.

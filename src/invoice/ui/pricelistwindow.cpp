@@ -710,7 +710,8 @@ bool PriceListWindow::storeFinished(const PriceListDocument::StoreResult &result
     }
     if (result.backedUp) {
         const QString told = result.changedMeanwhile
-                                 ? InvoiceMessages::priceListMerged(result.backupPath, m_document.othersKept())
+                                 ? InvoiceMessages::priceListMerged(result.backupPath, m_document.othersKept(),
+                                                                   m_document.othersReplaced())
                              : result.recoded ? InvoiceMessages::priceListRecoded(result.backupPath)
                                               : InvoiceMessages::priceListBackedUp(result.backupPath);
         Form::showMessage(this, caption, told, Form::Icon::Information);

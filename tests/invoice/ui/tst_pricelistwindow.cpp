@@ -616,26 +616,31 @@ void PriceListWindowTest::anotherCopysRowsAreKeptAndNamed()
     PriceListWindow other(pricesPath());
     auto *otherTable = other.findChild<QTableWidget *>(QStringLiteral("tblCeni"));
     otherTable->item(2, PriceListWindow::Day)->setText(QStringLiteral("0,28"));
+    otherTable->item(1, PriceListWindow::Night)->setText(QStringLiteral("0,079"));
     QVERIFY(other.isModified());
 
-    // This copy adds a row and stores first.
+    // This copy changes the same row of 01.01.2026, adds a row and stores first.
+    typeInto(1, PriceListWindow::Night, QStringLiteral("0,081"));
     QTest::mouseClick(control<QPushButton>(m_window, "cmdDobavi"), Qt::LeftButton);
     typeInto(0, PriceListWindow::From, QStringLiteral("01.07.2026"));
     typeInto(0, PriceListWindow::Day, QStringLiteral("0,16"));
     typeInto(0, PriceListWindow::Night, QStringLiteral("0,09"));
     QVERIFY(m_window->store());
 
-    // The other stores its change: this copy's row stays, and the message says so.
+    // The other stores its changes: this copy's new row stays, the row both changed is the
+    // other's as it stores last, and the message names both.
     ModalAnswer told;
     told.arm();
     QVERIFY(other.store());
     QVERIFY(told.seen);
     QVERIFY2(told.text.contains(QStringLiteral("Ceni.bak")), qPrintable(told.text));
     QVERIFY2(told.text.contains(QStringLiteral("са запазени: 01.07.2026")), qPrintable(told.text));
+    QVERIFY2(told.text.contains(QStringLiteral("Редовете от 01.01.2026 са променени и в двете копия")),
+             qPrintable(told.text));
     QCOMPARE(readAll(pricesPath()), utf8(QStringLiteral("# Цени от решенията на регулатора\r\n"
                                                         "цени от 11 януари\r\n"
                                                         "2025-07-01;0,28;0,16;Ц-25\r\n"
-                                                        "2026-01-01;0,14;0,08\r\n"
+                                                        "2026-01-01;0,14;0,079\r\n"
                                                         "2026-01-11;0,15;0,085;Ц-2\r\n"
                                                         "2026-07-01;0,16;0,09\r\n")));
     QCOMPARE(otherTable->rowCount(), 4);
