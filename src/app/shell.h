@@ -5,6 +5,7 @@
 // No window looks a file up for itself or opens another window.
 
 #include "history/archiveaccess.h"
+#include "history/homebills.h"
 #include "widgets/windowlifetime.h"
 
 #include <QObject>
@@ -123,6 +124,12 @@ private:
     void openSave(CalcWindow *main);
     void startNextBill(CalcWindow *main);
     void nameTheHome(QWidget *window) const;
+    struct HistoryHomes
+    {
+        QList<History::HomeArchive> homes;
+        int current = 0;
+    };
+    HistoryHomes historyHomes() const;
     bool closeAll(const QList<QWidget *> &open);
 
     Files m_files;
