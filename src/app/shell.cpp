@@ -17,6 +17,7 @@
 #include "widgets/messageboxes.h"
 #include "widgets/windowlifetime.h"
 
+#include <QDir>
 #include <QEvent>
 #include <QFileInfo>
 #include <QTimer>
@@ -229,7 +230,31 @@ void Shell::openSave(CalcWindow *main)
 
 HistoryWindow *Shell::showHistory()
 {
-    return show<HistoryWindow>(noSetUp, *m_archive, m_files.priceList);
+    if (find<HistoryWindow>())
+        return show<HistoryWindow>(noSetUp, *m_archive, m_files.priceList);
+    const HistoryHomes homes = historyHomes();
+    return show<HistoryWindow>(noSetUp, *m_archive, m_files.priceList, homes.homes, homes.current);
+}
+
+// Every home's archive when the list holds more than one home, and which is the current home's
+// (by its name, or its archive); otherwise none, and the history shows the current home alone.
+Shell::HistoryHomes Shell::historyHomes() const
+{
+    const QString folder = dataFolder();
+    const QList<Homes::Home> homes = homesInList();
+    if (homes.size() < 2)
+        return {};
+    HistoryHomes archives;
+    archives.current = -1;
+    const auto plain = [](const QString &path) { return QDir::cleanPath(QFileInfo(path).absoluteFilePath()); };
+    const QString current = plain(m_files.archive);
+    for (const Homes::Home &home : homes) {
+        const QString archive = Homes::filesOf(folder, home).archive;
+        if (archives.current < 0 && (home.name == m_currentHome || plain(archive) == current))
+            archives.current = int(archives.homes.size());
+        archives.homes.append({home.name, archive});
+    }
+    return archives.current < 0 ? HistoryHomes{} : archives;
 }
 
 void Shell::startNextBill(CalcWindow *main)

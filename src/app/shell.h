@@ -5,6 +5,7 @@
 // No window looks a file up for itself or opens another window.
 
 #include "history/archiveaccess.h"
+#include "history/homebills.h"
 #include "invoice/ui/checkpdf.h"
 #include "widgets/windowlifetime.h"
 
@@ -130,6 +131,12 @@ private:
     QList<Homes::Home> homesInList() const;
     // The current home as a check's PDF names it: its name where the titles carry it.
     CheckPdf::Home currentHomeDetails() const;
+    struct HistoryHomes
+    {
+        QList<History::HomeArchive> homes;
+        int current = 0;
+    };
+    HistoryHomes historyHomes() const;
     bool closeAll(const QList<QWidget *> &open);
 
     Files m_files;

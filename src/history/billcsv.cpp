@@ -3,6 +3,8 @@
 #include "core/numerictext.h"
 #include "core/storedfile.h"
 
+#include <utility>
+
 namespace History {
 
 namespace {
@@ -99,33 +101,66 @@ const QList<Column> &columns()
 
 } // namespace
 
-QByteArray toCsv(const Bills &archive, const QLocale &locale)
+namespace {
+
+// The rows of the export: the header, then each bill as billAt gives it (a bill, its figures),
+// each after the fields of first (a header, then one for each bill; none when it is null).
+template <typename BillAt, typename First>
+QByteArray csvText(qsizetype count, BillAt billAt, First first, const QLocale &locale)
 {
     QString text;
-    text.reserve(archive.bills.size() * 200 + 600);
-    const auto row = [&text](auto field) {
-        bool first = true;
+    text.reserve(count * 200 + 600);
+    const auto row = [&text](const QString &lead, auto field) {
+        text += lead;
+        bool separate = !lead.isEmpty();
         for (const Column &column : columns()) {
-            if (!first)
+            if (separate)
                 text += u';';
-            first = false;
+            separate = true;
             text += csvField(field(column));
         }
         text += QStringLiteral("\r\n");
     };
-    row([](const Column &column) { return column.header; });
-    for (qsizetype i = 0; i < archive.bills.size(); ++i) {
-        const Bill bill = archive.bills[i];
-        const Derived derived = archive.derivedAt(i);
+    row(first(-1), [](const Column &column) { return column.header; });
+    for (qsizetype i = 0; i < count; ++i) {
+        const auto [bill, derived] = billAt(i);
         const Cells cells{bill, derived, locale};
-        row([&cells](const Column &column) { return column.field(cells); });
+        row(first(i), [&cells](const Column &column) { return column.field(cells); });
     }
     return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
+}
+
+} // namespace
+
+QByteArray toCsv(const Bills &archive, const QLocale &locale)
+{
+    return csvText(
+        archive.bills.size(), [&archive](qsizetype i) { return std::pair(archive.bills[i], archive.derivedAt(i)); },
+        [](qsizetype) { return QString(); }, locale);
+}
+
+QByteArray toCsv(const QList<HomeBills> &homes, const QLocale &locale)
+{
+    const QList<HomeBill> order = inDateOrder(homes);
+    const auto billAt = [&homes, &order](qsizetype i) {
+        const Bills &archive = homes[order[i].home].archive;
+        return std::pair(archive.bills[order[i].bill], archive.derivedAt(order[i].bill));
+    };
+    const auto home = [&homes, &order](qsizetype i) {
+        return csvField(i < 0 ? QStringLiteral("Обект") : homes[order[i].home].name);
+    };
+    return csvText(order.size(), billAt, home, locale);
 }
 
 FileProblem saveCsv(const QString &path, const Bills &archive, const QLocale &locale, const QStringList &keptFiles)
 {
     return StoredFile::writeUserFile(path, toCsv(archive, locale), keptFiles);
+}
+
+FileProblem saveCsv(const QString &path, const QList<HomeBills> &homes, const QLocale &locale,
+                    const QStringList &keptFiles)
+{
+    return StoredFile::writeUserFile(path, toCsv(homes, locale), keptFiles);
 }
 
 } // namespace History

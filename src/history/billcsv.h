@@ -1,6 +1,7 @@
 #pragma once
 
 #include "history/billhistory.h"
+#include "history/homebills.h"
 
 #include <QByteArray>
 #include <QLocale>
@@ -12,10 +13,14 @@
 namespace History {
 
 QByteArray toCsv(const Bills &archive, const QLocale &locale);
+// Several homes' bills in date order, each row led by its home's name (the column "Обект").
+QByteArray toCsv(const QList<HomeBills> &homes, const QLocale &locale);
 
 // Writes the export as a file the user chose (StoredFile::writeUserFile): never over one of
 // the keptFiles or their companions, and replaced only once it is complete.
 FileProblem saveCsv(const QString &path, const Bills &archive, const QLocale &locale, const QStringList &keptFiles);
+FileProblem saveCsv(const QString &path, const QList<HomeBills> &homes, const QLocale &locale,
+                    const QStringList &keptFiles);
 
 // One field, quoted when it holds the separator, a quote or a line end.
 QString csvField(const QString &text);

@@ -65,6 +65,7 @@ private slots:
     void switchingHomesLeavesTheFirstHomesFilesAlone();
     void aWindowTheUserKeepsKeepsTheHome();
     void homeChosenInTheListIsWorkedOn();
+    void historyIsGivenTheHomesOfTheList();
     void twoShellsKeepTheirOwnWindows_data();
     void twoShellsKeepTheirOwnWindows();
 
@@ -506,6 +507,40 @@ void ShellTest::homeChosenInTheListIsWorkedOn()
     QCOMPARE(answers.asked, QStringList{archiveUnstored});
     QCOMPARE(m_shell->currentHome(), u"Вила"_s);
     QVERIFY(bold(1) && !bold(0));
+}
+
+void ShellTest::historyIsGivenTheHomesOfTheList()
+{
+    const QDir data(m_dir->path());
+    // One home: the history shows it alone, with no choice of home.
+    writeAll(data.filePath(u"Obekti.txt"_s), u"Апартамент;.\r\n"_s.toUtf8());
+    m_shell->setCurrentHome(u"Апартамент"_s);
+    menuItem("mnuIstoria")->trigger();
+    QVERIFY(m_shell->find<HistoryWindow>());
+    QVERIFY(!m_shell->find<HistoryWindow>()->findChild<QComboBox *>(u"cboObekt"_s));
+    QVERIFY(m_shell->closeHomeWindows());
+    QTest::qWait(0);
+
+    // Two homes, the villa worked on: the history starts on it and offers every home.
+    writeAll(data.filePath(u"Obekti.txt"_s), u"Апартамент;.\r\nВила;Обекти/Вила\r\n"_s.toUtf8());
+    Homes::Home villa;
+    villa.name = u"Вила"_s;
+    villa.folder = u"Обекти/Вила"_s;
+    QVERIFY(m_shell->switchHome(villa));
+    QVERIFY(data.mkpath(u"Обекти/Вила"_s));
+    writeAll(m_shell->files().archive, ArchiveFile::serialise(twoEntriesText()));
+    menuItem("mnuIstoria")->trigger();
+    HistoryWindow *history = m_shell->find<HistoryWindow>();
+    QVERIFY(history);
+    auto *choice = control<QComboBox>(history, "cboObekt");
+    QCOMPARE(choice->count(), 3);
+    QCOMPARE(choice->itemText(0), u"Апартамент"_s);
+    QCOMPARE(choice->itemText(1), u"Вила"_s);
+    QCOMPARE(choice->itemText(2), u"Всички обекти"_s);
+    QCOMPARE(choice->currentIndex(), 1);
+    QTRY_VERIFY(!history->isLoading());
+    QCOMPARE(history->archive().bills.size(), 2);
+    QCOMPARE(history->archive().bills.first().date, QDate(2024, 3, 5));
 }
 
 void ShellTest::windowsGoWithTheShell()

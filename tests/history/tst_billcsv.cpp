@@ -68,6 +68,7 @@ private slots:
     void quotesFields();
     void largeExportReadsBack();
     void meterChangeIsMarkedInTheKwhFields();
+    void homesExportLeadsEachRowWithItsHome();
 };
 
 void BillCsvTest::exactBytesOfASmallExport()
@@ -189,6 +190,37 @@ void BillCsvTest::meterChangeIsMarkedInTheKwhFields()
     QCOMPARE(rows[2][21], QStringLiteral("30"));
     QCOMPARE(rows[2].mid(22), (QStringList{QString(), QString(), QString(), QString()}));
     QCOMPARE(rows[1][7], QStringLiteral("300"));
+}
+
+void BillCsvTest::homesExportLeadsEachRowWithItsHome()
+{
+    const auto bill = [](const char *day, const char *month, const char *year, const char *dayNew, const char *dayOld) {
+        return entry(QString::fromLatin1(day), QString::fromLatin1(month), QString::fromLatin1(year),
+                     {{"D1", QString::fromLatin1(dayNew)}, {"D2", QString::fromLatin1(dayOld)},
+                      {"Res_dds", QStringLiteral("40")}});
+    };
+    const History::Bills flat =
+        History::parse(bill("05", "12", "2025", "950", "750") + QStringLiteral("\r\n\r\n")
+                       + bill("04", "1", "2026", "1250", "950"));
+    const History::Bills villa = History::parse(bill("20", "12", "2025", "400", "100"));
+    const QLocale bulgarian(QLocale::Bulgarian, QLocale::Bulgaria);
+    const QString villaName = QStringLiteral("Вила; стара");
+    const QByteArray csv = History::toCsv(QList<History::HomeBills>{{QStringLiteral("Апартамент"), flat, {}},
+                                                                    {villaName, villa, {}}},
+                                          bulgarian);
+    QVERIFY(csv.startsWith("\xEF\xBB\xBF"));
+    const QList<QStringList> records = readCsv(QString::fromUtf8(csv.sliced(3)));
+    const QList<QStringList> flatRecords = readCsv(QString::fromUtf8(History::toCsv(flat, bulgarian).sliced(3)));
+    const QList<QStringList> villaRecords = readCsv(QString::fromUtf8(History::toCsv(villa, bulgarian).sliced(3)));
+    // In date order, each row the home's own export's with the home in front: the flat's bill of
+    // 4 January comes 30 days after its own of 5 December, not 15 after the villa's.
+    QCOMPARE(records.size(), 4);
+    QCOMPARE(records[0], QStringList{QStringLiteral("Обект")} + flatRecords[0]);
+    QCOMPARE(records[1], QStringList{QStringLiteral("Апартамент")} + flatRecords[1]);
+    QCOMPARE(records[2], QStringList{villaName} + villaRecords[1]);
+    QCOMPARE(records[3], QStringList{QStringLiteral("Апартамент")} + flatRecords[2]);
+    QVERIFY(records[3].contains(QStringLiteral("30")));
+    QVERIFY(csv.contains("\r\n\"" + villaName.toUtf8() + "\";2025-12-20;"));
 }
 
 QTEST_GUILESS_MAIN(BillCsvTest)

@@ -2,6 +2,7 @@
 #include "archive/billsummary.h"
 #include "bill/billmodel.h"
 #include "history/billhistory.h"
+#include "history/homebills.h"
 #include "testfiles.h"
 
 #include <QFile>
@@ -76,6 +77,7 @@ private slots:
     void derivedFigures();
     void comparesWithTheBillNearestAYearBefore();
     void totalsOfTwelveMonths();
+    void homesShareTheirTwelveMonths();
     void meterChangeIsANewReadingBelowTheOld_data();
     void meterChangeIsANewReadingBelowTheOld();
     void meterChangeStaysOutOfTheKwhFigures();
@@ -368,6 +370,46 @@ void BillHistoryTest::totalsOfTwelveMonths()
                              + entry(QStringLiteral("05"), QStringLiteral("3"), QStringLiteral("2024"), march));
     QCOMPARE(archive.lastTwelveMonths().kwhPerMonth, 900 / ((30.4375 + 31 + 29) / 30.4375));
     QCOMPARE(archive.twelveMonthsBefore().bills, 0);
+}
+
+void BillHistoryTest::homesShareTheirTwelveMonths()
+{
+    const auto monthly = [](int year, int from, int to) {
+        QString text;
+        for (int month = from; month <= to; ++month)
+            text += QStringLiteral("\r\n\r\n")
+                    + entry(QStringLiteral("05"), QString::number(month), QString::number(year), march);
+        return text;
+    };
+    // The flat's bills run to 5 December 2025; the villa's stopped on 5 June 2024.
+    const QList<History::HomeBills> homes{
+        {QStringLiteral("Апартамент"), History::parse(monthly(2024, 1, 12) + monthly(2025, 1, 12)), {}},
+        {QStringLiteral("Вила"), History::parse(monthly(2024, 4, 6)), {}},
+        {QStringLiteral("Празна"), History::Bills{}, {}},
+    };
+    const QList<History::HomeTotals> totals = History::totalsOfHomes(homes);
+    QCOMPARE(totals.size(), 3);
+    // Twelve months up to the newest bill of any home: none of the villa's, whose own newest
+    // would have counted all three.
+    QCOMPARE(totals[0].lastTwelveMonths.bills, 12);
+    QCOMPARE(totals[1].lastTwelveMonths.bills, 0);
+    QCOMPARE(totals[1].twelveMonthsBefore.bills, 3);
+    QCOMPARE(totals[1].twelveMonthsBefore.kwh, 900.0);
+    QCOMPARE(totals[2].lastTwelveMonths.bills, 0);
+    const History::Totals sum = totals[0].twelveMonthsBefore + totals[1].twelveMonthsBefore;
+    QCOMPARE(sum.bills, 15);
+    QCOMPARE(sum.kwh, 15 * 300.0);
+    QCOMPARE(sum.kwhPerMonth, totals[0].twelveMonthsBefore.kwhPerMonth + totals[1].twelveMonthsBefore.kwhPerMonth);
+
+    // Every bill in date order, those of one date in the order of the homes.
+    const QList<History::HomeBill> order = History::inDateOrder(homes);
+    QCOMPARE(order.size(), 27);
+    QCOMPARE(order[3].home, 0); // 5 April 2024: the flat's, then the villa's
+    QCOMPARE(order[3].bill, 3);
+    QCOMPARE(order[4].home, 1);
+    QCOMPARE(order[4].bill, 0);
+    QCOMPARE(order[9].home, 0); // 5 July 2024, the flat's alone
+    QCOMPARE(order[9].bill, 6);
 }
 
 void BillHistoryTest::meterChangeIsANewReadingBelowTheOld_data()

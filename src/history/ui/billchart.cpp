@@ -386,7 +386,10 @@ QString BillChart::describe(const QModelIndex &index) const
     if (!price.isEmpty() && ownPrice != price)
         price += QStringLiteral(" (") + ownPrice + u')';
     add(QStringLiteral("цена "), price);
-    return cell(BillTableModel::Date) + QStringLiteral(": ")
+    // With several homes the bill's home comes first: "Вила, 20.02.2025: ...".
+    const QString home = cell(BillTableModel::HomeColumn);
+    const QString lead = home.isEmpty() ? QString() : home + QStringLiteral(", ");
+    return lead + cell(BillTableModel::Date) + QStringLiteral(": ")
            + (parts.isEmpty() ? QStringLiteral("без данни") : parts.join(QStringLiteral(", ")));
 }
 

@@ -49,18 +49,53 @@ double key(std::optional<double> value)
 void BillTableModel::setArchive(History::Bills archive)
 {
     beginResetModel();
-    m_archive = std::move(archive);
+    m_homes = {History::HomeBills{QString(), std::move(archive), {}}};
+    m_showsHomes = false;
+    m_order.clear();
     endResetModel();
+}
+
+void BillTableModel::setHomes(QList<History::HomeBills> homes)
+{
+    beginResetModel();
+    m_homes = homes.isEmpty() ? QList<History::HomeBills>{History::HomeBills{}} : std::move(homes);
+    m_showsHomes = true;
+    m_order = History::inDateOrder(m_homes);
+    endResetModel();
+}
+
+History::HomeBill BillTableModel::billAt(int row) const
+{
+    return m_showsHomes ? m_order[row] : History::HomeBill{0, row};
+}
+
+QDate BillTableModel::dateAt(int row) const
+{
+    const History::HomeBill at = billAt(row);
+    return m_homes[at.home].archive.bills.dateAt(at.bill);
+}
+
+int BillTableModel::rowOf(int home, QDate date) const
+{
+    for (int row = rowCount() - 1; row >= 0; --row) {
+        if (billAt(row).home == home && dateAt(row) == date)
+            return row;
+    }
+    return -1;
 }
 
 int BillTableModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : int(m_archive.bills.size());
+    if (parent.isValid())
+        return 0;
+    return int(m_showsHomes ? m_order.size() : m_homes.first().archive.bills.size());
 }
 
 int BillTableModel::columnCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : ColumnCount;
+    if (parent.isValid())
+        return 0;
+    return m_showsHomes ? ColumnCount + 1 : ColumnCount;
 }
 
 namespace {
@@ -138,22 +173,51 @@ QString BillTableModel::text(int row, int column) const
 {
     if (column < 0 || column >= ColumnCount)
         return QString();
-    const History::Bill bill = m_archive.bills[row];
-    return columns()[column].text({bill, [this, row] { return m_archive.derivedAt(row); }});
+    const History::HomeBill at = billAt(row);
+    const History::Bills &archive = m_homes[at.home].archive;
+    const History::Bill bill = archive.bills[at.bill];
+    return columns()[column].text({bill, [&archive, at] { return archive.derivedAt(at.bill); }});
 }
 
 double BillTableModel::sortKey(int row, int column) const
 {
     if (column < 0 || column >= ColumnCount)
         return 0;
-    const History::Bill bill = m_archive.bills[row];
-    return columns()[column].key({bill, [this, row] { return m_archive.derivedAt(row); }});
+    const History::HomeBill at = billAt(row);
+    const History::Bills &archive = m_homes[at.home].archive;
+    const History::Bill bill = archive.bills[at.bill];
+    return columns()[column].key({bill, [&archive, at] { return archive.derivedAt(at.bill); }});
+}
+
+int BillTableModel::line(int row) const
+{
+    const History::HomeBill at = billAt(row);
+    return m_homes[at.home].archive.bills[at.bill].line;
+}
+
+// The home column: its name, sorted by the name.
+QVariant BillTableModel::homeData(int row, int role) const
+{
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::AccessibleTextRole:
+    case SortRole:
+        return m_homes[billAt(row).home].name;
+    case PlaceRole:
+        return row;
+    case Qt::TextAlignmentRole:
+        return QVariant(Qt::AlignLeft | Qt::AlignVCenter);
+    default:
+        return {};
+    }
 }
 
 QVariant BillTableModel::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid() || index.row() >= m_archive.bills.size())
+    if (!index.isValid() || index.row() >= rowCount())
         return {};
+    if (m_showsHomes && index.column() == HomeColumn)
+        return homeData(index.row(), role);
     switch (role) {
     case Qt::DisplayRole:
     case Qt::AccessibleTextRole:
@@ -163,7 +227,7 @@ QVariant BillTableModel::data(const QModelIndex &index, int role) const
     case PlaceRole:
         return index.row();
     case Qt::ToolTipRole:
-        return index.column() == Date ? QStringLiteral("ред %1 на архива").arg(m_archive.bills[index.row()].line)
+        return index.column() == Date ? QVariant(QStringLiteral("ред %1 на архива").arg(line(index.row())))
                                       : QVariant();
     case Qt::TextAlignmentRole:
         return index.column() == Date ? QVariant(Qt::AlignLeft | Qt::AlignVCenter)
@@ -177,6 +241,8 @@ QVariant BillTableModel::headerData(int section, Qt::Orientation orientation, in
 {
     if (orientation != Qt::Horizontal || (role != Qt::DisplayRole && role != Qt::AccessibleTextRole))
         return QAbstractTableModel::headerData(section, orientation, role);
+    if (m_showsHomes && section == HomeColumn)
+        return QStringLiteral("Обект");
     return section >= 0 && section < ColumnCount ? columns()[section].header : QString();
 }
 
@@ -185,4 +251,6 @@ BillSortModel::BillSortModel(QObject *parent)
 {
     // Ties keep the bills' own order: the proxy sorts stably.
     setSortRole(BillTableModel::SortRole);
+    // The homes' names in the order of the alphabet.
+    setSortLocaleAware(true);
 }

@@ -1,9 +1,11 @@
 #pragma once
 
 // The bills of the history as a table, one row per bill, oldest first; a proxy model sorts
-// it for the view (newest first at the start) without touching the bills.
+// it for the view (newest first at the start) without touching the bills. It shows one home's
+// archive, or several homes' side by side with each bill's home in a column of its own.
 
 #include "history/billhistory.h"
+#include "history/homebills.h"
 
 #include <QAbstractTableModel>
 #include <QSortFilterProxyModel>
@@ -27,6 +29,9 @@ public:
         ChangeFromYearBefore,
         ColumnCount,
     };
+    // The home's name, with several homes only: the last column of the model, which the view
+    // shows first.
+    static constexpr int HomeColumn = ColumnCount;
 
     // The number behind a cell's text, which the table sorts by.
     static constexpr int SortRole = Qt::UserRole + 1;
@@ -36,8 +41,20 @@ public:
 
     using QAbstractTableModel::QAbstractTableModel;
 
+    // One home's bills, in the columns above.
     void setArchive(History::Bills archive);
-    const History::Bills &archive() const { return m_archive; }
+    // Several homes' bills in date order, each with its home's name in HomeColumn.
+    void setHomes(QList<History::HomeBills> homes);
+    bool showsHomes() const { return m_showsHomes; }
+    const QList<History::HomeBills> &homes() const { return m_homes; }
+    // The one home's bills (with several, the first home's).
+    const History::Bills &archive() const { return m_homes.first().archive; }
+
+    // The home and the bill of a row.
+    History::HomeBill billAt(int row) const;
+    QDate dateAt(int row) const;
+    // The last row of the bill of that date in the home (its place among the homes); -1 for none.
+    int rowOf(int home, QDate date) const;
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;
@@ -51,8 +68,12 @@ public:
 
 private:
     QString text(int row, int column) const;
+    QVariant homeData(int row, int role) const;
+    int line(int row) const; // of the bill's entry in its archive
 
-    History::Bills m_archive;
+    QList<History::HomeBills> m_homes{History::HomeBills{}};
+    bool m_showsHomes = false;
+    QList<History::HomeBill> m_order; // with several homes: each row's bill
 };
 
 // Sorts by the numbers behind the texts (BillTableModel::SortRole).

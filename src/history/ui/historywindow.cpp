@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QDialog>
 #include <QDir>
 #include <QFileInfo>
@@ -45,6 +46,20 @@ QString totalsText(const History::Totals &totals)
         .arg(whole(totals.kwh), euro(totals.euro), whole(totals.kwhPerMonth), euro(totals.euroPerMonth));
 }
 
+QString twoYearsText(const History::Totals &last, const History::Totals &before)
+{
+    return QStringLiteral("Последните 12 месеца: %1. Същите 12 месеца година по-рано: %2.")
+        .arg(totalsText(last), totalsText(before));
+}
+
+bool unchanged(const NativeFile::Status &a, const NativeFile::Status &b)
+{
+    return a.kind == b.kind && a.result.error == b.result.error && a.size == b.size && a.modified == b.modified
+           && a.device == b.device && a.fileId == b.fileId;
+}
+
+const QString allHomes = QStringLiteral("Всички обекти");
+
 } // namespace
 
 QString BillTable::selectedRowsText() const
@@ -75,13 +90,33 @@ void BillTable::keyPressEvent(QKeyEvent *event)
 }
 
 HistoryWindow::HistoryWindow(const History::ArchiveAccess &access, QString priceListPath, QWidget *parent)
+    : HistoryWindow(access, std::move(priceListPath), {}, 0, parent)
+{
+}
+
+HistoryWindow::HistoryWindow(const History::ArchiveAccess &access, QString priceListPath,
+                             QList<History::HomeArchive> homes, int current, QWidget *parent)
     : QWidget(parent)
-    , m_path(access.path())
+    , m_homes(std::move(homes))
+    , m_current(current)
     , m_priceListPath(std::move(priceListPath))
-    , m_loader(access.newLoader(this))
 {
     Form::setUpWindow(this, QStringLiteral("Istoria"), QStringLiteral("История на сметките"), true);
     setWindowFlag(Qt::WindowMaximizeButtonHint);
+    if (m_homes.size() < 2 || m_current < 0 || m_current >= m_homes.size()) {
+        m_homes = {{QString(), access.path()}};
+        m_current = 0;
+    }
+    m_homes[m_current].path = access.path();
+    for (int home = 0; home < m_homes.size(); ++home) {
+        History::ArchiveLoader *loader = home == m_current ? access.newLoader(this)
+                                                           : new History::ArchiveLoader(m_homes[home].path, this);
+        connect(loader, &History::ArchiveLoader::loaded, this,
+                [this, home](const History::ReadResult &read) { readOf(home, read); });
+        m_loaders << loader;
+    }
+    m_reads.resize(m_homes.size());
+    m_seen.resize(m_homes.size());
     m_sorted.setSourceModel(&m_bills);
     build();
     resize(980, 660);
@@ -92,10 +127,9 @@ HistoryWindow::HistoryWindow(const History::ArchiveAccess &access, QString price
     m_slow.setSingleShot(true);
     m_slow.setInterval(100);
     connect(&m_slow, &QTimer::timeout, this, [this] {
-        if (m_loader->isLoading())
+        if (isLoading())
             m_status->setText(QStringLiteral("Зареждане..."));
     });
-    connect(m_loader, &History::ArchiveLoader::loaded, this, &HistoryWindow::showArchive);
     // A store by this program shows at once; the watch below is for changes made outside it.
     connect(&access, &History::ArchiveAccess::changed, this, &HistoryWindow::reload);
     connect(&m_watcher, &QFileSystemWatcher::fileChanged, &m_changed, qOverload<>(&QTimer::start));
@@ -116,15 +150,9 @@ void HistoryWindow::build()
     Form::setUpRowTable(m_table, 6);
     m_table->setSortingEnabled(true);
     m_table->sortByColumn(BillTableModel::Date, Qt::DescendingOrder);
-    // Widths from the headers and a wide cell of each column, never from measuring every row.
     QHeaderView *header = m_table->horizontalHeader();
     header->setHighlightSections(false);
-    const QFontMetrics metrics(font());
-    for (int column = 0; column < BillTableModel::ColumnCount; ++column) {
-        const QString caption = m_bills.headerData(column, Qt::Horizontal).toString();
-        header->resizeSection(column, std::max(metrics.horizontalAdvance(caption) + 28,
-                                               metrics.horizontalAdvance(BillTableModel::widthSample(column)) + 16));
-    }
+    sizeColumns();
     header->setStretchLastSection(true);
     // The chart shows the table's rows and shares its selection.
     m_chart->setModel(&m_sorted);
@@ -141,9 +169,25 @@ void HistoryWindow::build()
     m_totals = new QLabel(this);
     m_totals->setObjectName(QStringLiteral("lblObshto"));
     m_totals->setWordWrap(true);
+    m_totals->setTextFormat(Qt::PlainText);
     m_totals->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_totals->setAccessibleName(QStringLiteral("Общо за последните дванадесет месеца"));
 
+    auto *layout = new QVBoxLayout(this);
+    if (m_homes.size() > 1)
+        layout->addLayout(buildChoice());
+    layout->addWidget(splitter, 1);
+    layout->addWidget(m_totals);
+    layout->addLayout(buildButtons());
+
+    if (m_choice)
+        setTabOrder(m_choice, m_table);
+    setTabOrder(m_table, m_chart);
+}
+
+// The state of the archive and the buttons under the table, reached after the chart.
+QLayout *HistoryWindow::buildButtons()
+{
     m_status = new QLabel(this);
     m_status->setObjectName(QStringLiteral("lblSastoyanie"));
     m_status->setWordWrap(true);
@@ -170,83 +214,193 @@ void HistoryWindow::build()
     buttons->addWidget(refresh);
     buttons->addWidget(exportButton);
 
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(splitter, 1);
-    layout->addWidget(m_totals);
-    layout->addLayout(buttons);
-
-    setTabOrder(m_table, m_chart);
     setTabOrder(m_chart, refresh);
     setTabOrder(refresh, exportButton);
     setTabOrder(exportButton, m_unrecognised);
+    return buttons;
+}
+
+// Widths from the headers and a wide cell of each column, never from measuring every row.
+void HistoryWindow::sizeColumns()
+{
+    QHeaderView *header = m_table->horizontalHeader();
+    const QFontMetrics metrics(font());
+    for (int column = 0; column < BillTableModel::ColumnCount; ++column) {
+        const QString caption = m_bills.headerData(column, Qt::Horizontal).toString();
+        header->resizeSection(column, std::max(metrics.horizontalAdvance(caption) + 28,
+                                               metrics.horizontalAdvance(BillTableModel::widthSample(column)) + 16));
+    }
+}
+
+// The home's name stands first, as wide as the longest name.
+void HistoryWindow::sizeHomeColumn()
+{
+    QHeaderView *header = m_table->horizontalHeader();
+    const QFontMetrics metrics(font());
+    int width = metrics.horizontalAdvance(QStringLiteral("Обект")) + 28;
+    for (const History::HomeArchive &home : std::as_const(m_homes))
+        width = std::max(width, metrics.horizontalAdvance(home.name) + 16);
+    header->resizeSection(BillTableModel::HomeColumn, width);
+    header->moveSection(header->visualIndex(BillTableModel::HomeColumn), 0);
+}
+
+QLayout *HistoryWindow::buildChoice()
+{
+    m_choice = new QComboBox(this);
+    m_choice->setObjectName(QStringLiteral("cboObekt"));
+    m_choice->setAccessibleName(QStringLiteral("Обект"));
+    for (const History::HomeArchive &home : std::as_const(m_homes))
+        m_choice->addItem(home.name);
+    m_choice->addItem(allHomes);
+    m_choice->setCurrentIndex(m_current);
+    m_choice->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    connect(m_choice, &QComboBox::currentIndexChanged, this, &HistoryWindow::choose);
+
+    auto *label = new QLabel(QStringLiteral("&Обект:"), this);
+    label->setObjectName(QStringLiteral("lblObekt"));
+    label->setAccessibleName(QStringLiteral("Обект"));
+    label->setBuddy(m_choice);
+
+    auto *row = new QHBoxLayout;
+    row->addWidget(label);
+    row->addWidget(m_choice);
+    row->addStretch(1);
+    return row;
+}
+
+bool HistoryWindow::showsAllHomes() const
+{
+    return m_choice && m_choice->currentIndex() == m_homes.size();
+}
+
+QList<int> HistoryWindow::shownHomes() const
+{
+    if (!showsAllHomes())
+        return {m_choice ? m_choice->currentIndex() : m_current};
+    QList<int> homes;
+    for (int home = 0; home < m_homes.size(); ++home)
+        homes << home;
+    return homes;
+}
+
+bool HistoryWindow::isLoading() const
+{
+    const QList<int> homes = shownHomes();
+    return std::any_of(homes.begin(), homes.end(), [this](int home) { return m_loaders[home]->isLoading(); });
+}
+
+void HistoryWindow::choose()
+{
+    // Only the archives shown are watched.
+    const QStringList files = m_watcher.files();
+    const QStringList folders = m_watcher.directories();
+    if (!files.isEmpty())
+        m_watcher.removePaths(files);
+    if (!folders.isEmpty())
+        m_watcher.removePaths(folders);
+    reload();
 }
 
 void HistoryWindow::reload()
 {
-    m_seen = NativeFile::status(m_path);
-    m_loader->load();
+    for (const int home : shownHomes()) {
+        m_seen[home] = NativeFile::status(m_homes[home].path);
+        m_loaders[home]->load();
+    }
     if (!m_slow.isActive())
         m_slow.start();
 }
 
-void HistoryWindow::showArchive(const History::ReadResult &read)
+void HistoryWindow::readOf(int home, const History::ReadResult &read)
+{
+    m_reads[home] = read;
+    // Shown once every archive shown is read; a home no longer chosen waits for its turn.
+    if (shownHomes().contains(home) && !isLoading())
+        showArchive();
+}
+
+void HistoryWindow::showArchive()
 {
     m_slow.stop();
+    const int choice = m_choice ? m_choice->currentIndex() : m_current;
     // The bill in view stays chosen when it is still there; otherwise the newest.
     const QModelIndex chosen = m_sorted.mapToSource(m_table->currentIndex());
-    const QDate chosenDate = chosen.isValid() ? m_bills.archive().bills.dateAt(chosen.row()) : QDate();
+    const bool kept = chosen.isValid() && choice == m_presented;
+    const History::HomeBill chosenBill = kept ? m_bills.billAt(chosen.row()) : History::HomeBill{};
+    const QDate chosenDate = kept ? m_bills.dateAt(chosen.row()) : QDate();
+    m_presented = choice;
 
-    m_problem = read.problem;
-    m_bills.setArchive(read.archive);
-    watch();
-
-    const History::BillList &bills = m_bills.archive().bills;
-    int row = int(bills.size()) - 1;
-    if (chosenDate.isValid()) {
-        for (qsizetype i = bills.size() - 1; i >= 0; --i) {
-            if (bills.dateAt(i) == chosenDate) {
-                row = int(i);
-                break;
-            }
+    QHeaderView *header = m_table->horizontalHeader();
+    if (showsAllHomes()) {
+        QList<History::HomeBills> homes;
+        for (int home = 0; home < m_homes.size(); ++home)
+            homes.append({m_homes[home].name, std::move(m_reads[home].archive), m_reads[home].problem});
+        const bool added = !m_bills.showsHomes();
+        m_problem = {};
+        m_bills.setHomes(std::move(homes));
+        if (added)
+            sizeHomeColumn();
+    } else {
+        // The home's column goes back to the end, where the model takes it away, and no longer
+        // sorts the table.
+        if (m_bills.showsHomes()) {
+            if (header->sortIndicatorSection() == BillTableModel::HomeColumn)
+                m_table->sortByColumn(BillTableModel::Date, Qt::DescendingOrder);
+            header->moveSection(header->visualIndex(BillTableModel::HomeColumn), BillTableModel::HomeColumn);
         }
+        m_problem = m_reads[choice].problem;
+        m_bills.setArchive(std::move(m_reads[choice].archive));
     }
-    if (row >= 0) {
-        const QModelIndex index = m_sorted.mapFromSource(m_bills.index(row, 0));
-        m_table->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect
-                                                              | QItemSelectionModel::Rows);
-        m_table->scrollTo(index);
-    }
+    watch();
+    chooseRow(chosenBill.home, chosenDate);
     showTotals();
     emit loaded();
+}
+
+void HistoryWindow::chooseRow(int home, QDate date)
+{
+    int row = date.isValid() ? m_bills.rowOf(home, date) : -1;
+    if (row < 0)
+        row = m_bills.rowCount() - 1; // the newest
+    if (row < 0)
+        return;
+    const QModelIndex index = m_sorted.mapFromSource(m_bills.index(row, 0));
+    m_table->selectionModel()->setCurrentIndex(index,
+                                               QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    m_table->scrollTo(index);
 }
 
 void HistoryWindow::watch()
 {
     // A file replaced by renaming drops out of the watch, so it is watched afresh each time;
     // the folder tells when the file comes or goes.
-    const QString folder = QFileInfo(m_path).absolutePath();
-    if (!m_watcher.directories().contains(folder) && QFileInfo(folder).isDir())
-        m_watcher.addPath(folder);
-    if (!m_watcher.files().contains(m_path) && QFileInfo(m_path).isFile())
-        m_watcher.addPath(m_path);
+    for (const int home : shownHomes()) {
+        const QString &path = m_homes[home].path;
+        const QString folder = QFileInfo(path).absolutePath();
+        if (!m_watcher.directories().contains(folder) && QFileInfo(folder).isDir())
+            m_watcher.addPath(folder);
+        if (!m_watcher.files().contains(path) && QFileInfo(path).isFile())
+            m_watcher.addPath(path);
+    }
 }
 
 void HistoryWindow::checkForChange()
 {
-    // Other files come and go in the folder: only a change of the archive itself is read.
-    const NativeFile::Status now = NativeFile::status(m_path);
-    const bool same = now.kind == m_seen.kind && now.result.error == m_seen.result.error && now.size == m_seen.size
-                      && now.modified == m_seen.modified && now.device == m_seen.device
-                      && now.fileId == m_seen.fileId;
-    if (!same)
+    // Other files come and go in the folders: only a change of an archive shown is read.
+    const QList<int> homes = shownHomes();
+    if (std::any_of(homes.begin(), homes.end(),
+                    [this](int home) { return !unchanged(NativeFile::status(m_homes[home].path), m_seen[home]); }))
         reload();
 }
 
 void HistoryWindow::showTotals()
 {
+    if (m_bills.showsHomes()) {
+        showHomesTotals();
+        return;
+    }
     const History::Bills &archive = m_bills.archive();
-    m_totals->setText(QStringLiteral("Последните 12 месеца: %1. Същите 12 месеца година по-рано: %2.")
-                          .arg(totalsText(archive.lastTwelveMonths()), totalsText(archive.twelveMonthsBefore())));
+    m_totals->setText(twoYearsText(archive.lastTwelveMonths(), archive.twelveMonthsBefore()));
 
     const qsizetype unrecognised = archive.unrecognisedCount;
     QString status = QStringLiteral("Сметки в архива: %1.").arg(archive.bills.size());
@@ -255,29 +409,67 @@ void HistoryWindow::showTotals()
     if (archive.utf8)
         status += u' ' + HistoryMessages::readAsUtf8();
     if (m_problem.failed())
-        status = HistoryMessages::readFailed(m_path, m_problem);
+        status = HistoryMessages::readFailed(m_homes[m_presented].path, m_problem);
+    m_status->setText(status);
+    m_unrecognised->setEnabled(unrecognised > 0);
+}
+
+// A line for each home over the same twelve months, its archive's reason where it was not read,
+// and a line of their sum.
+void HistoryWindow::showHomesTotals()
+{
+    const QList<History::HomeBills> &homes = m_bills.homes();
+    const QList<History::HomeTotals> totals = History::totalsOfHomes(homes);
+    QStringList lines;
+    History::HomeTotals sum;
+    qsizetype bills = 0;
+    qsizetype unrecognised = 0;
+    for (int home = 0; home < homes.size(); ++home) {
+        bills += homes[home].archive.bills.size();
+        unrecognised += homes[home].archive.unrecognisedCount;
+        if (homes[home].problem.failed()) {
+            lines << homes[home].name + QStringLiteral(": ")
+                         + HistoryMessages::readFailed(m_homes[home].path, homes[home].problem);
+            continue;
+        }
+        lines << homes[home].name + QStringLiteral(": ")
+                     + twoYearsText(totals[home].lastTwelveMonths, totals[home].twelveMonthsBefore);
+        sum.lastTwelveMonths = sum.lastTwelveMonths + totals[home].lastTwelveMonths;
+        sum.twelveMonthsBefore = sum.twelveMonthsBefore + totals[home].twelveMonthsBefore;
+    }
+    lines << QStringLiteral("Общо: ") + twoYearsText(sum.lastTwelveMonths, sum.twelveMonthsBefore);
+    m_totals->setText(lines.join(u'\n'));
+
+    QString status = QStringLiteral("Сметки в архивите: %1.").arg(bills);
+    if (unrecognised > 0)
+        status += QStringLiteral(" Неразпознати редове: %1.").arg(unrecognised);
     m_status->setText(status);
     m_unrecognised->setEnabled(unrecognised > 0);
 }
 
 void HistoryWindow::showUnrecognised()
 {
-    const History::Bills &archive = m_bills.archive();
     // A plain text view lays out only what it shows; each line is kept short by the reader.
+    // With several homes each line names its home.
     QString lines;
-    for (const History::Unrecognised &each : archive.unrecognised) {
-        lines += QStringLiteral("ред %1: %2").arg(each.line).arg(each.text);
-        if (each.omitted > 0)
-            lines += QStringLiteral("… (още %1 знака)").arg(each.omitted);
-        lines += u'\n';
+    qsizetype shown = 0;
+    qsizetype count = 0;
+    for (const History::HomeBills &home : m_bills.homes()) {
+        const QString lead = m_bills.showsHomes() ? home.name + QStringLiteral(", ") : QString();
+        for (const History::Unrecognised &each : home.archive.unrecognised) {
+            lines += lead + QStringLiteral("ред %1: %2").arg(each.line).arg(each.text);
+            if (each.omitted > 0)
+                lines += QStringLiteral("… (още %1 знака)").arg(each.omitted);
+            lines += u'\n';
+        }
+        shown += home.archive.unrecognised.size();
+        count += home.archive.unrecognisedCount;
     }
     lines.chop(1);
     QString note = QStringLiteral("Тези редове на архива не са записи на сметки и не влизат в историята. "
                                   "Архивът остава непроменен.");
-    if (archive.unrecognisedCount > archive.unrecognised.size())
-        note += QStringLiteral(" Показани са първите %1 от %2 реда.")
-                    .arg(archive.unrecognised.size())
-                    .arg(archive.unrecognisedCount);
+    if (count > shown)
+        note += QStringLiteral(" Показани са първите %1 от %2 реда.").arg(shown).arg(count);
 
     Form::showLines(this, QStringLiteral("Неразпознати редове"), note, lines);
 }
@@ -295,8 +487,12 @@ void HistoryWindow::chooseExport()
 bool HistoryWindow::exportTo(const QString &path)
 {
     // The archive and the files kept beside it are never the target, whatever name leads there.
-    const FileProblem problem = History::saveCsv(path, m_bills.archive(), NumericText::userLocale(),
-                                                 {m_path, m_priceListPath});
+    QStringList kept{m_priceListPath};
+    for (const History::HomeArchive &home : std::as_const(m_homes))
+        kept << home.path;
+    const QLocale locale = NumericText::userLocale();
+    const FileProblem problem = m_bills.showsHomes() ? History::saveCsv(path, m_bills.homes(), locale, kept)
+                                                     : History::saveCsv(path, m_bills.archive(), locale, kept);
     if (!problem.failed())
         return true;
     Form::showMessage(this, QStringLiteral("Грешка"), HistoryMessages::exportFailed(path, problem), Form::Icon::Error);

@@ -3,11 +3,13 @@
 // The history window: every bill of the archive in a table and a chart over the same
 // model, the totals of the last twelve months against the twelve before, and the export
 // to a spreadsheet. It only reads the archive, on a worker thread: when it opens, when the
-// file changes and on "Обнови".
+// file changes and on "Обнови". Given the household's homes, a choice "Обект" above the table
+// shows another home's bills, or every home's side by side.
 
 #include "core/nativefile.h"
 #include "history/archiveaccess.h"
 #include "history/archiveloader.h"
+#include "history/homebills.h"
 #include "history/ui/billtablemodel.h"
 
 #include <QFileSystemWatcher>
@@ -16,6 +18,7 @@
 #include <QWidget>
 
 class BillChart;
+class QComboBox;
 class QLabel;
 class QPushButton;
 
@@ -41,13 +44,18 @@ public:
     // Reads the archive through access; an export is never written over the archive or the
     // price list at priceListPath.
     HistoryWindow(const History::ArchiveAccess &access, QString priceListPath, QWidget *parent = nullptr);
+    // The same with the household's homes (two or more), current being the home of access among
+    // them: the choice "Обект" starts on it and offers the others and "Всички обекти".
+    HistoryWindow(const History::ArchiveAccess &access, QString priceListPath, QList<History::HomeArchive> homes,
+                  int current, QWidget *parent = nullptr);
 
+    // The bills of the home shown (with all homes, the first home's).
     const History::Bills &archive() const { return m_bills.archive(); }
 
-    // Reads the archive file again and shows it when read, keeping the chosen bill where it is
-    // still there. After 100 ms without the result the window says it is loading.
+    // Reads the archive files shown again and shows them when read, keeping the chosen bill
+    // where it is still there. After 100 ms without the result the window says it is loading.
     void reload();
-    bool isLoading() const { return m_loader->isLoading(); }
+    bool isLoading() const;
     // Writes the CSV export; shows why when it fails. Returns whether it was written.
     bool exportTo(const QString &path);
 
@@ -57,23 +65,38 @@ signals:
 
 private:
     void build();
-    void showArchive(const History::ReadResult &read);
+    QLayout *buildChoice();
+    QLayout *buildButtons();
+    void sizeColumns();
+    void sizeHomeColumn();
+    // The homes shown: the one chosen, or all of them.
+    QList<int> shownHomes() const;
+    bool showsAllHomes() const;
+    void choose();
+    void readOf(int home, const History::ReadResult &read);
+    void showArchive();
+    void chooseRow(int home, QDate date);
     void watch();
     void checkForChange();
     void chooseExport();
     void showUnrecognised();
     void showTotals();
+    void showHomesTotals();
 
-    QString m_path;
+    QList<History::HomeArchive> m_homes; // at least the home of the access
+    int m_current = 0; // the home of the access among them
     QString m_priceListPath;
-    History::ArchiveLoader *m_loader; // a child of the window
-    NativeFile::Status m_seen; // the file as it was when last read
+    QList<History::ArchiveLoader *> m_loaders; // one a home, children of the window
+    QList<History::ReadResult> m_reads; // each home's last read
+    QList<NativeFile::Status> m_seen; // each file as it was when last read
+    int m_presented = -1; // the choice the table shows
     BillTableModel m_bills;
     BillSortModel m_sorted;
     QFileSystemWatcher m_watcher;
     QTimer m_changed; // one look for a burst of change notifications
     QTimer m_slow;    // shows that a read takes a while
 
+    QComboBox *m_choice = nullptr; // only with several homes
     BillTable *m_table = nullptr;
     BillChart *m_chart = nullptr;
     QLabel *m_totals = nullptr;

@@ -7,9 +7,11 @@
 #include "bill/ui/calcwindow.h"
 #include "checkperiods.h"
 #include "controls.h"
+#include "history/billcsv.h"
 #include "history/ui/billchart.h"
 #include "history/ui/historywindow.h"
 #include "history/ui/nextbillcommand.h"
+#include "core/numerictext.h"
 #include "invoice/pricelist.h"
 #include "modalanswer.h"
 #include "shellfiles.h"
@@ -42,6 +44,7 @@ struct Reading
     int day;
     int night;
     const char *price;
+    int dayUsed = 100; // kWh of the day rate; the night's are 50
 };
 
 // An archive entry as the archive window writes it.
@@ -49,12 +52,12 @@ QString entry(const Reading &r)
 {
     BillModel bill;
     bill.D1.setText(QString::number(r.day));
-    bill.D2.setText(QString::number(r.day - 100));
+    bill.D2.setText(QString::number(r.day - r.dayUsed));
     bill.N1.setText(QString::number(r.night));
     bill.N2.setText(QString::number(r.night - 50));
     bill.CD1.setText(QStringLiteral("0,25"));
     bill.CN1.setText(QStringLiteral("0,1"));
-    bill.Res_kv.setText(QStringLiteral("150"));
+    bill.Res_kv.setText(QString::number(r.dayUsed + 50));
     bill.Res_dds.setText(QString::fromLatin1(r.price));
     const QStringList date = QString::fromLatin1(r.date).split(u' ', Qt::SkipEmptyParts);
     return ArchiveEntries::archiveEntry(date[0], date[1], date[2], ArchiveEntries::billSummary(bill));
@@ -73,6 +76,16 @@ const std::initializer_list<Reading> threeBills = {
     {"04 2  2025", 1200, 600, "38,5"},
     {"06 3  2025", 1300, 650, "41"},
 };
+
+// The second home's bills fall between the first's: 200 kWh, then 250.
+const std::initializer_list<Reading> villaBills = {
+    {"20 1  2025", 5150, 900, "30", 150},
+    {"20 2  2025", 5350, 950, "35", 200},
+};
+
+const QString flat = QStringLiteral("Апартамент");
+const QString villa = QStringLiteral("Вила");
+const QString allHomes = QStringLiteral("Всички обекти");
 
 } // namespace
 
@@ -116,9 +129,32 @@ private slots:
     void newBillTakesThePricesInForceToday_data();
     void newBillTakesThePricesInForceToday();
     void meterChangeIsMarkedAndDrawsNoBar();
+    void homeChoiceOnlyWithSeveralHomes_data();
+    void homeChoiceOnlyWithSeveralHomes();
+    void chosenHomeShowsItsBills_data();
+    void chosenHomeShowsItsBills();
+    void allHomesWorkFiguresOutWithinEachHome();
+    void allHomesExportNamesTheHome();
+    void backToOneHomeTheColumnsAreAsBefore();
+    void allHomesFollowChangesOfEachArchive();
 
 private:
     void writeArchive(const QString &text);
+    // Two homes in the list: the flat in the data folder (the current one) and the villa in a
+    // folder of its own, each with its bills.
+    void writeTwoHomes();
+    QString villaArchive() const { return m_dir->filePath(QStringLiteral("Обекти/Вила/Archiv.txt")); }
+    // Chooses in the window's "Обект" and waits for the bills.
+    void chooseHome(const QString &name);
+    QComboBox *homeChoice() { return m_history->findChild<QComboBox *>(QStringLiteral("cboObekt")); }
+    // The texts of a column, row by row as the table shows them.
+    QStringList column(int logical)
+    {
+        QStringList texts;
+        for (int row = 0; row < table()->model()->rowCount(); ++row)
+            texts << cell(row, logical);
+        return texts;
+    }
     HistoryWindow *openHistory();
     // The archive is read on a worker thread: waits until the window shows what it read.
     void waitForLoad()
@@ -708,6 +744,239 @@ void HistoryWindowTest::meterChangeIsMarkedAndDrawsNoBar()
     const History::Totals totals = m_history->archive().lastTwelveMonths();
     QCOMPARE(totals.kwh, 300.0);
     QCOMPARE(totals.euro, Money::levaToEuro(40) + Money::levaToEuro(38.5) + Money::levaToEuro(41));
+}
+
+void HistoryWindowTest::writeTwoHomes()
+{
+    writeAll(m_dir->filePath(QStringLiteral("Obekti.txt")), (flat + QStringLiteral(";.\r\n") + villa
+                                                              + QStringLiteral(";Обекти/Вила\r\n")).toUtf8());
+    m_shell->setCurrentHome(flat);
+    writeArchive(archiveOf(threeBills));
+    QVERIFY(QDir(m_dir->path()).mkpath(QStringLiteral("Обекти/Вила")));
+    writeAll(villaArchive(), ArchiveFile::serialise(archiveOf(villaBills)));
+}
+
+void HistoryWindowTest::chooseHome(const QString &name)
+{
+    QComboBox *choice = homeChoice();
+    QVERIFY(choice);
+    const int index = choice->findText(name);
+    QVERIFY2(index >= 0, qPrintable(name));
+    choice->setCurrentIndex(index);
+    waitForLoad();
+}
+
+void HistoryWindowTest::homeChoiceOnlyWithSeveralHomes_data()
+{
+    QTest::addColumn<QString>("list"); // Obekti.txt; empty for none
+    QTest::addColumn<QStringList>("offered"); // empty: no choice
+
+    QTest::newRow("no list of homes") << QString() << QStringList();
+    QTest::newRow("a list of one home") << flat + QStringLiteral(";.\r\n") << QStringList();
+    QTest::newRow("two homes") << flat + QStringLiteral(";.\r\n") + villa + QStringLiteral(";Обекти/Вила\r\n")
+                               << QStringList{flat, villa, allHomes};
+    // The data folder's own home comes first when the list leaves it out.
+    QTest::newRow("one home besides the data folder")
+        << villa + QStringLiteral(";Обекти/Вила\r\n") << QStringList{QStringLiteral("Основен обект"), villa, allHomes};
+}
+
+void HistoryWindowTest::homeChoiceOnlyWithSeveralHomes()
+{
+    QFETCH(QString, list);
+    QFETCH(QStringList, offered);
+    if (!list.isEmpty())
+        writeAll(m_dir->filePath(QStringLiteral("Obekti.txt")), list.toUtf8());
+    m_shell->setCurrentHome(list.startsWith(flat) ? flat : QString());
+    writeArchive(archiveOf(threeBills));
+    openHistory();
+    QComboBox *choice = homeChoice();
+    // The bills of the current home, in the columns they always had.
+    QCOMPARE(column(BillTableModel::Date),
+             (QStringList{QStringLiteral("06.03.2025"), QStringLiteral("04.02.2025"), QStringLiteral("05.01.2025")}));
+    QCOMPARE(table()->model()->columnCount(), int(BillTableModel::ColumnCount));
+    QCOMPARE(table()->horizontalHeader()->logicalIndex(0), int(BillTableModel::Date));
+    if (offered.isEmpty()) {
+        QVERIFY(!choice);
+        QVERIFY(!m_history->findChild<QLabel *>(QStringLiteral("lblObekt")));
+        return;
+    }
+    QVERIFY(choice && choice->isVisible());
+    QStringList items;
+    for (int i = 0; i < choice->count(); ++i)
+        items << choice->itemText(i);
+    QCOMPARE(items, offered);
+    QCOMPARE(choice->currentIndex(), 0);
+    QCOMPARE(choice->accessibleName(), QStringLiteral("Обект"));
+    auto *label = control<QLabel>(m_history, "lblObekt");
+    QCOMPARE(label->buddy(), choice);
+    QCOMPARE(label->text(), QStringLiteral("&Обект:"));
+    QCOMPARE(choice->focusPolicy() & Qt::TabFocus, Qt::TabFocus);
+    QCOMPARE(choice->nextInFocusChain(), table());
+}
+
+void HistoryWindowTest::chosenHomeShowsItsBills_data()
+{
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<bool>("villaUnreadable"); // a folder stands where its archive should
+    QTest::addColumn<QStringList>("dates");
+    QTest::addColumn<QStringList>("homes"); // the first column's; empty: no such column
+
+    const QStringList flatDates{QStringLiteral("06.03.2025"), QStringLiteral("04.02.2025"), QStringLiteral("05.01.2025")};
+    QTest::newRow("the current home") << flat << false << flatDates << QStringList();
+    QTest::newRow("the other home") << villa << false
+                                    << QStringList{QStringLiteral("20.02.2025"), QStringLiteral("20.01.2025")}
+                                    << QStringList();
+    QTest::newRow("all homes") << allHomes << false
+                               << QStringList{QStringLiteral("06.03.2025"), QStringLiteral("20.02.2025"),
+                                              QStringLiteral("04.02.2025"), QStringLiteral("20.01.2025"),
+                                              QStringLiteral("05.01.2025")}
+                               << QStringList{flat, villa, flat, villa, flat};
+    QTest::newRow("all homes, one unreadable") << allHomes << true << flatDates << QStringList{flat, flat, flat};
+}
+
+void HistoryWindowTest::chosenHomeShowsItsBills()
+{
+    QFETCH(QString, chosen);
+    QFETCH(bool, villaUnreadable);
+    QFETCH(QStringList, dates);
+    QFETCH(QStringList, homes);
+    writeTwoHomes();
+    if (villaUnreadable) {
+        QVERIFY(QFile::remove(villaArchive()));
+        QVERIFY(QDir().mkpath(villaArchive()));
+    }
+    openHistory();
+    chooseHome(chosen);
+    QCOMPARE(column(BillTableModel::Date), dates);
+    QHeaderView *header = table()->horizontalHeader();
+    if (homes.isEmpty()) {
+        QCOMPARE(table()->model()->columnCount(), int(BillTableModel::ColumnCount));
+        QCOMPARE(header->logicalIndex(0), int(BillTableModel::Date));
+    } else {
+        // The home's name stands first.
+        QCOMPARE(table()->model()->columnCount(), BillTableModel::HomeColumn + 1);
+        QCOMPARE(header->logicalIndex(0), BillTableModel::HomeColumn);
+        QCOMPARE(table()->model()->headerData(BillTableModel::HomeColumn, Qt::Horizontal).toString(),
+                 QStringLiteral("Обект"));
+        QCOMPARE(column(BillTableModel::HomeColumn), homes);
+    }
+    // The newest bill is the chosen one, in the table and in the chart.
+    QCOMPARE(table()->currentIndex().row(), 0);
+    QCOMPARE(chartCurrent(), dates.first());
+    QVERIFY(barShown(dates.size() - 1));
+    const QString totals = control<QLabel>(m_history, "lblObshto")->text();
+    if (villaUnreadable) {
+        // The villa is named with the reason; the flat's bills are there all the same.
+        const QString said = villa + QStringLiteral(": Архивът „") + QDir::toNativeSeparators(villaArchive())
+                             + QStringLiteral("“ не може да бъде прочетен: ");
+        QVERIFY2(totals.contains(said), qPrintable(totals));
+        QVERIFY2(totals.contains(flat + QStringLiteral(": Последните 12 месеца: 450 кВтч")), qPrintable(totals));
+    }
+}
+
+void HistoryWindowTest::allHomesWorkFiguresOutWithinEachHome()
+{
+    writeTwoHomes();
+    openHistory();
+    chooseHome(allHomes);
+    // Rows: 06.03 flat, 20.02 villa, 04.02 flat, 20.01 villa, 05.01 flat. The villa's 250 kWh
+    // of 20 February against its own 200 of 20 January, not the flat's 150 of 4 February.
+    QCOMPARE(cell(1, BillTableModel::TotalKwh), QStringLiteral("250"));
+    QCOMPARE(cell(1, BillTableModel::ChangeFromPrevious), QStringLiteral("+25,0 %"));
+    QCOMPARE(cell(1, BillTableModel::KwhPerDay), QStringLiteral("8,06")); // 250 kWh in 31 days
+    // The flat's 4 February against its 5 January: 30 days, 150 kWh both.
+    QCOMPARE(cell(2, BillTableModel::KwhPerDay), QStringLiteral("5,00"));
+    QCOMPARE(cell(2, BillTableModel::ChangeFromPrevious), QStringLiteral("0,0 %"));
+    // Each home's first bill has nothing before it.
+    QCOMPARE(cell(3, BillTableModel::KwhPerDay), QString());
+    QCOMPARE(cell(3, BillTableModel::ChangeFromPrevious), QString());
+
+    // Each home over the twelve months up to 6 March 2025, and their sum: 40, 38,5 and 41 лв.
+    // are 20,45 + 19,68 + 20,96 = 61,09 €, 30 and 35 лв. 15,34 + 17,90 = 33,24 €.
+    const QStringList lines = control<QLabel>(m_history, "lblObshto")->text().split(u'\n');
+    QCOMPARE(lines.size(), 3);
+    QVERIFY2(lines[0].startsWith(flat + QStringLiteral(": Последните 12 месеца: 450 кВтч, 61,09 € (средно ")),
+             qPrintable(lines[0]));
+    QVERIFY2(lines[1].startsWith(villa + QStringLiteral(": Последните 12 месеца: 450 кВтч, 33,24 € (средно ")),
+             qPrintable(lines[1]));
+    QVERIFY2(lines[2].startsWith(QStringLiteral("Общо: Последните 12 месеца: 900 кВтч, 94,33 € (средно ")),
+             qPrintable(lines[2]));
+    for (const QString &line : lines)
+        QVERIFY2(line.endsWith(QStringLiteral("Същите 12 месеца година по-рано: няма сметки.")), qPrintable(line));
+    QCOMPARE(control<QLabel>(m_history, "lblSastoyanie")->text(), QStringLiteral("Сметки в архивите: 5."));
+    // The chart names the bill's home.
+    QVERIFY2(chart()->describe(bill(1)).startsWith(villa + QStringLiteral(", 20.02.2025: дневна 200 кВтч")),
+             qPrintable(chart()->describe(bill(1))));
+
+    // Sorted by the home: the flat's bills, then the villa's, or the other way round.
+    QHeaderView *header = table()->horizontalHeader();
+    const int x = header->sectionViewportPosition(BillTableModel::HomeColumn)
+                  + header->sectionSize(BillTableModel::HomeColumn) / 2;
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(x, header->height() / 2));
+    const QStringList sorted = column(BillTableModel::HomeColumn);
+    const QStringList ascending{flat, flat, flat, villa, villa};
+    const QStringList descending{villa, villa, flat, flat, flat};
+    QVERIFY2(sorted == ascending || sorted == descending, qPrintable(sorted.join(u'|')));
+}
+
+void HistoryWindowTest::allHomesExportNamesTheHome()
+{
+    writeTwoHomes();
+    openHistory();
+    const QString single = m_dir->filePath(QStringLiteral("edin.csv"));
+    QVERIFY(m_history->exportTo(single));
+    // One home: the export of its archive as ever.
+    QCOMPARE(readAll(single), History::toCsv(m_history->archive(), NumericText::userLocale()));
+
+    chooseHome(allHomes);
+    const QString all = m_dir->filePath(QStringLiteral("vsichki.csv"));
+    QVERIFY(m_history->exportTo(all));
+    const QByteArray bytes = readAll(all);
+    QVERIFY(bytes.startsWith("\xEF\xBB\xBF"));
+    const QStringList lines = QString::fromUtf8(bytes.mid(3)).split(QStringLiteral("\r\n"));
+    QCOMPARE(lines.size(), 7); // the header, five bills and the end of the last
+    QVERIFY2(lines[0].startsWith(QStringLiteral("Обект;Дата;Дневна ново;")), qPrintable(lines[0]));
+    // Oldest first; the villa's second bill changed by 25 % from its first.
+    QVERIFY2(lines[1].startsWith(flat + QStringLiteral(";2025-01-05;1100;1000;")), qPrintable(lines[1]));
+    QVERIFY2(lines[4].startsWith(villa + QStringLiteral(";2025-02-20;5350;5150;")), qPrintable(lines[4]));
+    QVERIFY2(lines[4].contains(QStringLiteral(";31;8,06;25,0;")), qPrintable(lines[4]));
+    QCOMPARE(lines[6], QString());
+    // Neither home's archive is a target.
+    ModalAnswer answer;
+    answer.arm();
+    QVERIFY(!m_history->exportTo(villaArchive()));
+    QVERIFY(answer.seen);
+}
+
+void HistoryWindowTest::backToOneHomeTheColumnsAreAsBefore()
+{
+    writeTwoHomes();
+    openHistory();
+    QHeaderView *header = table()->horizontalHeader();
+    const int dateWidth = header->sectionSize(BillTableModel::Date);
+    chooseHome(allHomes);
+    table()->sortByColumn(BillTableModel::HomeColumn, Qt::AscendingOrder);
+    chooseHome(villa);
+    QCOMPARE(table()->model()->columnCount(), int(BillTableModel::ColumnCount));
+    for (int visual = 0; visual < BillTableModel::ColumnCount; ++visual)
+        QCOMPARE(header->logicalIndex(visual), visual);
+    QCOMPARE(header->sectionSize(BillTableModel::Date), dateWidth);
+    // Sorted by the date again, newest first.
+    QCOMPARE(column(BillTableModel::Date), (QStringList{QStringLiteral("20.02.2025"), QStringLiteral("20.01.2025")}));
+}
+
+void HistoryWindowTest::allHomesFollowChangesOfEachArchive()
+{
+    writeTwoHomes();
+    openHistory();
+    chooseHome(allHomes);
+    QCOMPARE(table()->model()->rowCount(), 5);
+    // The villa's archive changed outside the program, then the flat's.
+    writeAll(villaArchive(), ArchiveFile::serialise(archiveOf({villaBills.begin()[0]})));
+    QTRY_COMPARE(table()->model()->rowCount(), 4);
+    writeArchive(archiveOf({threeBills.begin()[0]}));
+    QTRY_COMPARE(table()->model()->rowCount(), 2);
+    QCOMPARE(column(BillTableModel::HomeColumn), (QStringList{villa, flat}));
 }
 
 QTEST_MAIN(HistoryWindowTest)
