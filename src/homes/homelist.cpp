@@ -1,6 +1,7 @@
 #include "homes/homelist.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QHash>
 #include <QSet>
 
@@ -247,6 +248,32 @@ HomeFiles filesOf(const QString &dataFolder, const Home &home)
 {
     const QDir folder(homeFolderPath(dataFolder, home));
     return {folder.filePath(QStringLiteral("Archiv.txt")), folder.filePath(QStringLiteral("Ceni.txt"))};
+}
+
+FolderState folderStateOf(const QString &dataFolder, const Home &home)
+{
+    const QString folder = homeFolderPath(dataFolder, home);
+    const QFileInfo info(folder);
+    const auto state = [](FolderCause cause, const QString &path) {
+        return FolderState{cause, QDir::toNativeSeparators(path)};
+    };
+    if (!info.exists())
+        return state(FolderCause::Missing, folder);
+    if (!info.isDir())
+        return state(FolderCause::NotAFolder, folder);
+    if (!QDir(folder).isReadable())
+        return state(FolderCause::Unreadable, folder);
+    const HomeFiles files = filesOf(dataFolder, home);
+    for (const QString &path : {files.archive, files.priceList}) {
+        const QFileInfo file(path);
+        if (!file.exists())
+            continue;
+        if (!file.isFile())
+            return state(FolderCause::FileNotRegular, path);
+        if (!file.isReadable())
+            return state(FolderCause::Unreadable, path);
+    }
+    return {};
 }
 
 TypedHomes readTypedHomes(const QList<TypedHome> &typed)

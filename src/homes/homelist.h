@@ -86,6 +86,21 @@ struct HomeFiles
 };
 HomeFiles filesOf(const QString &dataFolder, const Home &home);
 
+// What stands in the way of a home's files, looked at without reading them.
+enum class FolderCause {
+    None,
+    Missing,        // the folder is not there yet; the first store makes it
+    NotAFolder,     // something else stands where the folder should
+    Unreadable,     // the folder, or a file in it, cannot be read
+    FileNotRegular, // Archiv.txt or Ceni.txt is a folder, a pipe or a device
+};
+struct FolderState
+{
+    FolderCause cause = FolderCause::None;
+    QString path; // the folder or the file concerned, in the system's own form
+};
+FolderState folderStateOf(const QString &dataFolder, const Home &home);
+
 // The homes as the window holds them while they are edited.
 struct TypedHome
 {

@@ -74,6 +74,27 @@ QString homeProblem(const Homes::HomeProblem &problem)
     return row;
 }
 
+QString folderState(const QString &name, const Homes::FolderState &state)
+{
+    const QString home = QStringLiteral("„%1“: ").arg(name);
+    switch (state.cause) {
+    case Homes::FolderCause::None:
+        break;
+    case Homes::FolderCause::Missing:
+        return home + QStringLiteral("папката %1 още я няма; ще бъде създадена при първото записване в нея.")
+                          .arg(state.path);
+    case Homes::FolderCause::NotAFolder:
+        return home + QStringLiteral("на мястото на папката %1 има нещо, което не е папка; сметките и цените "
+                                     "на обекта не могат да бъдат записани.")
+                          .arg(state.path);
+    case Homes::FolderCause::Unreadable:
+        return home + QStringLiteral("няма право за четене на %1.").arg(state.path);
+    case Homes::FolderCause::FileNotRegular:
+        return home + QStringLiteral("%1 не е обикновен файл и няма да бъде прочетен.").arg(state.path);
+    }
+    return {};
+}
+
 QString dataFolderShown()
 {
     return QStringLiteral("(папката с данните)");

@@ -23,6 +23,8 @@ QString homeListMerged(const QString &backupPath, const QStringList &othersKept,
 QString homeListRecoded(const QString &backupPath);
 // A typed home that keeps the list from being stored; rows are counted from 1 as shown.
 QString homeProblem(const Homes::HomeProblem &problem);
+// What stands in the way of a home's files, after its name; empty where nothing does.
+QString folderState(const QString &name, const Homes::FolderState &state);
 // The folder shown for the data folder's own home (".").
 QString dataFolderShown(); // "(папката с данните)"
 

@@ -31,6 +31,9 @@ constexpr QAbstractItemView::EditTriggers editTriggers
 // whether the home is new since the list was read, its folder following its name.
 constexpr int folderRole = Qt::UserRole;
 constexpr int newRole = Qt::UserRole + 1;
+// On the folder's cell: what stands in the way of the home's files, as the status line says it
+// (a folder not made yet is said only in the cell's tip).
+constexpr int folderProblemRole = Qt::UserRole + 2;
 
 const QString dataFolder = QStringLiteral(".");
 
@@ -172,6 +175,12 @@ void HomesWindow::appendRow(const Home &home, bool isNew)
     m_table->setItem(row, Address, new QTableWidgetItem(home.address));
     auto *folder = new QTableWidgetItem(shownFolder(home.folder));
     folder->setFlags(folder->flags() & ~Qt::ItemIsEditable);
+    if (!isNew) {
+        const FolderState state = folderStateOf(m_dataFolder, home);
+        folder->setToolTip(HomeMessages::folderState(home.name, state));
+        if (state.cause != FolderCause::None && state.cause != FolderCause::Missing)
+            folder->setData(folderProblemRole, folder->toolTip());
+    }
     m_table->setItem(row, Folder, folder);
     m_filling = filling;
 }
@@ -414,6 +423,12 @@ void HomesWindow::showStatus()
         return;
     }
     QString status = QStringLiteral("Обекти: %1.").arg(m_table->rowCount());
+    for (int row = 0; row < m_table->rowCount(); ++row) {
+        const QTableWidgetItem *folder = m_table->item(row, Folder);
+        const QString problem = folder ? folder->data(folderProblemRole).toString() : QString();
+        if (!problem.isEmpty())
+            status += u' ' + problem;
+    }
     if (m_modified)
         status += QStringLiteral(" Има незаписани промени.");
     m_status->setText(status);

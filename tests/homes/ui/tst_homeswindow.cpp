@@ -6,6 +6,7 @@
 #include "typing.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -48,6 +49,8 @@ private slots:
     void renamingKeepsTheFolder();
     void removingAsksAndKeepsTheFiles_data();
     void removingAsksAndKeepsTheFiles();
+    void homeWhoseFilesCannotBeUsedIsListedAndRemovable_data();
+    void homeWhoseFilesCannotBeUsedIsListedAndRemovable();
     void refusesWhatCannotBeStored_data();
     void refusesWhatCannotBeStored();
     void choosingMakesTheHomeCurrent_data();
@@ -256,6 +259,58 @@ void HomesWindowTest::removingAsksAndKeepsTheFiles()
     QVERIFY(m_window->store());
     QCOMPARE(readAll(filePath()), rowsLeft == 1 ? utf8(QStringLiteral("Основен обект;.\r\n")) : dataFolderAndVilla);
     QCOMPARE(readAll(archive), QByteArray("archive of the villa\r\n"));
+}
+
+void HomesWindowTest::homeWhoseFilesCannotBeUsedIsListedAndRemovable_data()
+{
+    QTest::addColumn<QString>("file"); // made in place of the folder or in it; a folder where it ends in "/"
+    QTest::addColumn<QString>("said"); // in the status line; empty: nothing there
+    QTest::addColumn<QString>("tip");  // in the tip of the folder's cell
+
+    const QString folder = QStringLiteral("Обекти/Вила");
+    QTest::newRow("folder not made yet") << QString() << QString()
+                                         << QStringLiteral("„Вила“: папката %1 още я няма; ще бъде създадена при "
+                                                           "първото записване в нея.");
+    QTest::newRow("a file in place of the folder")
+        << folder << QStringLiteral("„Вила“: на мястото на папката %1 има нещо, което не е папка; сметките и цените "
+                                    "на обекта не могат да бъдат записани.")
+        << QString();
+    QTest::newRow("a folder in place of the archive")
+        << folder + QStringLiteral("/Archiv.txt/")
+        << QStringLiteral("„Вила“: %1/Archiv.txt не е обикновен файл и няма да бъде прочетен.") << QString();
+}
+
+void HomesWindowTest::homeWhoseFilesCannotBeUsedIsListedAndRemovable()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, said);
+    QFETCH(QString, tip);
+    writeAll(filePath(), dataFolderAndVilla);
+    const QString villa = QDir::toNativeSeparators(m_dir->filePath(QStringLiteral("Обекти/Вила")));
+    if (file.endsWith(u'/')) {
+        QVERIFY(QDir(m_dir->path()).mkpath(file));
+    } else if (!file.isEmpty()) {
+        QVERIFY(QDir(m_dir->path()).mkpath(QStringLiteral("Обекти")));
+        writeAll(m_dir->filePath(file), "not a folder\r\n");
+    }
+    open(QStringLiteral("Основен обект"));
+    const QString expected = said.isEmpty() ? QString() : u' ' + said.arg(villa);
+    QCOMPARE(status(), QStringLiteral("Обекти: 2.") + expected);
+    QCOMPARE(table()->item(1, HomesWindow::Folder)->text(), QStringLiteral("Обекти/Вила"));
+    QCOMPARE(table()->item(1, HomesWindow::Folder)->toolTip(), tip.isEmpty() ? said.arg(villa) : tip.arg(villa));
+
+    // It can still be removed from the list; what stands there stays.
+    table()->setCurrentCell(1, HomesWindow::Name);
+    QVERIFY(button("cmdPremahni")->isEnabled());
+    ModalAnswer answer;
+    answer.arm(QStringLiteral("Да"));
+    QTest::mouseClick(button("cmdPremahni"), Qt::LeftButton);
+    QVERIFY(answer.seen);
+    QVERIFY(m_window->store());
+    QCOMPARE(readAll(filePath()), utf8(QStringLiteral("Основен обект;.\r\n")));
+    if (!file.isEmpty())
+        QVERIFY(QFileInfo::exists(m_dir->filePath(file)));
+    QCOMPARE(status(), QStringLiteral("Обекти: 1."));
 }
 
 void HomesWindowTest::refusesWhatCannotBeStored_data()
