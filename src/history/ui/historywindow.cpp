@@ -4,6 +4,7 @@
 #include "history/billcsv.h"
 #include "history/ui/billchart.h"
 #include "history/ui/historymessages.h"
+#include "widgets/commandbutton.h"
 #include "widgets/currencysign.h"
 #include "widgets/exportdialog.h"
 #include "widgets/messageboxes.h"
@@ -193,17 +194,11 @@ QLayout *HistoryWindow::buildButtons()
     m_status->setWordWrap(true);
     m_status->setAccessibleName(QStringLiteral("Състояние на архива"));
 
-    auto *refresh = new QPushButton(QStringLiteral("Обнови"), this);
-    refresh->setObjectName(QStringLiteral("cmdObnovi"));
-    refresh->setAccessibleName(refresh->text());
-    auto *exportButton = new QPushButton(QStringLiteral("Запиши като CSV..."), this);
-    exportButton->setObjectName(QStringLiteral("cmdExport"));
-    exportButton->setAccessibleName(QStringLiteral("Запиши като CSV"));
-    m_unrecognised = new QPushButton(QStringLiteral("Неразпознати редове..."), this);
-    m_unrecognised->setObjectName(QStringLiteral("cmdNerazpoznati"));
-    m_unrecognised->setAccessibleName(QStringLiteral("Неразпознати редове"));
-    for (QPushButton *button : {refresh, exportButton, m_unrecognised})
-        button->setAutoDefault(false);
+    QPushButton *refresh = Form::commandButton(this, QStringLiteral("Обнови"), "cmdObnovi", QStringLiteral("Обнови"));
+    QPushButton *exportButton = Form::commandButton(this, QStringLiteral("Запиши като CSV..."), "cmdExport",
+                                                    QStringLiteral("Запиши като CSV"));
+    m_unrecognised = Form::commandButton(this, QStringLiteral("Неразпознати редове..."), "cmdNerazpoznati",
+                                         QStringLiteral("Неразпознати редове"));
     connect(refresh, &QPushButton::clicked, this, &HistoryWindow::reload);
     connect(exportButton, &QPushButton::clicked, this, &HistoryWindow::chooseExport);
     connect(m_unrecognised, &QPushButton::clicked, this, &HistoryWindow::showUnrecognised);

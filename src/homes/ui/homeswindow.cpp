@@ -1,6 +1,7 @@
 #include "homes/ui/homeswindow.h"
 
 #include "homes/ui/homemessages.h"
+#include "widgets/commandbutton.h"
 #include "widgets/messageboxes.h"
 #include "widgets/rowtable.h"
 #include "widgets/storeretry.h"
@@ -96,11 +97,7 @@ void HomesWindow::build()
     m_status->setAccessibleName(QStringLiteral("Състояние на файла с обектите"));
 
     const auto button = [this](const QString &text, const char *name, const QString &accessible) {
-        auto *b = new QPushButton(text, this);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setAccessibleName(accessible);
-        b->setAutoDefault(false);
-        return b;
+        return Form::commandButton(this, text, name, accessible);
     };
     m_add = button(QStringLiteral("Добави"), "cmdDobavi", QStringLiteral("Добави обект"));
     m_remove = button(QStringLiteral("Премахни"), "cmdPremahni", QStringLiteral("Премахни избрания обект от списъка"));

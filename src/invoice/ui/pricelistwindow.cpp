@@ -2,6 +2,7 @@
 
 #include "core/numerictext.h"
 #include "invoice/ui/invoicemessages.h"
+#include "widgets/commandbutton.h"
 #include "widgets/currencysign.h"
 #include "widgets/messageboxes.h"
 #include "widgets/rowtable.h"
@@ -300,11 +301,7 @@ void PriceListWindow::buildTables()
 void PriceListWindow::buildButtons()
 {
     const auto button = [this](const QString &text, const char *name, const QString &accessible) {
-        auto *made = new QPushButton(text, this);
-        made->setObjectName(QString::fromLatin1(name));
-        made->setAccessibleName(accessible);
-        made->setAutoDefault(false);
-        return made;
+        return Form::commandButton(this, text, name, accessible);
     };
     m_add = button(QStringLiteral("Добави"), "cmdDobavi", QStringLiteral("Добави ред с днешна дата"));
     m_remove = button(QStringLiteral("Изтрий"), "cmdIztrii", QStringLiteral("Изтрий избраните редове"));
