@@ -264,29 +264,31 @@ void HomesWindowTest::removingAsksAndKeepsTheFiles()
 void HomesWindowTest::homeWhoseFilesCannotBeUsedIsListedAndRemovable_data()
 {
     QTest::addColumn<QString>("file"); // made in place of the folder or in it; a folder where it ends in "/"
+    QTest::addColumn<QString>("concerned"); // what the sentence names, in the data folder
     QTest::addColumn<QString>("said"); // in the status line; empty: nothing there
     QTest::addColumn<QString>("tip");  // in the tip of the folder's cell
 
     const QString folder = QStringLiteral("Обекти/Вила");
-    QTest::newRow("folder not made yet") << QString() << QString()
+    QTest::newRow("folder not made yet") << QString() << folder << QString()
                                          << QStringLiteral("„Вила“: папката %1 още я няма; ще бъде създадена при "
                                                            "първото записване в нея.");
     QTest::newRow("a file in place of the folder")
-        << folder << QStringLiteral("„Вила“: на мястото на папката %1 има нещо, което не е папка; сметките и цените "
-                                    "на обекта не могат да бъдат записани.")
+        << folder << folder
+        << QStringLiteral("„Вила“: на мястото на папката %1 има нещо, което не е папка; сметките и цените "
+                          "на обекта не могат да бъдат записани.")
         << QString();
     QTest::newRow("a folder in place of the archive")
-        << folder + QStringLiteral("/Archiv.txt/")
-        << QStringLiteral("„Вила“: %1/Archiv.txt не е обикновен файл и няма да бъде прочетен.") << QString();
+        << folder + QStringLiteral("/Archiv.txt/") << folder + QStringLiteral("/Archiv.txt")
+        << QStringLiteral("„Вила“: %1 не е обикновен файл и няма да бъде прочетен.") << QString();
 }
 
 void HomesWindowTest::homeWhoseFilesCannotBeUsedIsListedAndRemovable()
 {
     QFETCH(QString, file);
+    QFETCH(QString, concerned);
     QFETCH(QString, said);
     QFETCH(QString, tip);
     writeAll(filePath(), dataFolderAndVilla);
-    const QString villa = QDir::toNativeSeparators(m_dir->filePath(QStringLiteral("Обекти/Вила")));
     if (file.endsWith(u'/')) {
         QVERIFY(QDir(m_dir->path()).mkpath(file));
     } else if (!file.isEmpty()) {
@@ -294,10 +296,11 @@ void HomesWindowTest::homeWhoseFilesCannotBeUsedIsListedAndRemovable()
         writeAll(m_dir->filePath(file), "not a folder\r\n");
     }
     open(QStringLiteral("Основен обект"));
-    const QString expected = said.isEmpty() ? QString() : u' ' + said.arg(villa);
+    const QString path = QDir::toNativeSeparators(m_dir->filePath(concerned));
+    const QString expected = said.isEmpty() ? QString() : u' ' + said.arg(path);
     QCOMPARE(status(), QStringLiteral("Обекти: 2.") + expected);
     QCOMPARE(table()->item(1, HomesWindow::Folder)->text(), QStringLiteral("Обекти/Вила"));
-    QCOMPARE(table()->item(1, HomesWindow::Folder)->toolTip(), tip.isEmpty() ? said.arg(villa) : tip.arg(villa));
+    QCOMPARE(table()->item(1, HomesWindow::Folder)->toolTip(), tip.isEmpty() ? said.arg(path) : tip.arg(path));
 
     // It can still be removed from the list; what stands there stays.
     table()->setCurrentCell(1, HomesWindow::Name);
