@@ -51,9 +51,17 @@ mkdir -p "$WINEPREFIX"
 rm -rf "$WINEPREFIX/drive_c/users/Иван"
 wineserver -p >/dev/null 2>&1 </dev/null
 wineboot -i >/dev/null 2>&1 </dev/null
-(cd "$build" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure --timeout 600 -j2)
+# The suite runs on the offscreen platform, as on Linux. Wine hands a Windows program none of
+# the host's QT_* variables, so the prefix's own environment names the platform, for the suite
+# only: the smoke run after it shows real windows in the same prefix.
+wine reg add 'HKCU\Environment' /v QT_QPA_PLATFORM /d offscreen /f >/dev/null 2>&1 </dev/null
+(cd "$build" && ctest --output-on-failure --timeout 600 -j2) || status=$?
+wine reg delete 'HKCU\Environment' /v QT_QPA_PLATFORM /f >/dev/null 2>&1 </dev/null || true
 echo "Windows suite under Wine: $(($(date +%s) - start)) s"
 wineserver -k 2>/dev/null || true
+if [ "${status:-0}" -ne 0 ]; then
+    exit "$status"
+fi
 
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 sh scripts/windows-smoke.sh "$build/Smetka-$version-win64.zip" "$build/smoke-wine.png"

@@ -17,10 +17,15 @@ WINEPATH="$(windows "$SMETKA_WINDOWS_QT/bin");$(windows "$gcc_dlls");$(windows /
 export WINEPATH
 # Qt Test writes its log to the debugger, not to a pipe, when Windows gives the process no
 # console; a test's log goes through a file instead, so that CTest shows it.
+# A suite that must run on the Windows platform says so in SMETKA_WINE_PLATFORM (the prefix
+# names offscreen for the others: Wine passes no QT_* variable on).
 case "$(basename "$1")" in
 tst_*.exe)
     log=$(mktemp)
     status=0
+    if [ -n "${SMETKA_WINE_PLATFORM:-}" ]; then
+        set -- "$@" -platform "$SMETKA_WINE_PLATFORM"
+    fi
     wine "$@" -o "$log,txt" </dev/null || status=$?
     cat "$log"
     rm -f "$log"
