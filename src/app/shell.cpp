@@ -22,6 +22,7 @@
 #include <QFileInfo>
 #include <QTimer>
 
+#include <algorithm>
 #include <type_traits>
 #include <utility>
 
@@ -190,6 +191,19 @@ void Shell::nameHomeIfSeveral()
         check->setHome(currentHomeDetails());
 }
 
+void Shell::currentHomeRenamed(const QString &name)
+{
+    const QList<Homes::Home> homes = homesInList();
+    const bool listed = std::any_of(homes.cbegin(), homes.cend(), [&name](const Homes::Home &home) {
+        return home.name == name;
+    });
+    if (listed && name != m_currentHome) {
+        m_currentHome = name;
+        static_cast<void>(Homes::CurrentHome::remember(Homes::CurrentHome::fileIn(dataFolder()), name));
+    }
+    nameHomeIfSeveral();
+}
+
 QList<Homes::Home> Shell::homesInList() const
 {
     Homes::HomeListDocument list(Homes::HomeListDocument::fileIn(dataFolder()));
@@ -303,8 +317,9 @@ HomesWindow *Shell::showHomes()
                 if (!switchHome(home))
                     homes->setCurrentHome(m_currentHome);
             });
-            // A home renamed, added or removed: the titles follow.
-            connect(homes, &HomesWindow::stored, this, &Shell::nameHomeIfSeveral);
+            // A home renamed, added or removed: the titles follow, and the current home renamed
+            // is remembered by its new name.
+            connect(homes, &HomesWindow::stored, this, [this, homes] { currentHomeRenamed(homes->currentHome()); });
         },
         dataFolder(), m_currentHome);
 }

@@ -126,6 +126,8 @@ private:
     void openSave(CalcWindow *main);
     void startNextBill(CalcWindow *main);
     void nameTheHome(QWidget *window) const;
+    // After the list of homes was stored: the current home under the name it has there now.
+    void currentHomeRenamed(const QString &name);
     // The homes of the list in the data folder, the data folder's own first where the list
     // leaves it out.
     QList<Homes::Home> homesInList() const;

@@ -65,6 +65,7 @@ private slots:
     void switchingHomesLeavesTheFirstHomesFilesAlone();
     void aWindowTheUserKeepsKeepsTheHome();
     void homeChosenInTheListIsWorkedOn();
+    void currentHomeRenamedKeepsItsFilesAndIsRemembered();
     void historyIsGivenTheHomesOfTheList();
     void twoShellsKeepTheirOwnWindows_data();
     void twoShellsKeepTheirOwnWindows();
@@ -468,6 +469,32 @@ void ShellTest::aWindowTheUserKeepsKeepsTheHome()
     QCOMPARE(m_shell->files().archive, before.archive);
     QCOMPARE(m_shell->files().priceList, before.priceList);
     QVERIFY(!QFile::exists(QDir(m_dir->path()).filePath(u"Obekt.txt"_s)));
+}
+
+void ShellTest::currentHomeRenamedKeepsItsFilesAndIsRemembered()
+{
+    const QDir data(m_dir->path());
+    writeAll(data.filePath(u"Obekti.txt"_s), u"Апартамент;.\r\nВила;Обекти/Вила;32Z1\r\n"_s.toUtf8());
+    Homes::Home villa;
+    villa.name = u"Вила"_s;
+    villa.folder = u"Обекти/Вила"_s;
+    QVERIFY(m_shell->switchHome(villa));
+    menuItem("mnuObekti")->trigger();
+    HomesWindow *homes = m_shell->find<HomesWindow>();
+    QVERIFY(homes);
+    auto *table = control<QTableWidget>(homes, "tblObekti");
+    QVERIFY(typeIntoCell(table, 1, HomesWindow::Name, u"Къща на село"_s));
+    QVERIFY(homes->store());
+
+    // The same home under its new name: its files, the titles, the next start.
+    QCOMPARE(m_shell->currentHome(), u"Къща на село"_s);
+    QCOMPARE(m_shell->files().archive, data.filePath(u"Обекти/Вила/Archiv.txt"_s));
+    QVERIFY2(m_main->windowTitle().endsWith(u" — Къща на село"_s), qPrintable(m_main->windowTitle()));
+    QCOMPARE(readAll(data.filePath(u"Obekt.txt"_s)), u"Къща на село\r\n"_s.toUtf8());
+    // The check's PDF names it with its details.
+    InvoiceCheckWindow *check = m_shell->showInvoiceCheck();
+    QCOMPARE(check->home().name, u"Къща на село"_s);
+    QCOMPARE(check->home().meteringPoint, u"32Z1"_s);
 }
 
 void ShellTest::homeChosenInTheListIsWorkedOn()

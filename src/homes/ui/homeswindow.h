@@ -44,6 +44,8 @@ public:
     // Marks the home the program works on: the one chosen, or the one it kept when the switch
     // was given up.
     void setCurrentHome(const QString &name);
+    // The current home's name as the list now has it: renaming it renames the current home.
+    const QString &currentHome() const { return m_current; }
 
 signals:
     // The home to work on from now on, as stored in the list.
