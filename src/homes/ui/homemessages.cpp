@@ -34,10 +34,16 @@ QString homeListMerged(const QString &backupPath, const QStringList &othersKept,
     if (!othersKept.isEmpty())
         text += QStringLiteral(" Междувременно записаните там обекти, които не сте променяли тук, са запазени: %1.")
                     .arg(othersKept.join(QStringLiteral(", ")));
-    if (!replaced.isEmpty())
-        text += QStringLiteral(" Обектите %1 са променени и в двете копия: записани са вашите промени, а тези на "
-                               "другото копие са само в запазеното предишно съдържание.")
-                    .arg(replaced.join(QStringLiteral(", ")));
+    if (!replaced.isEmpty()) {
+        QStringList names;
+        for (const QString &name : replaced)
+            names << QStringLiteral("„%1“").arg(name);
+        text += (replaced.size() == 1 ? QStringLiteral(" Обектът %1 е променен и в двете копия")
+                                      : QStringLiteral(" Обектите %1 са променени и в двете копия"))
+                    .arg(names.join(QStringLiteral(", ")))
+                + QStringLiteral(": записани са вашите промени, а тези на другото копие са само в запазеното "
+                                 "предишно съдържание.");
+    }
     return text;
 }
 

@@ -55,9 +55,11 @@ QString priceListMerged(const QString &backupPath, const QList<QDate> &othersKep
         text += QStringLiteral(" Междувременно записаните там редове, които не сте променяли тук, са запазени: %1.")
                     .arg(dates(othersKept));
     if (!replaced.isEmpty())
-        text += QStringLiteral(" Редовете от %1 са променени и в двете копия: записани са вашите промени, а тези "
-                               "на другото копие са само в запазеното предишно съдържание.")
-                    .arg(dates(replaced));
+        text += (replaced.size() == 1 ? QStringLiteral(" Редът от %1 е променен и в двете копия")
+                                      : QStringLiteral(" Редовете от %1 са променени и в двете копия"))
+                    .arg(dates(replaced))
+                + QStringLiteral(": записани са вашите промени, а тези на другото копие са само в запазеното "
+                                 "предишно съдържание.");
     return text;
 }
 
