@@ -186,9 +186,18 @@ bool Shell::switchHome(const Homes::Home &home)
 
 void Shell::nameHomeIfSeveral()
 {
-    setHomeName(homesInList().size() > 1 ? m_currentHome : QString());
-    if (InvoiceCheckWindow *check = find<InvoiceCheckWindow>())
-        check->setHome(currentHomeDetails());
+    nameHomeIfSeveral(homesInList());
+}
+
+void Shell::nameHomeIfSeveral(const QList<Homes::Home> &homes)
+{
+    setHomeName(homes.size() > 1 ? m_currentHome : QString());
+    if (InvoiceCheckWindow *check = find<InvoiceCheckWindow>()) {
+        check->setHome(currentHomeDetails(homes));
+        check->setOtherKeptFiles(keptFiles(homes));
+    }
+    if (HistoryWindow *history = find<HistoryWindow>())
+        history->setOtherKeptFiles(keptFiles(homes));
 }
 
 void Shell::currentHomeRenamed(const QString &name)
@@ -201,7 +210,7 @@ void Shell::currentHomeRenamed(const QString &name)
         m_currentHome = name;
         static_cast<void>(Homes::CurrentHome::remember(Homes::CurrentHome::fileIn(dataFolder()), name));
     }
-    nameHomeIfSeveral();
+    nameHomeIfSeveral(homes);
 }
 
 QList<Homes::Home> Shell::homesInList() const
@@ -211,9 +220,20 @@ QList<Homes::Home> Shell::homesInList() const
     return Homes::HomeListDocument::withDataFolder(list.list());
 }
 
-CheckPdf::Home Shell::currentHomeDetails() const
+QStringList Shell::keptFiles(const QList<Homes::Home> &homes) const
 {
-    for (const Homes::Home &home : homesInList()) {
+    const QString folder = dataFolder();
+    QStringList files{Homes::HomeListDocument::fileIn(folder), Homes::CurrentHome::fileIn(folder)};
+    for (const Homes::Home &home : homes) {
+        const Homes::HomeFiles kept = Homes::filesOf(folder, home);
+        files << kept.archive << kept.priceList;
+    }
+    return files;
+}
+
+CheckPdf::Home Shell::currentHomeDetails(const QList<Homes::Home> &homes) const
+{
+    for (const Homes::Home &home : homes) {
         if (home.name == m_currentHome)
             return {m_homeName, home.meteringPoint, home.customerNumber, home.address};
     }
@@ -246,16 +266,18 @@ HistoryWindow *Shell::showHistory()
 {
     if (find<HistoryWindow>())
         return show<HistoryWindow>(noSetUp, *m_archive, m_files.priceList);
-    const HistoryHomes homes = historyHomes();
-    return show<HistoryWindow>(noSetUp, *m_archive, m_files.priceList, homes.homes, homes.current);
+    const QList<Homes::Home> listed = homesInList();
+    const HistoryHomes homes = historyHomes(listed);
+    return show<HistoryWindow>(
+        [kept = keptFiles(listed)](HistoryWindow *history) { history->setOtherKeptFiles(kept); }, *m_archive,
+        m_files.priceList, homes.homes, homes.current);
 }
 
 // Every home's archive when the list holds more than one home, and which is the current home's
 // (by its name, or its archive); otherwise none, and the history shows the current home alone.
-Shell::HistoryHomes Shell::historyHomes() const
+Shell::HistoryHomes Shell::historyHomes(const QList<Homes::Home> &homes) const
 {
     const QString folder = dataFolder();
-    const QList<Homes::Home> homes = homesInList();
     if (homes.size() < 2)
         return {};
     HistoryHomes archives;
@@ -294,7 +316,9 @@ InvoiceCheckWindow *Shell::showInvoiceCheck(CalcWindow *readingsFrom)
     // A check opened afresh starts from the readings on the main form; one already open keeps its own.
     return show<InvoiceCheckWindow>(
         [this, readingsFrom](InvoiceCheckWindow *check) {
-            check->setHome(currentHomeDetails());
+            const QList<Homes::Home> homes = homesInList();
+            check->setHome(currentHomeDetails(homes));
+            check->setOtherKeptFiles(keptFiles(homes));
             if (!readingsFrom)
                 return;
             const BillModel &bill = readingsFrom->bill();

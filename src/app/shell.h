@@ -132,13 +132,17 @@ private:
     // leaves it out.
     QList<Homes::Home> homesInList() const;
     // The current home as a check's PDF names it: its name where the titles carry it.
-    CheckPdf::Home currentHomeDetails() const;
+    CheckPdf::Home currentHomeDetails(const QList<Homes::Home> &homes) const;
+    // Every file the program keeps for the homes of the list: the list itself, the remembered
+    // home, each home's archive and prices. No export is written over one of them.
+    QStringList keptFiles(const QList<Homes::Home> &homes) const;
+    void nameHomeIfSeveral(const QList<Homes::Home> &homes);
     struct HistoryHomes
     {
         QList<History::HomeArchive> homes;
         int current = 0;
     };
-    HistoryHomes historyHomes() const;
+    HistoryHomes historyHomes(const QList<Homes::Home> &homes) const;
     bool closeAll(const QList<QWidget *> &open);
 
     Files m_files;

@@ -482,7 +482,7 @@ void HistoryWindow::chooseExport()
 bool HistoryWindow::exportTo(const QString &path)
 {
     // The archive and the files kept beside it are never the target, whatever name leads there.
-    QStringList kept{m_priceListPath};
+    QStringList kept = QStringList{m_priceListPath} + m_otherKeptFiles;
     for (const History::HomeArchive &home : std::as_const(m_homes))
         kept << home.path;
     const QLocale locale = NumericText::userLocale();

@@ -13,6 +13,7 @@
 #include "history/ui/billtablemodel.h"
 
 #include <QFileSystemWatcher>
+#include <QStringList>
 #include <QTableView>
 #include <QTimer>
 #include <QWidget>
@@ -58,6 +59,9 @@ public:
     bool isLoading() const;
     // Writes the CSV export; shows why when it fails. Returns whether it was written.
     bool exportTo(const QString &path);
+    // The program's other kept files (every home's prices, the list of homes): the export is
+    // never written over them either.
+    void setOtherKeptFiles(QStringList files) { m_otherKeptFiles = std::move(files); }
 
 signals:
     // The archive was read and is shown.
@@ -86,6 +90,7 @@ private:
     QList<History::HomeArchive> m_homes; // at least the home of the access
     int m_current = 0; // the home of the access among them
     QString m_priceListPath;
+    QStringList m_otherKeptFiles;
     QList<History::ArchiveLoader *> m_loaders; // one a home, children of the window
     QList<History::ReadResult> m_reads; // each home's last read
     QList<NativeFile::Status> m_seen; // each file as it was when last read

@@ -514,7 +514,7 @@ bool InvoiceCheckWindow::writePdf(const QString &path)
     facts.decimalPoint = decimalPoint();
     // Neither the archive nor the price list, by any name that leads there.
     const FileProblem problem = StoredFile::writeUserFile(path, CheckPdf::render(facts),
-                                                          {m_archivePath, m_priceListPath});
+                                                          QStringList{m_archivePath, m_priceListPath} + m_otherKeptFiles);
     if (!problem.failed())
         return true;
     Form::showMessage(this, InvoiceMessages::checkTitle(), InvoiceMessages::pdfNotWritten(path, problem),

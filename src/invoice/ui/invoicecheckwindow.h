@@ -14,6 +14,7 @@
 #include "invoice/ui/checkpdf.h"
 
 #include <QMap>
+#include <QStringList>
 #include <QWidget>
 
 class CheckLinesModel;
@@ -53,6 +54,9 @@ public:
     // The home the check is for, named at the top of the PDF.
     void setHome(const CheckPdf::Home &home) { m_home = home; }
     const CheckPdf::Home &home() const { return m_home; }
+    // The program's other kept files (other homes' archives and prices, the list of homes): the
+    // PDF is never written over them either.
+    void setOtherKeptFiles(QStringList files) { m_otherKeptFiles = std::move(files); }
     // Writes the check as a PDF; says why when it cannot. Returns whether it was written.
     bool writePdf(const QString &path);
 
@@ -86,6 +90,7 @@ private:
     QString m_archivePath;
     QString m_priceListPath;
     CheckPdf::Home m_home;
+    QStringList m_otherKeptFiles;
     Invoice::PriceList m_prices;
     QString m_pricesProblem; // why Ceni.txt could not be read
     Invoice::CheckForm::Read m_typed; // what the form read as, for the PDF

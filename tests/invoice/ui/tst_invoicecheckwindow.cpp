@@ -146,6 +146,8 @@ private slots:
     void pdfProposedInTheDocumentsFolder();
     void pdfNeverReplacesTheArchiveOrThePriceList_data();
     void pdfNeverReplacesTheArchiveOrThePriceList();
+    void pdfNeverReplacesAnotherHomesFiles_data();
+    void pdfNeverReplacesAnotherHomesFiles();
 
 private:
     InvoiceCheckWindow *open();
@@ -850,6 +852,39 @@ void InvoiceCheckWindowTest::pdfNeverReplacesTheArchiveOrThePriceList()
     QCOMPARE(readAll(m_shell->files().priceList), prices2026);
     if (before.isEmpty())
         QVERIFY(!QFile::exists(target));
+}
+
+void InvoiceCheckWindowTest::pdfNeverReplacesAnotherHomesFiles_data()
+{
+    QTest::addColumn<QString>("name"); // in the data folder
+    QTest::newRow("the villa's archive") << QStringLiteral("Обекти/Вила/Archiv.txt");
+    QTest::newRow("the villa's prices") << QStringLiteral("Обекти/Вила/Ceni.txt");
+    QTest::newRow("the list of homes") << QStringLiteral("Obekti.txt");
+    QTest::newRow("the remembered home") << QStringLiteral("Obekt.txt");
+}
+
+void InvoiceCheckWindowTest::pdfNeverReplacesAnotherHomesFiles()
+{
+    QFETCH(QString, name);
+    const QDir data(m_dir->path());
+    QVERIFY(data.mkpath(QStringLiteral("Обекти/Вила")));
+    writeAll(data.filePath(QStringLiteral("Obekti.txt")), QStringLiteral("Апартамент;.\r\nВила;Обекти/Вила\r\n").toUtf8());
+    writeAll(data.filePath(QStringLiteral("Obekt.txt")), QStringLiteral("Апартамент\r\n").toUtf8());
+    writeAll(data.filePath(QStringLiteral("Обекти/Вила/Archiv.txt")), "\"villa\"\r\n");
+    writeAll(data.filePath(QStringLiteral("Обекти/Вила/Ceni.txt")), prices2026);
+    m_shell->setCurrentHome(QStringLiteral("Апартамент"));
+    m_shell->nameHomeIfSeveral();
+    writeAll(m_shell->files().priceList, prices2026);
+    open();
+    type(juneToJuly);
+    const QString target = data.filePath(name);
+    const QByteArray before = readAll(target);
+    ModalAnswer answer;
+    answer.arm();
+    QVERIFY(!m_window->writePdf(target));
+    QVERIFY(answer.seen);
+    QVERIFY2(answer.text.contains(QStringLiteral("не е записан")), qPrintable(answer.text));
+    QCOMPARE(readAll(target), before);
 }
 
 QTEST_MAIN(InvoiceCheckWindowTest)
