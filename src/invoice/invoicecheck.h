@@ -12,7 +12,8 @@
 
 // The check of a supplier's invoice, worked out as suppliers work it out. The rules are stated
 // once, for the user, in InvoiceMessages::checkRules() (the PDF prints them); the help document
-// and README work the same examples through, and a test holds their figures to this code.
+// and docs/invoice-check.md work the same examples through, and a test holds their figures to
+// this code.
 namespace Invoice {
 
 struct ZoneReadings

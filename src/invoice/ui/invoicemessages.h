@@ -34,8 +34,8 @@ QString rowProblem(const Invoice::RowProblem &problem);
 
 // The check's window title, which its PDF carries too.
 QString checkTitle();
-// The rules of the check in one paragraph, for the PDF; the help document and README state the
-// same rules with worked examples.
+// The rules of the check in one paragraph, for the PDF; the help document and
+// docs/invoice-check.md state the same rules with worked examples.
 QString checkRules();
 // Why there is no check.
 QString checkProblem(const Invoice::CheckProblem &problem);

@@ -10,9 +10,9 @@
 
 #include <algorithm>
 
-// The help document and README work the invoice check's examples through by hand; these
-// tests work the same examples through the code and find its figures there, in order, so a
-// change of the rules or of a document that leaves them apart fails here.
+// The help document and docs/invoice-check.md work the invoice check's examples through by
+// hand; these tests work the same examples through the code and find its figures there, in
+// order, so a change of the rules or of a document that leaves them apart fails here.
 
 using namespace Invoice;
 
@@ -109,9 +109,9 @@ QString helpDocumentText()
     return section(document.toPlainText(), QStringLiteral("7. Цени на тока"), QStringLiteral("8. Съобщения"));
 }
 
-QString readmeText()
+QString checkPageText()
 {
-    return section(QString::fromUtf8(readAll(QStringLiteral(SMETKA_SOURCE_DIR "/README.md"))),
+    return section(QString::fromUtf8(readAll(QStringLiteral(SMETKA_SOURCE_DIR "/docs/invoice-check.md"))),
                    QStringLiteral("**The rules.**"), QStringLiteral("The help document gives the same."))
         .simplified();
 }
@@ -133,7 +133,7 @@ void CheckDocumentsTest::workedExamplesHaveTheCodesFigures_data()
 {
     QTest::addColumn<QString>("text");
     QTest::newRow("the help document") << helpDocumentText();
-    QTest::newRow("README") << readmeText();
+    QTest::newRow("docs/invoice-check.md") << checkPageText();
 }
 
 void CheckDocumentsTest::workedExamplesHaveTheCodesFigures()
@@ -162,7 +162,7 @@ void CheckDocumentsTest::rulesHaveTheCodesConstants_data()
 {
     QTest::addColumn<QString>("text");
     QTest::newRow("the help document") << helpDocumentText();
-    QTest::newRow("README") << readmeText();
+    QTest::newRow("docs/invoice-check.md") << checkPageText();
     QTest::newRow("the PDF's paragraph") << InvoiceMessages::checkRules();
 }
 
