@@ -5,6 +5,9 @@
 #include <optional>
 
 #ifdef Q_OS_WIN
+// Only the code page conversions: the whole of <windows.h> brings the RPC headers' global
+// type "byte", which the loops below would shadow.
+#define WIN32_LEAN_AND_MEAN
 #include <qt_windows.h>
 #else
 #include <cerrno>
