@@ -8,7 +8,8 @@ build=${FUZZ_BUILD_DIR:-build-fuzz}
 
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
     -DSMETKA_FUZZ=ON -DSMETKA_BUILD_TESTS=OFF -DSMETKA_BUILD_BENCHMARKS=OFF >/dev/null
-cmake --build "$build" --target fuzz_numerictext fuzz_archivefile fuzz_history fuzz_pricelist fuzz_homelist fuzz_rtf
+cmake --build "$build" --target fuzz_numerictext fuzz_archivefile fuzz_history fuzz_pricelist fuzz_invoicecheck \
+    fuzz_homelist fuzz_rtf
 
 export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
@@ -42,7 +43,7 @@ fuzz_target() {
 # one's report is printed whole when it ends.
 cores=$(nproc 2>/dev/null || echo 1)
 status=0
-set -- numerictext archivefile history pricelist homelist rtf
+set -- numerictext archivefile history pricelist invoicecheck homelist rtf
 while [ $# -gt 0 ]; do
     pids=
     outputs=
