@@ -3,6 +3,9 @@
 #   make test  - the same set-up, then the whole test suite
 BUILD_DIR ?= build
 CMAKE_FLAGS ?=
+# STRICT=1 fails the build on any warning (CI builds so); a plain make stays lenient.
+STRICT ?=
+STRICT_FLAG = -DSMETKA_STRICT=$(if $(STRICT),ON,OFF)
 
 .PHONY: all setup configure build run test test-fast test-asan fuzz tidy bench package windows test-windows wine-test clean
 
@@ -12,7 +15,8 @@ setup:
 	@sh scripts/setup.sh
 
 configure: setup
-	cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_EXPORT_COMPILE_COMMANDS=ON $(CMAKE_FLAGS)
+	cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_EXPORT_COMPILE_COMMANDS=ON $(STRICT_FLAG) \
+		$(CMAKE_FLAGS)
 
 build: configure
 	cmake --build $(BUILD_DIR)
@@ -30,7 +34,7 @@ ASAN_DIR ?= build-asan
 
 test-asan: setup
 	cmake -S . -B $(ASAN_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSMETKA_SANITIZE=ON \
-		-DSMETKA_BUILD_BENCHMARKS=OFF $(CMAKE_FLAGS)
+		-DSMETKA_BUILD_BENCHMARKS=OFF $(STRICT_FLAG) $(CMAKE_FLAGS)
 	cmake --build $(ASAN_DIR)
 	cd $(ASAN_DIR) && QT_QPA_PLATFORM=offscreen \
 		ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1 \
@@ -63,7 +67,7 @@ WIN_BUILD_DIR ?= build-win
 
 windows:
 	sh scripts/setup.sh scripts/windows-packages.txt
-	sh scripts/windows-build.sh $(WIN_BUILD_DIR)
+	SMETKA_STRICT=$(if $(STRICT),ON,OFF) sh scripts/windows-build.sh $(WIN_BUILD_DIR)
 
 # The same unit and widget tests under Wine, then a smoke run of the zip on a virtual display
 # and the installer's test; wine-test runs them on the Windows build as it stands.

@@ -7,6 +7,7 @@
 # document, all stripped. The same folder goes into the per-user installer
 # build-win/Smetka-<version>-setup.exe (NSIS, packaging/windows/smetka.nsi).
 #   scripts/windows-build.sh [build folder]
+# SMETKA_STRICT=ON fails the build on any warning, as CI builds it.
 set -eu
 cd "$(dirname "$0")/.."
 source=$(pwd)
@@ -22,7 +23,7 @@ start=$(date +%s)
 "$qt/bin/qt-cmake" -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DQT_CHAINLOAD_TOOLCHAIN_FILE="$source/cmake/mingw-w64-x86_64.cmake" \
     -DCMAKE_CROSSCOMPILING_EMULATOR="$source/scripts/wine-run.sh" \
-    -DSMETKA_BUILD_BENCHMARKS=OFF >/dev/null
+    -DSMETKA_BUILD_BENCHMARKS=OFF -DSMETKA_STRICT="${SMETKA_STRICT:-OFF}" >/dev/null
 cmake --build "$build"
 echo "Smetka and its tests for Windows: $(($(date +%s) - start)) s"
 

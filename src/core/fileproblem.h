@@ -28,12 +28,12 @@ enum class FileCause {
 struct FileProblem
 {
     FileProblem() = default;
-    FileProblem(FileCause cause, QString path, int systemError = 0, qint64 sizeLimit = 0)
-        : cause(cause), path(std::move(path)), systemError(systemError), sizeLimit(sizeLimit)
+    FileProblem(FileCause why, QString where, int error = 0, qint64 limit = 0)
+        : cause(why), path(std::move(where)), systemError(error), sizeLimit(limit)
     {
     }
-    FileProblem(FileCause cause, QString path, const NativeFile::Result &failure)
-        : cause(cause), path(std::move(path)), systemError(failure.error), nativeError(failure.nativeError)
+    FileProblem(FileCause why, QString where, const NativeFile::Result &failure)
+        : cause(why), path(std::move(where)), systemError(failure.error), nativeError(failure.nativeError)
     {
     }
 

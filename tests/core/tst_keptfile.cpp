@@ -284,7 +284,7 @@ void KeptFileTest::mergedContentIsGivenTheFileAsFound()
             return QByteArray("wrong");
         if (found.exists && found.bytes != onDisk)
             return QByteArray("wrong bytes");
-        return found.bytes + next;
+        return QByteArray(found.bytes + next);
     };
     const KeptFile::StoreResult stored = file.tryStore(content);
     QVERIFY(stored.ok);

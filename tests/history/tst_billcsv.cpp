@@ -200,8 +200,8 @@ void BillCsvTest::homesExportLeadsEachRowWithItsHome()
                       {"Res_dds", QStringLiteral("40")}});
     };
     const History::Bills flat =
-        History::parse(bill("05", "12", "2025", "950", "750") + QStringLiteral("\r\n\r\n")
-                       + bill("04", "1", "2026", "1250", "950"));
+        History::parse(QString(bill("05", "12", "2025", "950", "750") + QStringLiteral("\r\n\r\n")
+                               + bill("04", "1", "2026", "1250", "950")));
     const History::Bills villa = History::parse(bill("20", "12", "2025", "400", "100"));
     const QLocale bulgarian(QLocale::Bulgarian, QLocale::Bulgaria);
     const QString villaName = QStringLiteral("Вила; стара");
@@ -220,7 +220,7 @@ void BillCsvTest::homesExportLeadsEachRowWithItsHome()
     QCOMPARE(records[2], QStringList{villaName} + villaRecords[1]);
     QCOMPARE(records[3], QStringList{QStringLiteral("Апартамент")} + flatRecords[2]);
     QVERIFY(records[3].contains(QStringLiteral("30")));
-    QVERIFY(csv.contains("\r\n\"" + villaName.toUtf8() + "\";2025-12-20;"));
+    QVERIFY(csv.contains(QByteArray("\r\n\"" + villaName.toUtf8() + "\";2025-12-20;")));
 }
 
 QTEST_GUILESS_MAIN(BillCsvTest)

@@ -363,11 +363,11 @@ void BillHistoryTest::totalsOfTwelveMonths()
     QCOMPARE(before.kwh, 12 * 300.0);
 
     // The first bill of the archive stands for one month.
-    archive = History::parse(entry(QStringLiteral("05"), QStringLiteral("1"), QStringLiteral("2024"), march)
-                             + QStringLiteral("\r\n\r\n")
-                             + entry(QStringLiteral("05"), QStringLiteral("2"), QStringLiteral("2024"), march)
-                             + QStringLiteral("\r\n\r\n")
-                             + entry(QStringLiteral("05"), QStringLiteral("3"), QStringLiteral("2024"), march));
+    archive = History::parse(QString(entry(QStringLiteral("05"), QStringLiteral("1"), QStringLiteral("2024"), march)
+                                     + QStringLiteral("\r\n\r\n")
+                                     + entry(QStringLiteral("05"), QStringLiteral("2"), QStringLiteral("2024"), march)
+                                     + QStringLiteral("\r\n\r\n")
+                                     + entry(QStringLiteral("05"), QStringLiteral("3"), QStringLiteral("2024"), march)));
     QCOMPARE(archive.lastTwelveMonths().kwhPerMonth, 900 / ((30.4375 + 31 + 29) / 30.4375));
     QCOMPARE(archive.twelveMonthsBefore().bills, 0);
 }
@@ -383,7 +383,7 @@ void BillHistoryTest::homesShareTheirTwelveMonths()
     };
     // The flat's bills run to 5 December 2025; the villa's stopped on 5 June 2024.
     const QList<History::HomeBills> homes{
-        {QStringLiteral("Апартамент"), History::parse(monthly(2024, 1, 12) + monthly(2025, 1, 12)), {}},
+        {QStringLiteral("Апартамент"), History::parse(QString(monthly(2024, 1, 12) + monthly(2025, 1, 12))), {}},
         {QStringLiteral("Вила"), History::parse(monthly(2024, 4, 6)), {}},
         {QStringLiteral("Празна"), History::Bills{}, {}},
     };

@@ -543,7 +543,7 @@ void PriceListTest::storesAnOlderFileByteForByte()
 
 void PriceListTest::pricesWithVatOfAPeriod()
 {
-    const PriceList list = parsePriceList(componentPrices2026() + "2025-07-01;Енергия;0,1;0,05;без ДДС\r\n");
+    const PriceList list = parsePriceList(QByteArray(componentPrices2026() + "2025-07-01;Енергия;0,1;0,05;без ДДС\r\n"));
     const PriceRow *july = list.inForce(QDate(2026, 7, 1));
     QVERIFY(july);
     // The sum of the components as printed, then with VAT to 5 decimals.

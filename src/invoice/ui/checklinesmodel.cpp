@@ -175,7 +175,7 @@ QVariant CheckLinesModel::data(const QModelIndex &index, int role) const
         return text(index.row(), index.column());
     case Qt::AccessibleTextRole:
         if (index.column() == Difference && gapAt(index.row()).differs())
-            return text(index.row(), index.column()) + QStringLiteral(", различава се");
+            return QString(text(index.row(), index.column()) + QStringLiteral(", различава се"));
         return text(index.row(), index.column());
     case Qt::FontRole:
         if (index.column() == Difference && gapAt(index.row()).differs()) {

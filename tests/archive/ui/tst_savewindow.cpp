@@ -850,7 +850,7 @@ void SaveWindowTest::longLineIsShownInShortParagraphsAndStoredWhole()
     click("Command1");
     QVERIFY(m_log->messages.isEmpty());
     // The file gets the line whole: the breaks are only in the view.
-    QCOMPARE(readAll(archivePath()), ArchiveFile::serialise(line + QStringLiteral("\r\n\r\n05 3  2024 | S **********")));
+    QCOMPARE(readAll(archivePath()), ArchiveFile::serialise(QString(line + QStringLiteral("\r\n\r\n05 3  2024 | S **********"))));
     QCOMPARE(saves->document()->lastBlock().text(), QStringLiteral("05 3  2024 | S **********"));
 }
 
@@ -876,7 +876,8 @@ void SaveWindowTest::manyLinesAreShownInFewParagraphs()
     click("Command2");
     click("Command1");
     QVERIFY(m_log->messages.isEmpty());
-    QCOMPARE(readAll(archivePath()), ArchiveFile::serialise(archive + QStringLiteral("\r\n\r\n05 3  2024 | S **********")));
+    QCOMPARE(readAll(archivePath()),
+             ArchiveFile::serialise(QString(archive + QStringLiteral("\r\n\r\n05 3  2024 | S **********"))));
     QCOMPARE(saves->toPlainText(), shownAs(archive + QStringLiteral("\r\n\r\n05 3  2024 | S **********")));
 }
 

@@ -223,8 +223,8 @@ QStringList InvoiceCheckWindowTest::row(int at)
 void InvoiceCheckWindowTest::opensFromTheMenuWithTheReadingsOfTheForm()
 {
     writeAll(m_shell->files().archive,
-             ArchiveFile::serialise(archiveEntry(QStringLiteral("10"), QStringLiteral("5"), QStringLiteral("2026"))
-                                    + archiveEntry(QStringLiteral("10"), QStringLiteral("6"), QStringLiteral("2026"))));
+             ArchiveFile::serialise(QString(archiveEntry(QStringLiteral("10"), QStringLiteral("5"), QStringLiteral("2026"))
+                                            + archiveEntry(QStringLiteral("10"), QStringLiteral("6"), QStringLiteral("2026")))));
     CalcWindow *main = m_shell->showMain();
     main->bill().D2.setText(QStringLiteral("1000"));
     main->bill().D1.setText(QStringLiteral("1 300"));
@@ -685,7 +685,7 @@ void InvoiceCheckWindowTest::pdfHoldsTheCheckAsText()
           QStringLiteral("ДДС: 9,21 €"), QStringLiteral("Сума по фактура: 55,30 €"),
           QStringLiteral("фактурата е с 0,05 € повече"), QStringLiteral("закръглени кумулативно до цели кВтч"),
           QStringLiteral("Това не е документ на доставчика"),
-          QStringLiteral("Изготвено на ") + QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy"))})
+          QString(QStringLiteral("Изготвено на ") + QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")))})
         QVERIFY2(text.contains(expected), qPrintable(expected + QStringLiteral(" not in: ") + text));
 #endif
 }
