@@ -1,0 +1,183 @@
+#include "archive/billsummary.h"
+#include "bill/billmodel.h"
+#include "history/billhistory.h"
+#include "history/ui/billtablemodel.h"
+
+#include <QAbstractItemModelTester>
+#include <QTest>
+
+#include <memory>
+
+// The table of bills and its sorting proxy, each watched by QAbstractItemModelTester while
+// it is filled with one home or several, sorted by every column both ways, filled again
+// with a bill more and emptied: a broken signal or an index out of step fails the test.
+
+namespace {
+
+struct Reading
+{
+    QDate date;
+    int day;
+    int night;
+    QString price;
+};
+
+// An archive entry as the archive window writes it.
+QString entry(const Reading &r)
+{
+    BillModel bill;
+    bill.D1.setText(QString::number(1000 + r.day));
+    bill.D2.setText(QStringLiteral("1000"));
+    bill.N1.setText(QString::number(500 + r.night));
+    bill.N2.setText(QStringLiteral("500"));
+    bill.Res_dds.setText(r.price);
+    return ArchiveEntries::archiveEntry(r.date.toString(QStringLiteral("dd")), QString::number(r.date.month()),
+                                        QString::number(r.date.year()), ArchiveEntries::billSummary(bill));
+}
+
+History::Bills billsOf(const QList<Reading> &readings)
+{
+    QString text;
+    for (const Reading &r : readings)
+        text += QStringLiteral("\r\n\r\n") + entry(r);
+    return History::parse(text);
+}
+
+// Figures that rise and fall out of step with the dates, and one price left out, so every
+// column's order differs from the date order and an absent value takes part in a sort.
+History::Bills flat()
+{
+    return billsOf({{QDate(2025, 1, 5), 120, 60, QStringLiteral("45")},
+                    {QDate(2025, 2, 4), 90, 40, QStringLiteral("30")},
+                    {QDate(2025, 3, 6), 150, 70, QString()},
+                    {QDate(2026, 3, 5), 60, 30, QStringLiteral("25")}});
+}
+
+History::Bills villa()
+{
+    return billsOf({{QDate(2025, 1, 20), 300, 10, QStringLiteral("80")},
+                    {QDate(2025, 3, 6), 200, 90, QStringLiteral("70")}});
+}
+
+// Sorts the proxy by every column both ways and checks the rows follow the numbers behind
+// the texts.
+void sortEveryColumn(BillSortModel &sorted)
+{
+    for (int column = 0; column < sorted.columnCount(); ++column) {
+        for (const Qt::SortOrder order : {Qt::AscendingOrder, Qt::DescendingOrder}) {
+            sorted.sort(column, order);
+            if (column == BillTableModel::HomeColumn)
+                continue; // sorted by the homes' names, checked on its own
+            for (int row = 1; row < sorted.rowCount(); ++row) {
+                const double before = sorted.index(row - 1, column).data(BillTableModel::SortRole).toDouble();
+                const double here = sorted.index(row, column).data(BillTableModel::SortRole).toDouble();
+                QVERIFY2(order == Qt::AscendingOrder ? before <= here : before >= here,
+                         qPrintable(QStringLiteral("column %1, row %2").arg(column).arg(row)));
+            }
+        }
+    }
+}
+
+} // namespace
+
+class BillTableModelTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void oneHomeFilledSortedRefilledAndEmptied();
+    void severalHomesFilledSortedAndEmptied();
+    void switchingBetweenOneHomeAndSeveral();
+
+private:
+    std::unique_ptr<BillTableModel> m_model;
+    std::unique_ptr<BillSortModel> m_sorted;
+    std::unique_ptr<QAbstractItemModelTester> m_modelTester;
+    std::unique_ptr<QAbstractItemModelTester> m_sortedTester;
+};
+
+void BillTableModelTest::init()
+{
+    QLocale::setDefault(QLocale(QLocale::Bulgarian, QLocale::Bulgaria));
+    m_model = std::make_unique<BillTableModel>();
+    m_sorted = std::make_unique<BillSortModel>();
+    m_sorted->setSourceModel(m_model.get());
+    m_modelTester = std::make_unique<QAbstractItemModelTester>(
+        m_model.get(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    m_sortedTester = std::make_unique<QAbstractItemModelTester>(
+        m_sorted.get(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+}
+
+void BillTableModelTest::cleanup()
+{
+    m_sortedTester.reset();
+    m_modelTester.reset();
+    m_sorted.reset();
+    m_model.reset();
+}
+
+void BillTableModelTest::oneHomeFilledSortedRefilledAndEmptied()
+{
+    QCOMPARE(m_model->rowCount(), 0);
+    m_model->setArchive(flat());
+    QCOMPARE(m_sorted->rowCount(), 4);
+    QCOMPARE(m_sorted->columnCount(), int(BillTableModel::ColumnCount));
+    sortEveryColumn(*m_sorted);
+
+    // Sorted by price, a store arrives: the archive is read again with a bill more.
+    m_sorted->sort(BillTableModel::Price, Qt::DescendingOrder);
+    const History::Bills more = billsOf({{QDate(2025, 1, 5), 120, 60, QStringLiteral("45")},
+                    {QDate(2025, 2, 4), 90, 40, QStringLiteral("30")},
+                    {QDate(2025, 3, 6), 150, 70, QString()},
+                    {QDate(2026, 3, 5), 60, 30, QStringLiteral("25")},
+                    {QDate(2026, 4, 5), 80, 35, QStringLiteral("99")}});
+    m_model->setArchive(more);
+    QCOMPARE(m_sorted->rowCount(), 5);
+    QCOMPARE(m_sorted->index(0, BillTableModel::Date).data().toString(), QStringLiteral("05.04.2026"));
+
+    m_model->setArchive({});
+    QCOMPARE(m_model->rowCount(), 0);
+    QCOMPARE(m_sorted->rowCount(), 0);
+    sortEveryColumn(*m_sorted);
+}
+
+void BillTableModelTest::severalHomesFilledSortedAndEmptied()
+{
+    m_model->setHomes({{QStringLiteral("Апартамент"), flat(), {}}, {QStringLiteral("Вила"), villa(), {}}});
+    QCOMPARE(m_sorted->rowCount(), 6);
+    QCOMPARE(m_sorted->columnCount(), int(BillTableModel::ColumnCount) + 1);
+    sortEveryColumn(*m_sorted);
+
+    m_sorted->sort(BillTableModel::HomeColumn, Qt::AscendingOrder);
+    QStringList homes;
+    for (int row = 0; row < m_sorted->rowCount(); ++row)
+        homes << m_sorted->index(row, BillTableModel::HomeColumn).data().toString();
+    QCOMPARE(homes.first(), QStringLiteral("Апартамент"));
+    QCOMPARE(homes.last(), QStringLiteral("Вила"));
+
+    // A home whose archive could not be read has no rows; the others still show.
+    m_model->setHomes({{QStringLiteral("Апартамент"), {}, FileProblem(FileCause::NoReadPermission, QStringLiteral("x"))},
+                       {QStringLiteral("Вила"), villa(), {}}});
+    QCOMPARE(m_sorted->rowCount(), 2);
+
+    m_model->setHomes({});
+    QCOMPARE(m_sorted->rowCount(), 0);
+}
+
+void BillTableModelTest::switchingBetweenOneHomeAndSeveral()
+{
+    m_sorted->sort(BillTableModel::Date, Qt::DescendingOrder);
+    m_model->setArchive(flat());
+    m_model->setHomes({{QStringLiteral("Апартамент"), flat(), {}}, {QStringLiteral("Вила"), villa(), {}}});
+    QCOMPARE(m_sorted->columnCount(), int(BillTableModel::ColumnCount) + 1);
+    QCOMPARE(m_sorted->index(0, BillTableModel::Date).data().toString(), QStringLiteral("05.03.2026"));
+    m_model->setArchive(villa());
+    QCOMPARE(m_sorted->columnCount(), int(BillTableModel::ColumnCount));
+    QCOMPARE(m_sorted->rowCount(), 2);
+    QCOMPARE(m_sorted->index(0, BillTableModel::Date).data().toString(), QStringLiteral("06.03.2025"));
+}
+
+QTEST_MAIN(BillTableModelTest)
+#include "tst_billtablemodel.moc"

@@ -1,0 +1,8 @@
+#pragma once
+
+#include <QAbstractListModel>
+
+class BookModel : public QAbstractListModel
+{
+    Q_OBJECT
+};

@@ -1,0 +1,1 @@
+// Tests the books by their titles alone: BookModel is named here, no model tester runs it.
