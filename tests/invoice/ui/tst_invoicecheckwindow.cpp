@@ -94,7 +94,9 @@ QString archiveEntry(const QString &day, const QString &month, const QString &ye
 
 namespace {
 
-// The PDF's text as poppler reads it, or only that of one page (counted from 1).
+#ifndef Q_OS_WIN
+// The PDF's text as poppler reads it, or only that of one page (counted from 1); the PDF's
+// text is read on the Linux run only.
 QString pdfText(const QString &path, int page = 0)
 {
     QProcess process;
@@ -106,6 +108,7 @@ QString pdfText(const QString &path, int page = 0)
         return QStringLiteral("<pdftotext failed: %1>").arg(QString::fromLocal8Bit(process.readAllStandardError()));
     return QString::fromUtf8(process.readAllStandardOutput());
 }
+#endif
 
 int pageCount(const QByteArray &pdf)
 {
