@@ -462,7 +462,7 @@ void RtfReaderTest::codePages_data()
     QTest::addColumn<QByteArray>("rtf");
     QTest::addColumn<QString>("text");
 
-    const auto withCharset = [](int charset, const char *font, const char *body) {
+    const auto withCharset = [](int charset, const char *font, const char *body) -> QByteArray {
         return QByteArray("{\\rtf1\\ansi\\ansicpg1252{\\fonttbl{\\f0\\fcharset") + QByteArray::number(charset)
                + ' ' + font + ";}}\\f0 " + body + '}';
     };
