@@ -308,8 +308,10 @@ PriceFile priceFileOf(Recipe &recipe)
         std::reverse(groups.begin(), groups.end());
     QStringList lines;
     if (style.interleaved) {
-        for (qsizetype at = 0; std::any_of(groups.cbegin(), groups.cend(), [&](const QStringList &g) { return at < g.size(); });
-             ++at) {
+        qsizetype longest = 0;
+        for (const QStringList &group : std::as_const(groups))
+            longest = std::max(longest, group.size());
+        for (qsizetype at = 0; at < longest; ++at) {
             for (const QStringList &group : std::as_const(groups)) {
                 if (at < group.size())
                     lines.append(group[at]);
@@ -415,6 +417,9 @@ struct Case
     CheckInput input;
     QSet<CheckCause> mayRefuse;
     bool mustRefuse = false;
+    // The zones are divided in turn, the day first: a day too large to divide is refused as
+    // such before the night's self-readings are looked at.
+    bool nightOutOfRange = false;
 
     void refusal(CheckCause cause)
     {
@@ -493,6 +498,7 @@ void spoil(Recipe &recipe, Case &c, const QList<QDate> &divisions)
             (detail & 1 ? self.night : self.day) = *zone.newReading + 1;
             input.selfReadings.append(self);
             c.refusal(CheckCause::SelfReadingOutOfRange);
+            c.nightOutOfRange = detail & 1;
         }
         break;
     case 8:
@@ -728,7 +734,8 @@ void checkFigures(const QList<Period> &periods, const Case &c, const CheckResult
                 tooLarge = true;
             Wide elapsed = 0;
             for (qsizetype part = known[k].first; part < known[k + 1].first; ++part) {
-                kwhOf[z][part] = roundedDivision(used * (elapsed + days[part]), span) - roundedDivision(used * elapsed, span);
+                kwhOf[z][part] =
+                    roundedDivision(used * (elapsed + days[part]), span) - roundedDivision(used * elapsed, span);
                 elapsed += days[part];
             }
         }
@@ -796,7 +803,8 @@ void checkFigures(const QList<Period> &periods, const Case &c, const CheckResult
     std::array<qint64, 2> kwhOfLines = {0, 0};
     for (qsizetype i = 0; i < check.lines.size(); ++i) {
         const Invoice::CheckLine &line = check.lines[i];
-        const bool firstOfItsPart = i == 0 || check.lines[i - 1].first != line.first || check.lines[i - 1].zone != line.zone;
+        const bool firstOfItsPart =
+            i == 0 || check.lines[i - 1].first != line.first || check.lines[i - 1].zone != line.zone;
         if (firstOfItsPart)
             kwhOfLines[line.zone == Zone::Day ? 0 : 1] += line.kwh;
     }
@@ -865,7 +873,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         CHECK(result.problem.cause != CheckCause::None);
         if (!c.mayRefuse.contains(result.problem.cause)) {
             CHECK(result.problem.cause == CheckCause::TooLarge);
-            CHECK(!c.mustRefuse);
+            CHECK(!c.mustRefuse || c.nightOutOfRange);
             checkFigures(file.periods, c, result);
         }
         return 0;
@@ -878,7 +886,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     // verdict on the difference.
     if (result.check.priceWithVat.millionths() > comfortablyInRange)
         return 0;
-    const int offset = int(recipe.byte()) - 128;
+    const qint64 offset = qint64{recipe.byte()} - 128;
     c.input.invoiceTotal = Money::Decimal::fromMillionths(result.check.priceWithVat.millionths() + offset * 250);
     currentCase = describe(file, c.input);
     const CheckResult near = Invoice::checkInvoice(list, c.input);
