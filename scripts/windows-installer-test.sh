@@ -10,8 +10,10 @@
 #   3. a second build (the next patch version) installed silently while that program still
 #      runs: the installer waits until it is closed, then upgrades in place, keeping the
 #      archive and the shortcut;
-#   4. the installer's pages clicked through with the desktop box ticked (the screenshot),
-#      then a silent install over it that keeps the desktop shortcut;
+#   4. the installer's pages gone through by the keyboard, as the user would with Tab, the
+#      arrows, space and Return: each page is known by its heading, the desktop shortcut's box
+#      ticked and the last page's "Стартирай Сметка" cleared, each read back before going on
+#      (the screenshot); then a silent install over it that keeps the desktop shortcut;
 #   5. a silent uninstall through the key's QuietUninstallString: the program folder, both
 #      shortcuts and the key go, %APPDATA%\Smetka\Archiv.txt stays byte for byte.
 #   scripts/windows-installer-test.sh [build folder]
@@ -40,6 +42,12 @@ unset WINEPATH
 rm -rf "$WINEPREFIX" "$HOME" "$shot" "$shot.failed.png"
 mkdir -p "$HOME"
 . "$here/windows-session.sh"
+# The installer's pages are read through Windows itself (scripts/wine-controls.c): a page by
+# its heading, a box by its own text, never by where the fonts put them.
+x86_64-w64-mingw32-gcc -municode -O2 -Wall -Wextra -Werror -o "$build/wine-controls.exe" \
+    "$here/wine-controls.c"
+controls() { wine "$build/wine-controls.exe" "$@" </dev/null 2>/dev/null; }
+running() { controls running "$1"; }
 # Every Wine process of the test with Bulgarian regional settings: a process started with
 # others in one Wine session takes the settings that session started with.
 bulgarian_locale
@@ -141,10 +149,19 @@ mkdir -p "$(dirname "$second")"
 sh "$here/windows-installer.sh" "$stage" "$next" "$second" >/dev/null
 wine "$second" /S </dev/null &
 installer=$!
-sleep 6
-kill -0 "$installer" 2>/dev/null || fail "the installer did not wait for the running program"
-read_key
-[ "$(value DisplayVersion)" = "$version" ] || fail "the installer went on while the program ran (DisplayVersion \"$(value DisplayVersion)\")"
+# Once the installer runs, it is watched for ten seconds: waiting can only be shown over time,
+# and the installer gives up by itself only after a minute. All along it must still run, the
+# key must name the old version and the program folder must be untouched.
+within 60 running "Smetka-$next-setup.exe" || fail "the second installer did not start"
+watched_until=$(($(date +%s) + 10))
+while [ "$(date +%s)" -lt "$watched_until" ]; do
+    kill -0 "$installer" 2>/dev/null || fail "the installer did not wait for the running program"
+    read_key
+    [ "$(value DisplayVersion)" = "$version" ] || fail "the installer went on while the program ran (DisplayVersion \"$(value DisplayVersion)\")"
+    [ "$(listing)" = "$before" ] || fail "the installer changed the program folder while the program ran"
+    sleep 0.5
+done
+running smetka.exe || fail "the program ended by itself while the installer waited"
 wine taskkill /f /im smetka.exe >/dev/null 2>&1 || true
 status=0
 wait "$installer" || status=$?
@@ -156,26 +173,69 @@ cmp -s "$build/wine-setup-archive.txt" "$archive" || fail "the upgrade changed A
 say "$next installed over $version once the running program was closed; archive and shortcut kept"
 
 # --- 4. The pages, the desktop box ticked, the last page's "run" box cleared.
+# The wizard's window keeps one title; each page is known by its heading, as the controls'
+# list gives it ("Static <text>" for a visible label). Every page answers the keyboard: Return
+# presses its default button, space toggles the box that has the focus.
+wizard_title='Инсталиране на Сметка'
+desktop_box='Пряк път на работния плот'
+run_box='Стартирай Сметка'
+shows() { controls list "$wizard_title" | grep -Fxq -- "$1"; }
+page() {
+    within 120 shows "Static $1" || fail "the installer's page \"$1\" did not come"
+    page=$((page + 1))
+    import -window root -crop 600x370+0+0 "$build/wine-setup-page$page.png"
+}
+box_is() { [ "$(controls state "$wizard_title" "$2")" = "$1" ]; }
+# Presses the key until the control or tree item of this text has the focus, each press
+# waited for; the page's controls are few.
+focus_changed() { [ "$(controls focus "$wizard_title")" != "$1" ]; }
+focus_on() {
+    for _ in $(seq 8); do
+        focused=$(controls focus "$wizard_title") || true
+        [ "$focused" = "$2" ] && return 0
+        xdotool key --window "$wizard" "$1"
+        within 20 focus_changed "$focused" || true
+    done
+    fail "the focus did not come to \"$2\" (it is on \"$focused\")"
+}
+toggle() {
+    focus_on "$1" "$2"
+    xdotool key --window "$wizard" space
+    within 60 box_is "$3" "$2" || fail "\"$2\" is not $3 after space: $(controls state "$wizard_title" "$2")"
+}
+# The page is left by Return; the heading of the next one shows that it was.
 wine "$second" </dev/null >/dev/null 2>&1 &
 program=$!
 page=0
-wizard=$(window 'Инсталиране на Сметка *') || fail "the installer's window did not open"
-xdotool windowmove "$wizard" 0 0
-next_page() {
-    sleep 1.5
-    page=$((page + 1))
-    import -window root -crop 600x370+0+0 "$build/wine-setup-page$page.png"
-    [ $# -eq 0 ] || xdotool key --window "$wizard" "$1"
-}
-next_page Return                                   # welcome
-next_page Return                                   # the licence: "Съгласен"
-click "$wizard" 214 162                            # the desktop shortcut's box
-next_page Return                                   # components
-next_page Return                                   # the folder: "Инсталирай"
-sleep 3
-click "$wizard" 217 152                            # "Стартирай Сметка" cleared
-next_page Return                                   # finished: "Край"
+wizard=$(window "$wizard_title *") || fail "the installer's window did not open"
+move "$wizard" 0 0
+page 'Добре дошли в Съветника за инсталиране на Сметка!'
+xdotool key --window "$wizard" Return
+page 'Лицензионно споразумение'
+xdotool key --window "$wizard" Return                # "Съгласен"
+within 60 shows 'Static Избор на компоненти' || fail "the components page did not come"
+# The box starts clear (the copy there has no desktop shortcut); the tree has the focus on
+# its first item, the program, which cannot be cleared.
+box_is clear "$desktop_box" || fail "the desktop shortcut's box is not clear at first"
+box_is ticked 'Сметка (програмата)' || fail "the program's own item is not ticked"
+toggle Down "$desktop_box" ticked
+page 'Избор на компоненти'
+xdotool key --window "$wizard" Return
+page 'Избор на папка за инсталиране'
+# Installed over the copy there, into its folder (NSIS shows it with a closing backslash).
+offered=$(controls list "$wizard_title" | sed -n 's/^Edit //p')
+[ "${offered%\\}" = "$program_files" ] || fail "the folder page offers \"$offered\", not $program_files"
+xdotool key --window "$wizard" Return                # "Инсталирай"
+within 120 shows 'Static Приключване на Съветника за инсталиране на Сметка' \
+    || fail "the installer did not come to its last page"
+box_is ticked "$run_box" || fail "\"$run_box\" is not ticked at first"
+toggle Tab "$run_box" clear
+page 'Приключване на Съветника за инсталиране на Сметка'
+xdotool key --window "$wizard" Return                # "Край"
+within 60 sh -c "! kill -0 $program 2>/dev/null" || fail "the installer did not end on \"Край\""
 wait "$program" || fail "the installer's pages ended in a failure"
+# The program would have been started before the installer ended.
+! running smetka.exe || fail "the installer started the program with \"$run_box\" cleared"
 [ -f "$desktop" ] && points_at_program "$desktop" || fail "no desktop shortcut with its box ticked"
 convert "$build/wine-setup-page1.png" "$build/wine-setup-page3.png" +append \
     \( "$build/wine-setup-page4.png" "$build/wine-setup-page5.png" +append \) -append "$shot"
