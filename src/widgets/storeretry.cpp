@@ -53,13 +53,47 @@ void StoreRetry::startInBackground(std::chrono::milliseconds timeout, Attempt at
 
 bool StoreRetry::settled(const KeptFile::StoreResult &result)
 {
-    if (result.busy && m_waited.elapsed() < m_timeout.count()) {
+    if (result.busy && (m_onHold || m_waited.elapsed() < m_timeout.count())) {
         showWaiting(true);
-        m_timer.start();
+        if (!m_onHold)
+            m_timer.start();
         return false;
     }
     showWaiting(false);
     return true;
+}
+
+void StoreRetry::hold()
+{
+    m_onHold = true;
+    m_timer.stop();
+    finishAttempt();
+}
+
+void StoreRetry::release()
+{
+    if (!m_onHold)
+        return;
+    m_onHold = false;
+    if (m_waiting) {
+        // The wait for the other copy starts again: the question's time is not taken from it.
+        m_waited.start();
+        m_timer.start();
+    }
+}
+
+void StoreRetry::abandon()
+{
+    m_onHold = false;
+    m_timer.stop();
+    if (m_worker) {
+        m_worker->wait();
+        delete m_worker;
+        m_worker = nullptr;
+        m_result.reset();
+    }
+    showWaiting(false);
+    setRunning(false);
 }
 
 void StoreRetry::attempt()

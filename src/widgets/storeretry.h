@@ -52,6 +52,16 @@ public:
     // come, so that a window about to close knows where its store stands.
     void finishAttempt();
 
+    // A question about the store is up: no attempt is made until release(), so the store
+    // cannot go through behind the question's back. An attempt under way on a worker thread
+    // is finished first.
+    void hold();
+    // The question kept the store: a store that waits goes on.
+    void release();
+    // The question gave the store up: it ends for good, nothing more is written and finished
+    // is not called.
+    void abandon();
+
     // Another copy holds the lock and the store waits for it.
     bool isWaiting() const { return m_waiting; }
     // A store was started and has not finished yet: an attempt runs or the next one is due.
@@ -84,6 +94,7 @@ private:
     QString m_caption; // the button's own, while it shows the waiting one
     bool m_waiting = false;
     bool m_running = false;
+    bool m_onHold = false;  // a question about the store is up
     bool m_held = false;    // the button is disabled by the store
     bool m_refocus = false; // and had the focus then
 };

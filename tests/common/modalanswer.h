@@ -6,10 +6,12 @@
 #include <QList>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 #include "widgets/messageboxes.h"
 
+#include <functional>
 #include <memory>
 
 // What a message box showed.
@@ -114,4 +116,35 @@ public:
         messages << ShownMessage::of(&box);
         box.buttons().first()->click();
     }
+};
+
+// Answers the next message box as a user who reads it slowly: first runs `meanwhile` (another
+// copy lets go of a file, say) and lets the event loop turn for a while under the box, then
+// presses `press`; any box after it gets its default answer. Keeps what the box showed.
+class SlowAnswer : public Presenter, public ShownMessage
+{
+public:
+    SlowAnswer(QString press, std::function<void()> meanwhile)
+        : m_press(std::move(press)), m_meanwhile(std::move(meanwhile))
+    {
+    }
+    bool seen = false;
+
+    void present(QMessageBox &box) override
+    {
+        if (seen) {
+            answer(box, QString());
+            return;
+        }
+        seen = true;
+        static_cast<ShownMessage &>(*this) = ShownMessage::of(&box);
+        m_meanwhile();
+        // Longer than a store's retry interval, several times over.
+        QTest::qWait(400);
+        answer(box, m_press);
+    }
+
+private:
+    QString m_press;
+    std::function<void()> m_meanwhile;
 };

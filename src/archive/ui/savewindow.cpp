@@ -331,14 +331,16 @@ void SaveWindow::closeEvent(QCloseEvent *event)
 {
     // A store being written ends in a moment and says how it went; one that waits for another
     // copy, or an entry not stored, is lost only when the user agrees.
-    if (m_storing->isRunning() && !m_storing->isWaiting())
-        m_storing->finishAttempt();
+    // The store waits for the answer too: given up, it writes nothing.
+    m_storing->hold();
     const bool waiting = m_storing->isWaiting();
     if ((waiting || m_unstored)
         && !Form::askYesNo(this, QStringLiteral("Записване"),
                            waiting ? ArchiveMessages::closeWhileWaiting() : ArchiveMessages::closeUnstored())) {
+        m_storing->release();
         event->ignore();
         return;
     }
+    m_storing->abandon();
     event->accept();
 }

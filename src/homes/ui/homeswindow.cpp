@@ -370,6 +370,7 @@ bool HomesWindow::storeFinished(const HomeListDocument::StoreResult &result)
 {
     if (!result.ok) {
         m_toChoose.clear();
+        m_closeWhenStored = false;
         Form::showMessage(this, caption, HomeMessages::homeListNotStored(m_document.filePath(), result),
                           Form::Icon::Error);
         return false;
@@ -390,6 +391,8 @@ bool HomesWindow::storeFinished(const HomeListDocument::StoreResult &result)
     emit stored();
     if (!m_toChoose.isEmpty())
         emitChosen();
+    if (std::exchange(m_closeWhenStored, false))
+        close();
     return true;
 }
 
@@ -433,9 +436,18 @@ void HomesWindow::showStatus()
 
 void HomesWindow::closeEvent(QCloseEvent *event)
 {
+    // A store that waits for another copy waits for the answer too: given up, it writes
+    // nothing; kept, the window goes once it is stored.
+    m_storing->hold();
     if (m_modified) {
         switch (Form::askYesNoCancel(this, caption, QStringLiteral("Да бъдат ли записани промените в обектите?"))) {
         case Form::Answer::Yes:
+            if (m_storing->isWaiting()) {
+                m_closeWhenStored = true;
+                m_storing->release();
+                event->ignore();
+                return;
+            }
             if (!store()) {
                 event->ignore();
                 return;
@@ -444,9 +456,11 @@ void HomesWindow::closeEvent(QCloseEvent *event)
         case Form::Answer::No:
             break;
         case Form::Answer::Cancel:
+            m_storing->release();
             event->ignore();
             return;
         }
     }
+    m_storing->abandon();
     event->accept();
 }

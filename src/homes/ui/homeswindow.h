@@ -85,6 +85,7 @@ private:
     StoreRetry *m_storing = nullptr;
     QString m_toChoose; // the home "Избери" makes current once the store it waits for is done
     bool m_modified = false;
+    bool m_closeWhenStored = false; // closing was asked to store first, and the store waits
     bool m_locked = false;  // a store waits for another copy: nothing is edited
     bool m_filling = false; // the table is being filled, not edited
 };

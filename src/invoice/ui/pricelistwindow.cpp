@@ -765,11 +765,15 @@ void PriceListWindow::showUnrecognised()
 
 void PriceListWindow::closeEvent(QCloseEvent *event)
 {
+    // A store that waits for another copy waits for the answer too: given up, it writes nothing.
+    m_storing->hold();
     if (m_modified
         && !Form::askYesNo(this, caption,
                            QStringLiteral("Промените в цените не са записани. Да се затвори ли прозорецът без тях?"))) {
+        m_storing->release();
         event->ignore();
         return;
     }
+    m_storing->abandon();
     event->accept();
 }

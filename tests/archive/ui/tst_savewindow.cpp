@@ -432,8 +432,11 @@ void SaveWindowTest::closingWhileWaitingAsksFirst_data()
 {
     QTest::addColumn<QString>("answer");
     QTest::addColumn<bool>("stored");
-    QTest::newRow("stay and store") << QStringLiteral("Не") << true;
-    QTest::newRow("close without storing") << QStringLiteral("Да") << false;
+    QTest::addColumn<bool>("freedWhileAsked");
+    QTest::newRow("stay and store") << QStringLiteral("Не") << true << false;
+    QTest::newRow("close without storing") << QStringLiteral("Да") << false << false;
+    QTest::newRow("other copy done while asked, stay") << QStringLiteral("Не") << true << true;
+    QTest::newRow("other copy done while asked, close") << QStringLiteral("Да") << false << true;
 }
 
 // Closing the window while its store waits for another copy asks whether to give the store up:
@@ -442,14 +445,21 @@ void SaveWindowTest::closingWhileWaitingAsksFirst()
 {
     QFETCH(QString, answer);
     QFETCH(bool, stored);
+    QFETCH(bool, freedWhileAsked);
     QLockFile other(archivePath() + QStringLiteral(".lock"));
     storeWhileLocked(other);
     QPointer<SaveWindow> window = m_window;
     {
-        ModalAnswer asked;
-        asked.arm(answer);
+        // The question holds the store: the other copy letting go under it changes nothing
+        // until the answer.
+        const QByteArray before = readAll(archivePath());
+        SlowAnswer asked(answer, [&] {
+            if (freedWhileAsked)
+                other.unlock();
+        });
         m_window->close();
         QVERIFY(asked.seen);
+        QCOMPARE(readAll(archivePath()), before);
         QCOMPARE(asked.title, QStringLiteral("Записване"));
         QCOMPARE(asked.text, QStringLiteral("Архивът още не е записан: чака другото копие на програмата да освободи "
                                             "файла. Да се затвори ли прозорецът без записване?"));

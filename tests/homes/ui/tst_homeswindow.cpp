@@ -1,13 +1,16 @@
 #include "activation.h"
+#include "core/storedfile.h"
 #include "homes/homelistdocument.h"
 #include "homes/ui/homeswindow.h"
 #include "modalanswer.h"
 #include "testfiles.h"
 #include "typing.h"
+#include "widgets/storeretry.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLockFile>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTableWidget>
@@ -58,6 +61,8 @@ private slots:
     void choosingWithARefusalChoosesNothing();
     void closingWithChangesAsks_data();
     void closingWithChangesAsks();
+    void closingWhileWaitingHoldsTheStore_data();
+    void closingWhileWaitingHoldsTheStore();
 
 private:
     HomesWindow *open(const QString &currentHome);
@@ -447,6 +452,47 @@ void HomesWindowTest::closingWithChangesAsks()
     QCOMPARE(answer.defaultButton, QStringLiteral("Да"));
     QCOMPARE(readAll(filePath()), file);
     QCOMPARE(m_window->isVisible(), !closes);
+}
+
+void HomesWindowTest::closingWhileWaitingHoldsTheStore_data()
+{
+    QTest::addColumn<QString>("press");
+    QTest::addColumn<bool>("stored");
+    QTest::addColumn<bool>("closes");
+    QTest::newRow("store, then close") << QStringLiteral("Да") << true << true;
+    QTest::newRow("drop") << QStringLiteral("Не") << false << true;
+    QTest::newRow("stay") << QStringLiteral("Отказ") << true << false;
+}
+
+// The other copy lets go while the close question is up: nothing is written until the answer;
+// dropped, the store never goes through; kept, it goes through and, with "Да", the window goes.
+void HomesWindowTest::closingWhileWaitingHoldsTheStore()
+{
+    QFETCH(QString, press);
+    QFETCH(bool, stored);
+    QFETCH(bool, closes);
+    writeAll(filePath(), dataFolderAndVilla);
+    open(QStringLiteral("Основен обект"));
+    QVERIFY(typeIntoCell(table(), 1, HomesWindow::Name, QStringLiteral("Къща")));
+    QLockFile other(StoredFile::lockPath(filePath()));
+    QVERIFY(other.tryLock(0));
+    QTest::mouseClick(button("cmdZapishi"), Qt::LeftButton);
+    QCOMPARE(button("cmdZapishi")->text(), StoreRetry::waitingCaption());
+
+    SlowAnswer answer(press, [&] { other.unlock(); });
+    m_window->close();
+    QVERIFY(answer.seen);
+    QCOMPARE(answer.text, QStringLiteral("Да бъдат ли записани промените в обектите?"));
+    const QByteArray renamed = utf8(QStringLiteral("Основен обект;.\r\nКъща;Обекти/Вила\r\n"));
+    if (stored) {
+        QTRY_COMPARE(readAll(filePath()), renamed);
+        QTRY_VERIFY(!m_window->isModified());
+    } else {
+        QTest::qWait(200);
+        QCOMPARE(readAll(filePath()), dataFolderAndVilla);
+    }
+    QTRY_COMPARE(m_window->isVisible(), !closes);
+    QVERIFY(!QFile::exists(StoredFile::lockPath(filePath())));
 }
 
 QTEST_MAIN(HomesWindowTest)

@@ -10,6 +10,7 @@
 #include "shellfiles.h"
 #include "testfiles.h"
 #include "typing.h"
+#include "widgets/storeretry.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -88,6 +89,8 @@ private slots:
     void refusesARowAndNamesIt();
     void removesSelectedRowsAfterAsking();
     void closingAsksOnlyWithChangesNotStored();
+    void closingWhileWaitingHoldsTheStore_data();
+    void closingWhileWaitingHoldsTheStore();
     void unrecognisedLinesCountedAndListed();
     void unreadableFileSaysWhyAndStaysUntouched_data();
     void unreadableFileSaysWhyAndStaysUntouched();
@@ -490,6 +493,45 @@ void PriceListWindowTest::closingAsksOnlyWithChangesNotStored()
     QVERIFY(leave.seen);
     QVERIFY(!m_shell->find<PriceListWindow>());
     QCOMPARE(readAll(pricesPath()), threeRows);
+}
+
+void PriceListWindowTest::closingWhileWaitingHoldsTheStore_data()
+{
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<bool>("stored");
+    QTest::newRow("close without the changes") << QStringLiteral("Да") << false;
+    QTest::newRow("stay") << QStringLiteral("Не") << true;
+}
+
+// The other copy lets go while the close question is up: nothing is written until the answer,
+// and a store given up stays given up.
+void PriceListWindowTest::closingWhileWaitingHoldsTheStore()
+{
+    QFETCH(QString, answer);
+    QFETCH(bool, stored);
+    writePrices(threeRows);
+    open();
+    typeInto(0, PriceListWindow::Note, QStringLiteral("друга бележка"));
+    QLockFile other(StoredFile::lockPath(pricesPath()));
+    QVERIFY(other.tryLock(0));
+    click("cmdZapishi");
+    QCOMPARE(control<QPushButton>(m_window, "cmdZapishi")->text(), StoreRetry::waitingCaption());
+
+    SlowAnswer asked(answer, [&] { other.unlock(); });
+    m_window->close();
+    QVERIFY(asked.seen);
+    QCOMPARE(asked.text, QStringLiteral("Промените в цените не са записани. Да се затвори ли прозорецът без тях?"));
+    QCOMPARE(readAll(pricesPath()), threeRows);
+    if (stored) {
+        QVERIFY(m_shell->find<PriceListWindow>());
+        QTRY_VERIFY(!m_window->isModified());
+        QVERIFY(readAll(pricesPath()).contains(utf8(QStringLiteral("друга бележка"))));
+    } else {
+        QTRY_VERIFY(!m_shell->find<PriceListWindow>());
+        QTest::qWait(200);
+        QCOMPARE(readAll(pricesPath()), threeRows);
+    }
+    QVERIFY(!QFile::exists(StoredFile::lockPath(pricesPath())));
 }
 
 void PriceListWindowTest::unrecognisedLinesCountedAndListed()
