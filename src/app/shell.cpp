@@ -168,10 +168,13 @@ QString Shell::dataFolder() const
 
 bool Shell::switchHome(const Homes::Home &home)
 {
-    if (!closeHomeWindows())
-        return false;
     const QString folder = dataFolder();
     const Homes::HomeFiles files = Homes::filesOf(folder, home);
+    // The home already worked on: its windows stay, with what is typed in them.
+    if (home.name == m_currentHome && files.archive == m_files.archive && files.priceList == m_files.priceList)
+        return true;
+    if (!closeHomeWindows())
+        return false;
     m_retired.push_back(std::move(m_archive));
     m_files.archive = files.archive;
     m_files.priceList = files.priceList;

@@ -63,6 +63,7 @@ private slots:
     void windowsGoWithTheShell();
     void everyTitleNamesTheHome();
     void switchingHomesLeavesTheFirstHomesFilesAlone();
+    void choosingTheCurrentHomeKeepsItsWindows();
     void aWindowTheUserKeepsKeepsTheHome();
     void homeChosenInTheListIsWorkedOn();
     void currentHomeRenamedKeepsItsFilesAndIsRemembered();
@@ -450,6 +451,33 @@ void ShellTest::switchingHomesLeavesTheFirstHomesFilesAlone()
     // Not a byte of the flat's files changed.
     QCOMPARE(readAll(data.filePath(u"Archiv.txt"_s)), flatArchive);
     QCOMPARE(readAll(data.filePath(u"Ceni.txt"_s)), flatPrices);
+}
+
+// "Избери" on the home already worked on changes nothing: the windows on its files stay,
+// with what is typed in them, and nothing is asked.
+void ShellTest::choosingTheCurrentHomeKeepsItsWindows()
+{
+    writeAll(QDir(m_dir->path()).filePath(u"Obekti.txt"_s), u"Апартамент;.\r\nВила;Обекти/Вила\r\n"_s.toUtf8());
+    m_shell->setCurrentHome(u"Апартамент"_s);
+    const Shell::Files before = m_shell->files();
+    menuItem("mnuIstoria")->trigger();
+    menuItem("mnuCeni")->trigger();
+    InvoiceCheckWindow *check = m_shell->showInvoiceCheck();
+    control<QLineEdit>(check, "DNovo")->setText(u"1300"_s);
+    menuItem("mnuObekti")->trigger();
+    HomesWindow *homes = m_shell->find<HomesWindow>();
+    QVERIFY(homes);
+
+    Answers answers({});
+    control<QTableWidget>(homes, "tblObekti")->selectRow(0);
+    homes->chooseHome();
+    QTest::qWait(0);
+    QVERIFY(answers.asked.isEmpty());
+    QCOMPARE(m_shell->currentHome(), u"Апартамент"_s);
+    QCOMPARE(m_shell->files().archive, before.archive);
+    QVERIFY(m_shell->find<HistoryWindow>() && m_shell->find<PriceListWindow>());
+    QCOMPARE(m_shell->find<InvoiceCheckWindow>(), check);
+    QCOMPARE(control<QLineEdit>(check, "DNovo")->text(), u"1300"_s);
 }
 
 void ShellTest::aWindowTheUserKeepsKeepsTheHome()
