@@ -280,6 +280,15 @@ void HomesWindow::removeHome()
     const int row = m_table->currentRow();
     if (row < 0 || folderOf(row) == dataFolder)
         return;
+    // The program works on the current home's files: it stays until another is chosen.
+    if (row == rowNamed(m_current)) {
+        Form::showMessage(this, caption,
+                          QStringLiteral("С обект „%1“ се работи в момента и не може да бъде премахнат: "
+                                         "изберете първо друг обект.")
+                              .arg(m_current),
+                          Form::Icon::Information);
+        return;
+    }
     Home home;
     home.folder = folderOf(row);
     const QString path = QDir::toNativeSeparators(homeFolderPath(m_dataFolder, home));

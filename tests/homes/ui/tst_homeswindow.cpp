@@ -52,6 +52,7 @@ private slots:
     void renamingKeepsTheFolder();
     void removingAsksAndKeepsTheFiles_data();
     void removingAsksAndKeepsTheFiles();
+    void theCurrentHomeIsNotRemoved();
     void homeWhoseFilesCannotBeUsedIsListedAndRemovable_data();
     void homeWhoseFilesCannotBeUsedIsListedAndRemovable();
     void refusesWhatCannotBeStored_data();
@@ -264,6 +265,26 @@ void HomesWindowTest::removingAsksAndKeepsTheFiles()
     QVERIFY(m_window->store());
     QCOMPARE(readAll(filePath()), rowsLeft == 1 ? utf8(QStringLiteral("Основен обект;.\r\n")) : dataFolderAndVilla);
     QCOMPARE(readAll(archive), QByteArray("archive of the villa\r\n"));
+}
+
+// The program goes on working on the current home's files: removing it is refused with the
+// way out, and the list stays as it was.
+void HomesWindowTest::theCurrentHomeIsNotRemoved()
+{
+    writeAll(filePath(), dataFolderAndVilla);
+    open(QStringLiteral("Вила"));
+    table()->setCurrentCell(1, HomesWindow::Address);
+
+    ModalAnswer answer;
+    answer.arm();
+    QTest::mouseClick(button("cmdPremahni"), Qt::LeftButton);
+    QVERIFY(answer.seen);
+    QCOMPARE(answer.text, QStringLiteral("С обект „Вила“ се работи в момента и не може да бъде премахнат: "
+                                         "изберете първо друг обект."));
+    QCOMPARE(table()->rowCount(), 2);
+    QVERIFY(!m_window->isModified());
+    QVERIFY(m_window->store());
+    QCOMPARE(readAll(filePath()), dataFolderAndVilla);
 }
 
 void HomesWindowTest::homeWhoseFilesCannotBeUsedIsListedAndRemovable_data()
