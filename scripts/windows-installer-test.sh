@@ -183,7 +183,9 @@ shows() { controls list "$wizard_title" | grep -Fxq -- "$1"; }
 page() {
     within 120 shows "Static $1" || fail "the installer's page \"$1\" did not come"
     page=$((page + 1))
-    import -window root -crop 600x370+0+0 "$build/wine-setup-page$page.png"
+    # The wizard's size follows its fonts: the picture is taken of the window as it is.
+    eval "$(xdotool getwindowgeometry --shell "$wizard")"
+    import -window root -crop "${WIDTH}x$HEIGHT+0+0" "$build/wine-setup-page$page.png"
 }
 box_is() { [ "$(controls state "$wizard_title" "$2")" = "$1" ]; }
 # Presses the key until the control or tree item of this text has the focus, each press
