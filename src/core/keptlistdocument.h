@@ -55,8 +55,11 @@ public:
             return read.problem;
         m_list = Format::parse(read.bytes);
         // The store writes UTF-8 only: what was read in the other code page is backed up first.
+        // So are lines set aside for a later line of the same key, which the store drops.
         if (m_list.readAsCp1251)
             m_file.setUnseen(KeptFile::Unseen::Recoded);
+        else if (!m_list.superseded.isEmpty())
+            m_file.setUnseen(KeptFile::Unseen::Leftovers);
         return {};
     }
     const FileProblem &unreadable() const { return m_file.unreadable(); }

@@ -99,6 +99,15 @@ std::optional<PeriodLine> readLine(QStringView line)
         return std::nullopt;
     if (Decimal::parse(field[1])) {
         // The older form: the date, the day and the night price with VAT, a note to the end.
+        // A component line whose name was left out or is a number is no row of it: after its
+        // prices stand "без ДДС" or "с ДДС" and more, or a third price and "без ДДС" or "с ДДС".
+        // Read as a one-line period it would set the period's other components aside.
+        const auto isVat = [&field](qsizetype at) {
+            const QStringView vat = content(field[at]);
+            return vat == withoutVatText || vat == withVatText;
+        };
+        if ((field.size() > 4 && isVat(3)) || (field.size() > 4 && readPrice(field[3]) && isVat(4)))
+            return std::nullopt;
         const QList<QStringView> old = fields(line, 4);
         const std::optional<Decimal> day = readPrice(old[1]);
         const std::optional<Decimal> night = readPrice(old[2]);

@@ -55,6 +55,7 @@ private slots:
     void storesHomesAfterTheKeptLinesAndReadsThemBack();
     void anotherCopysHomeIsMergedAndTheFileBackedUp();
     void linesReadAsWindows1251AreBackedUp();
+    void linesSetAsideAreBackedUpWhenDropped();
     void lockedByAnotherCopyWritesNothing();
     void unreadableFileIsNeverOverwritten_data();
     void unreadableFileIsNeverOverwritten();
@@ -154,6 +155,28 @@ void HomeListDocumentTest::linesReadAsWindows1251AreBackedUp()
     QVERIFY(stored.recoded);
     QCOMPARE(readAll(stored.backupPath), mixed);
     QCOMPARE(readAll(path()), utf8(QStringLiteral("# стара\r\nВила;Обекти/Вила\r\n")));
+}
+
+// A home of the same name written twice by hand: the earlier line is set aside, and the store
+// that drops it keeps the file as it was.
+void HomeListDocumentTest::linesSetAsideAreBackedUpWhenDropped()
+{
+    const QByteArray twice = utf8(QStringLiteral("Вила;Обекти/Стара\r\nАпартамент;.\r\nВила;Обекти/Вила\r\n"));
+    writeAll(path(), twice);
+    HomeListDocument document(path());
+    QVERIFY(!document.load().failed());
+    QCOMPARE(document.list().superseded.size(), 1);
+
+    const HomeListDocument::StoreResult stored = document.store(document.list().homes);
+    QVERIFY(stored.ok);
+    QVERIFY(stored.backedUp);
+    QVERIFY(!stored.changedMeanwhile && !stored.recoded);
+    QCOMPARE(readAll(stored.backupPath), twice);
+    QCOMPARE(readAll(path()), utf8(QStringLiteral("Апартамент;.\r\nВила;Обекти/Вила\r\n")));
+
+    // Nothing is set aside any more: the next store makes no backup.
+    QVERIFY(!document.load().failed());
+    QVERIFY(!document.store(document.list().homes).backedUp);
 }
 
 void HomeListDocumentTest::lockedByAnotherCopyWritesNothing()

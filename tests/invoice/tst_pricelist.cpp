@@ -245,9 +245,27 @@ void PriceListTest::readsComponentPeriods_data()
         << utf8(QStringLiteral("2026-07-01;Енергия;0,1;0,05;без ДДС\n2026-01-01;0,14;0,08\n"
                                "2026-07-01;Пренос;0,02;0,02;без ДДС\n"))
         << QStringLiteral("2026-01-01 0.14 0.08\n2026-07-01 без ДДС: Енергия 0.1 0.05 | Пренос 0.02 0.02") << 0 << 0;
-    // A number where the name stands is the older form, its note what follows the prices.
-    QTest::newRow("a number for the name") << QByteArray("2026-01-01;123;1;1;без ДДС")
-                                           << QStringLiteral("2026-01-01 123 1 1;без ДДС") << 0 << 0;
+    // A slip in a component line leaves the line unrecognised, and kept: read as a one-line
+    // period it would set the date's other components aside, to be dropped at the next store.
+    QTest::newRow("a number for the name")
+        << utf8(QStringLiteral("2026-01-01;123;1;1;без ДДС\r\n2026-01-01;Енергия;0,1;0,05;без ДДС\r\n"))
+        << QStringLiteral("2026-01-01 без ДДС: Енергия 0.1 0.05") << 1 << 0;
+    QTest::newRow("a number for the name, a note after")
+        << utf8(QStringLiteral("2026-07-01;Енергия;0,1;0,05;без ДДС\r\n2026-07-01;1;0,0162;0,0162;без ДДС;пренос\r\n"))
+        << QStringLiteral("2026-07-01 без ДДС: Енергия 0.1 0.05") << 1 << 0;
+    QTest::newRow("the name left out")
+        << utf8(QStringLiteral("2026-07-01;Енергия;0,1;0,05;без ДДС\r\n2026-07-01;0,0087;0,0087;без ДДС;Достъп\r\n"
+                               "2026-07-01;Пренос;0,02;0,02;без ДДС\r\n"))
+        << QStringLiteral("2026-07-01 без ДДС: Енергия 0.1 0.05 | Пренос 0.02 0.02") << 1 << 0;
+    QTest::newRow("the name left out, with VAT")
+        << utf8(QStringLiteral("2026-07-01;Енергия;0,1;0,05;с ДДС\r\n2026-07-01;0,0087;0,0087; с ДДС ;Достъп\r\n"))
+        << QStringLiteral("2026-07-01 с ДДС: Енергия 0.1 0.05") << 1 << 0;
+    // The older form's note may be anything else, a price or the words alone included.
+    QTest::newRow("an older row whose note is a price")
+        << QByteArray("2026-01-01;0,14;0,08;0,15") << QStringLiteral("2026-01-01 0.14 0.08 0,15") << 0 << 0;
+    QTest::newRow("an older row whose note says without VAT")
+        << utf8(QStringLiteral("2026-01-01;0,14;0,08;без ДДС"))
+        << QStringLiteral("2026-01-01 0.14 0.08 без ДДС") << 0 << 0;
     QTest::newRow("a name of 80 characters")
         << utf8(QStringLiteral("2026-01-01;%1;1;1;без ДДС").arg(QString(80, u'я')))
         << QStringLiteral("2026-01-01 без ДДС: %1 1 1").arg(QString(80, u'я')) << 0 << 0;

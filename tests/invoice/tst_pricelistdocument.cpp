@@ -237,7 +237,13 @@ void PriceListDocumentTest::supersededRowRemovedStaysRemoved()
     PriceListDocument document(path());
     QVERIFY(!document.load().failed());
     QCOMPARE(document.list().rows.size(), 2);
-    QVERIFY(document.store({row(QDate(2026, 7, 1), "0,15", "0,085")}).ok);
+    // The lines it drops are kept in the backup, the file as it was.
+    const QByteArray before = readAll(path());
+    const PriceListDocument::StoreResult stored = document.store({row(QDate(2026, 7, 1), "0,15", "0,085")});
+    QVERIFY(stored.ok);
+    QVERIFY(stored.backedUp);
+    QVERIFY(!stored.changedMeanwhile && !stored.recoded);
+    QCOMPARE(readAll(stored.backupPath), before);
 
     QVERIFY(!document.load().failed());
     QCOMPARE(document.list().rows.size(), 1);

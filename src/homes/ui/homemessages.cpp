@@ -21,6 +21,13 @@ QString homeListNotStored(const QString &path, const Homes::HomeListDocument::St
         .arg(FileMessages::quoted(path), FileMessages::reason(result.problem));
 }
 
+QString homeListSupersededDropped(const QString &backupPath)
+{
+    return QStringLiteral("Редовете с повторено име или папка, които не важат, отпаднаха от файла с обектите. "
+                          "Предишното му съдържание е запазено във файла %1.")
+        .arg(FileMessages::quoted(backupPath));
+}
+
 QString homeListBackedUp(const QString &backupPath)
 {
     return QStringLiteral("Файлът с обектите е бил променен, след като беше прочетен. Предишното му "

@@ -19,6 +19,9 @@ QString homeListNotStored(const QString &path, const Homes::HomeListDocument::St
 QString homeListBackedUp(const QString &backupPath);
 // The backup, the other copy's homes kept, and those of its changes that this copy's replaced.
 QString homeListMerged(const QString &backupPath, const QStringList &othersKept, const QStringList &replaced);
+// The store dropped the lines set aside for a later line of their name or folder; the file as
+// it was is at backupPath.
+QString homeListSupersededDropped(const QString &backupPath);
 // The file read partly or wholly as Windows-1251 was kept before it was written in UTF-8.
 QString homeListRecoded(const QString &backupPath);
 // A typed home that keeps the list from being stored; rows are counted from 1 as shown.

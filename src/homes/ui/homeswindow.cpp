@@ -389,7 +389,7 @@ bool HomesWindow::storeFinished(const HomeListDocument::StoreResult &result)
                                  ? HomeMessages::homeListMerged(result.backupPath, m_document.othersKept(),
                                                                m_document.othersReplaced())
                              : result.recoded ? HomeMessages::homeListRecoded(result.backupPath)
-                                              : HomeMessages::homeListBackedUp(result.backupPath);
+                                              : HomeMessages::homeListSupersededDropped(result.backupPath);
         Form::showMessage(this, caption, told, Form::Icon::Information);
     }
     const int row = m_table->currentRow();

@@ -77,6 +77,13 @@ QString supersededRows(qsizetype count)
         .arg(count);
 }
 
+QString priceListSupersededDropped(const QString &backupPath)
+{
+    return QStringLiteral("Редовете с повторена дата, които не важат, отпаднаха от файла с цените. Предишното му "
+                          "съдържание е запазено във файла %1.")
+        .arg(FileMessages::quoted(backupPath));
+}
+
 QString priceListBackedUp(const QString &backupPath)
 {
     return QStringLiteral("Файлът с цените е бил променен, след като беше прочетен. Предишното му "

@@ -28,6 +28,9 @@ QString priceListMerged(const QString &backupPath, const QList<QDate> &othersKep
 QString priceListRecoded(const QString &backupPath);
 // Under the table: rows of the file set aside for a later row of their date.
 QString supersededRows(qsizetype count);
+// The store dropped the rows set aside for a later row of their date; the file as it was is
+// at backupPath.
+QString priceListSupersededDropped(const QString &backupPath);
 // A typed row that keeps the list from being stored; rows and components are counted from 1 as
 // shown, the component named where the problem has one (not -1).
 QString rowProblem(const Invoice::RowProblem &problem);

@@ -710,7 +710,7 @@ bool PriceListWindow::storeFinished(const PriceListDocument::StoreResult &result
                                  ? InvoiceMessages::priceListMerged(result.backupPath, m_document.othersKept(),
                                                                    m_document.othersReplaced())
                              : result.recoded ? InvoiceMessages::priceListRecoded(result.backupPath)
-                                              : InvoiceMessages::priceListBackedUp(result.backupPath);
+                                              : InvoiceMessages::priceListSupersededDropped(result.backupPath);
         Form::showMessage(this, caption, told, Form::Icon::Information);
     }
     showList();
