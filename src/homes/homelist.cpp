@@ -416,4 +416,30 @@ MergedHomes mergeHomes(const QList<Home> &read, const QList<Home> &edited, const
     return merged;
 }
 
+QList<HomeProblem> foldersSharedOnDisk(const QString &dataFolder, const QList<Home> &homes)
+{
+    QList<HomeProblem> problems;
+    QHash<QString, qsizetype> rowOf; // by the folder's path with every link followed
+    const QString data = QFileInfo(dataFolder).canonicalFilePath();
+    if (!data.isEmpty())
+        rowOf.insert(data, -1);
+    for (qsizetype i = 0; i < homes.size(); ++i) {
+        const QString path = homeFolderPath(dataFolder, homes[i]);
+        const QString real = QFileInfo(path).canonicalFilePath();
+        if (real.isEmpty())
+            continue; // not made yet
+        const auto first = rowOf.constFind(real);
+        if (first == rowOf.cend()) {
+            rowOf.insert(real, i);
+            continue;
+        }
+        // The data folder's own home is the data folder, which is no link.
+        if (*first == -1 && QDir::cleanPath(path) == QDir::cleanPath(QFileInfo(dataFolder).absoluteFilePath()))
+            rowOf.insert(real, i);
+        else
+            problems.append({HomeCause::SameFolderOnDisk, i, *first});
+    }
+    return problems;
+}
+
 } // namespace Homes

@@ -121,6 +121,7 @@ enum class HomeCause {
     FolderSeparator, // holds ";"
     SameFolder,      // `otherRow` has the folder too, letter case aside, once cleaned
     DetailSeparator, // the metering point or the customer number holds ";"
+    SameFolderOnDisk, // the folder is, through a link, `otherRow`'s (-1: the data folder)
 };
 
 // Rows are counted from 0 in the order they were given.
@@ -142,6 +143,11 @@ struct TypedHomes
 // The typed homes as homes of the list, or every problem that keeps them from being stored.
 // Blanks around each field go, line breaks become blanks, and folders are cleaned.
 TypedHomes readTypedHomes(const QList<TypedHome> &typed);
+
+// The homes whose folders, as they stand on disk, are one folder under two names: a link to
+// the data folder or to another home's folder, which would have two homes write one archive
+// and one price list. Folders not made yet are apart from every other.
+QList<HomeProblem> foldersSharedOnDisk(const QString &dataFolder, const QList<Home> &homes);
 
 // The homes of a store when another copy wrote the file after this one read it, merged by
 // name (letter case aside): `read` is what this copy read, `edited` what it stores, `onDisk`

@@ -1,10 +1,14 @@
 #include "homes/homelist.h"
 #include "keptlines.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace Homes;
+using namespace Qt::StringLiterals;
 
 Q_DECLARE_METATYPE(QList<Homes::TypedHome>)
 Q_DECLARE_METATYPE(QList<Homes::Home>)
@@ -61,6 +65,9 @@ QString describe(const QList<HomeProblem> &problems)
         case HomeCause::DetailSeparator:
             text += QStringLiteral("; in a detail");
             break;
+        case HomeCause::SameFolderOnDisk:
+            text += QStringLiteral("is the folder of row %1 on disk").arg(problem.otherRow);
+            break;
         }
         texts << text;
     }
@@ -100,6 +107,8 @@ private slots:
     void typedHomesAreCleaned();
     void mergeHomes_data();
     void mergeHomes();
+    void foldersSharedThroughLinks_data();
+    void foldersSharedThroughLinks();
 };
 
 void HomeListTest::parse_data()
@@ -431,6 +440,42 @@ void HomeListTest::mergeHomes()
     QCOMPARE(serialiseHomeList(result), merged);
     QCOMPARE(homes.others, others);
     QCOMPARE(homes.replaced, replaced);
+}
+
+void HomeListTest::foldersSharedThroughLinks_data()
+{
+    // The data folder holds the folders Обекти/Вила and Обекти/Къща, the link Обекти/Дом to the
+    // data folder and the link Обекти/Вила2 to Обекти/Вила; each row a home's folder.
+    QTest::addColumn<QStringList>("folders");
+    QTest::addColumn<QString>("problems"); // row -1 is the data folder
+    QTest::newRow("folders of their own") << QStringList{u"."_s, u"Обекти/Вила"_s, u"Обекти/Къща"_s} << QString();
+    QTest::newRow("not made yet") << QStringList{u"Обекти/Нова"_s, u"Обекти/Вила"_s} << QString();
+    QTest::newRow("a link to the data folder, its home listed")
+        << QStringList{u"."_s, u"Обекти/Дом"_s} << u"row 1 is the folder of row 0 on disk"_s;
+    QTest::newRow("a link to the data folder, its home not listed") << QStringList{u"Обекти/Дом"_s} << u"row 0 is the folder of row -1 on disk"_s;
+    QTest::newRow("a link to another home's folder")
+        << QStringList{u"Обекти/Вила"_s, u"Обекти/Къща"_s, u"Обекти/Вила2"_s} << u"row 2 is the folder of row 0 on disk"_s;
+    QTest::newRow("the link first") << QStringList{u"Обекти/Вила2"_s, u"Обекти/Вила"_s} << u"row 1 is the folder of row 0 on disk"_s;
+}
+
+void HomeListTest::foldersSharedThroughLinks()
+{
+#ifdef Q_OS_WIN
+    QSKIP("QFile::link makes a shortcut on Windows, which the system does not follow");
+#endif
+    QFETCH(QStringList, folders);
+    QFETCH(QString, problems);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QDir data(dir.path());
+    QVERIFY(data.mkpath(u"Обекти/Вила"_s) && data.mkpath(u"Обекти/Къща"_s));
+    QVERIFY(QFile::link(data.path(), data.filePath(u"Обекти/Дом"_s)));
+    QVERIFY(QFile::link(data.filePath(u"Обекти/Вила"_s), data.filePath(u"Обекти/Вила2"_s)));
+
+    QList<Home> homes;
+    for (const QString &folder : std::as_const(folders))
+        homes.append(Home{u"Обект %1"_s.arg(homes.size() + 1), folder, {}, {}, {}, 0});
+    QCOMPARE(describe(foldersSharedOnDisk(data.path(), homes)), problems);
 }
 
 QTEST_GUILESS_MAIN(HomeListTest)

@@ -81,6 +81,11 @@ QString homeProblem(const Homes::HomeProblem &problem)
         return row + QStringLiteral("папката не може да съдържа „;“.");
     case Homes::HomeCause::SameFolder:
         return row + QStringLiteral("папката е същата като на ред %1.").arg(problem.otherRow + 1);
+    case Homes::HomeCause::SameFolderOnDisk:
+        return problem.otherRow < 0
+                   ? row + QStringLiteral("папката е връзка към папката с данните; всеки обект има своя папка.")
+                   : row + QStringLiteral("папката е връзка към папката на ред %1; всеки обект има своя папка.")
+                               .arg(problem.otherRow + 1);
     case Homes::HomeCause::DetailSeparator:
         return row + QStringLiteral("ИТН и клиентският номер не могат да съдържат „;“.");
     }

@@ -341,7 +341,9 @@ bool HomesWindow::store()
     if (m_storing->isWaiting() || m_document.unreadable().failed())
         return false;
     const QList<TypedHome> typed = typedHomes();
-    const TypedHomes read = readTypedHomes(typed);
+    TypedHomes read = readTypedHomes(typed);
+    if (read.problems.isEmpty())
+        read.problems = foldersSharedOnDisk(m_dataFolder, read.homes);
     if (!read.problems.isEmpty()) {
         showRefusal(read, typed);
         return false;
@@ -363,6 +365,7 @@ void HomesWindow::showRefusal(const TypedHomes &read, const QList<TypedHome> &ty
     case HomeCause::FolderOutside:
     case HomeCause::FolderSeparator:
     case HomeCause::SameFolder:
+    case HomeCause::SameFolderOnDisk:
         column = Folder;
         break;
     case HomeCause::DetailSeparator:

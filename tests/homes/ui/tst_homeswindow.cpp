@@ -8,6 +8,7 @@
 #include "widgets/storeretry.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLockFile>
@@ -57,6 +58,7 @@ private slots:
     void homeWhoseFilesCannotBeUsedIsListedAndRemovable();
     void refusesWhatCannotBeStored_data();
     void refusesWhatCannotBeStored();
+    void refusesAFolderLinkedToAnotherHomes();
     void choosingMakesTheHomeCurrent_data();
     void choosingMakesTheHomeCurrent();
     void choosingWithARefusalChoosesNothing();
@@ -385,6 +387,32 @@ void HomesWindowTest::refusesWhatCannotBeStored()
     QVERIFY(m_window->isModified());
     QCOMPARE(table()->currentRow(), 1);
     QCOMPARE(table()->currentColumn(), column);
+}
+
+// A folder that is a link to another home's folder would have both write one archive: the
+// store is refused, naming the other home's row, with the cursor on the folder.
+void HomesWindowTest::refusesAFolderLinkedToAnotherHomes()
+{
+#ifdef Q_OS_WIN
+    QSKIP("QFile::link makes a shortcut on Windows, which the system does not follow");
+#endif
+    const QDir data(m_dir->path());
+    QVERIFY(data.mkpath(QStringLiteral("Обекти")));
+    QVERIFY(QFile::link(data.path(), data.filePath(QStringLiteral("Обекти/Дом"))));
+    const QByteArray linked = utf8(QStringLiteral("Основен обект;.\r\nВила;Обекти/Вила\r\nДом;Обекти/Дом\r\n"));
+    writeAll(filePath(), linked);
+    open(QStringLiteral("Вила"));
+    QVERIFY(typeIntoCell(table(), 1, HomesWindow::Address, QStringLiteral("с. Бели Искър")));
+
+    MessageLog log;
+    QVERIFY(!m_window->store());
+    QCOMPARE(log.messages.size(), 1);
+    QVERIFY2(log.messages.first().text.contains(
+                 QStringLiteral("Ред 3: папката е връзка към папката на ред 1; всеки обект има своя папка.")),
+             qPrintable(log.messages.first().text));
+    QCOMPARE(table()->currentRow(), 2);
+    QCOMPARE(table()->currentColumn(), int(HomesWindow::Folder));
+    QCOMPARE(readAll(filePath()), linked);
 }
 
 void HomesWindowTest::choosingMakesTheHomeCurrent_data()
