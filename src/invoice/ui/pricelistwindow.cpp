@@ -566,6 +566,15 @@ void PriceListWindow::removeSelectedComponents()
     QList<TypedComponent> &components = m_components[m_shownKey];
     for (const int at : rows)
         components.removeAt(at);
+    // The period's note, shown in its row, is its first component's: with the first component
+    // gone it stays the period's, and the next component's own note, unseen till now, joins it.
+    QTableWidgetItem *note = m_table->item(row, Note);
+    if (rows.constLast() == 0 && note && !components.isEmpty()) {
+        const QString periodNote = note->data(noteRole).toString().trimmed();
+        const QString own = components.constFirst().note.trimmed();
+        if (!own.isEmpty() && own != periodNote)
+            setNote(note, periodNote.isEmpty() ? own : periodNote + QStringLiteral("; ") + own);
+    }
     showSums(row);
     showComponents();
     m_componentTable->setFocus();

@@ -89,6 +89,7 @@ private slots:
     void refusesARowAndNamesIt();
     void removesSelectedRowsAfterAsking();
     void closingAsksOnlyWithChangesNotStored();
+    void removingTheFirstComponentKeepsEveryNote();
     void closingWhileWaitingHoldsTheStore_data();
     void closingWhileWaitingHoldsTheStore();
     void unrecognisedLinesCountedAndListed();
@@ -862,6 +863,33 @@ void PriceListWindowTest::addedAndRemovedComponentsChangeTheSum()
                                               "2026-07-01;Достъп до електроразпределителната мрежа;0,0087;0,0087;без ДДС\r\n"
                                               "2026-07-01;Задължение към обществото;0,0095;0,0095;без ДДС\r\n"
                                               "2026-07-01;Акциз;0,001;0,002;без ДДС\r\n"))));
+}
+
+// Each component line has a note of its own, the first's shown as the period's: removing the
+// first component keeps the period's note and the next component's own.
+void PriceListWindowTest::removingTheFirstComponentKeepsEveryNote()
+{
+    writePrices(utf8(QStringLiteral("2026-01-01;Електрическа енергия;0,0896;0,0512;без ДДС;Ц-1\r\n"
+                                    "2026-01-01;Пренос;0,0162;0,0162;без ДДС;по тарифата на ЕРП\r\n"
+                                    "2026-01-01;Достъп;0,0087;0,0087;без ДДС\r\n")));
+    open();
+    QCOMPARE(cell(0, PriceListWindow::Note), QStringLiteral("Ц-1"));
+    components()->selectRow(0);
+    click("cmdIztriiKomponent");
+    QCOMPARE(cell(0, PriceListWindow::Note), QStringLiteral("Ц-1; по тарифата на ЕРП"));
+    QVERIFY(m_window->store());
+    QCOMPARE(readAll(pricesPath()),
+             utf8(QStringLiteral("2026-01-01;Пренос;0,0162;0,0162;без ДДС;Ц-1; по тарифата на ЕРП\r\n"
+                                 "2026-01-01;Достъп;0,0087;0,0087;без ДДС\r\n")));
+
+    // Removed again, the period keeps the joined note; a component without a note of its own
+    // adds nothing.
+    components()->selectRow(0);
+    click("cmdIztriiKomponent");
+    QCOMPARE(cell(0, PriceListWindow::Note), QStringLiteral("Ц-1; по тарифата на ЕРП"));
+    QVERIFY(m_window->store());
+    QCOMPARE(readAll(pricesPath()),
+             utf8(QStringLiteral("2026-01-01;Достъп;0,0087;0,0087;без ДДС;Ц-1; по тарифата на ЕРП\r\n")));
 }
 
 void PriceListWindowTest::untouchedPeriodsAreStoredAsRead()
