@@ -60,6 +60,7 @@ private slots:
     void closingThePriceListWhileItsStoreWaitsAsksFirst_data();
     void closingThePriceListWhileItsStoreWaitsAsksFirst();
     void pricesStoredInThePriceListReachAnOpenCheck();
+    void pricesChangedOutsideReachAnOpenCheck();
     void windowsGoWithTheShell();
     void everyTitleNamesTheHome();
     void switchingHomesLeavesTheFirstHomesFilesAlone();
@@ -373,6 +374,39 @@ void ShellTest::pricesStoredInThePriceListReachAnOpenCheck()
     // The open check works the period out again with the stored prices, untouched itself.
     QVERIFY2(check->result().ok, qPrintable(control<QLabel>(check, "lblOtkaz")->text()));
     QCOMPARE(control<QLineEdit>(check, "OtData")->text(), u"10.06.2026"_s);
+}
+
+// Ceni.txt edited outside the program while the check is open: the check follows it, as the
+// history follows the archive, keeping what is typed.
+void ShellTest::pricesChangedOutsideReachAnOpenCheck()
+{
+    writeAll(m_shell->files().priceList, "2026-07-01;0,15;0,085\r\n");
+    menuItem("mnuProverka")->trigger();
+    InvoiceCheckWindow *check = m_shell->find<InvoiceCheckWindow>();
+    QVERIFY(check);
+    QTRY_VERIFY(!check->isLoadingArchive());
+    const std::pair<const char *, QString> typing[] = {{"OtData", u"10.06.2026"_s}, {"DoData", u"10.07.2026"_s},
+                                                       {"DStaro", u"1000"_s},       {"DNovo", u"1300"_s},
+                                                       {"NStaro", u"500"_s},        {"NNovo", u"650"_s}};
+    for (const auto &[name, text] : typing) {
+        auto *edit = control<QLineEdit>(check, name);
+        edit->setFocus();
+        edit->selectAll();
+        typeKeys(edit, text);
+    }
+    QVERIFY(!check->result().ok);
+
+    // Another editor writes the file anew, by renaming over it as editors do.
+    const QString written = m_shell->files().priceList + u".new"_s;
+    writeAll(written, "2026-06-01;0,14;0,08\r\n2026-07-01;0,15;0,085\r\n");
+    QVERIFY(QFile::remove(m_shell->files().priceList) && QFile::rename(written, m_shell->files().priceList));
+    QTRY_VERIFY2(check->result().ok, qPrintable(control<QLabel>(check, "lblOtkaz")->text()));
+    QCOMPARE(control<QLineEdit>(check, "OtData")->text(), u"10.06.2026"_s);
+    QCOMPARE(control<QLineEdit>(check, "NNovo")->text(), u"650"_s);
+
+    // And once more, in place.
+    writeAll(m_shell->files().priceList, "2026-07-01;0,15;0,085\r\n");
+    QTRY_VERIFY(!check->result().ok);
 }
 
 void ShellTest::everyTitleNamesTheHome()

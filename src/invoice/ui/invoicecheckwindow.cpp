@@ -70,6 +70,11 @@ InvoiceCheckWindow::InvoiceCheckWindow(const History::ArchiveAccess &archive, QS
     build();
     m_to->setText(InvoiceMessages::dateText(QDate::currentDate()));
     reloadPrices();
+    m_pricesChanged.setSingleShot(true);
+    m_pricesChanged.setInterval(100);
+    connect(&m_pricesChanged, &QTimer::timeout, this, &InvoiceCheckWindow::followPrices);
+    connect(&m_pricesWatcher, &QFileSystemWatcher::fileChanged, &m_pricesChanged, qOverload<>(&QTimer::start));
+    connect(&m_pricesWatcher, &QFileSystemWatcher::directoryChanged, &m_pricesChanged, qOverload<>(&QTimer::start));
 
     // The period starts where the newest bill of the archive ended, unless typed first.
     m_archive = archive.newLoader(this);
@@ -307,14 +312,51 @@ void InvoiceCheckWindow::setReadings(const QString &dayOld, const QString &dayNe
     }
 }
 
+namespace {
+
+bool samePrices(const PriceList &a, const PriceList &b)
+{
+    return std::equal(a.rows.cbegin(), a.rows.cend(), b.rows.cbegin(), b.rows.cend(),
+                      [](const PriceRow &x, const PriceRow &y) {
+                          return x.from == y.from && x.withVat == y.withVat && x.components == y.components;
+                      });
+}
+
+} // namespace
+
 void InvoiceCheckWindow::reloadPrices()
+{
+    readPrices(true);
+}
+
+void InvoiceCheckWindow::followPrices()
+{
+    readPrices(false);
+}
+
+void InvoiceCheckWindow::readPrices(bool always)
 {
     PriceListDocument document(m_priceListPath);
     const FileProblem problem = document.load();
+    const QString said = problem.failed() ? InvoiceMessages::priceListUnreadable(document.filePath(), problem) : QString();
+    watchPrices();
+    if (!always && said == m_pricesProblem && samePrices(document.list(), m_prices))
+        return;
     m_prices = document.list();
-    m_pricesProblem = problem.failed() ? InvoiceMessages::priceListUnreadable(document.filePath(), problem) : QString();
+    m_pricesProblem = said;
     rebuildSelfReadings();
     recalculate();
+}
+
+void InvoiceCheckWindow::watchPrices()
+{
+    // A file replaced by renaming drops out of the watch, so it is watched afresh each time;
+    // the folder tells when the file comes or goes.
+    const QString folder = QFileInfo(m_priceListPath).absolutePath();
+    if (!m_pricesWatcher.directories().contains(folder) && QFileInfo(folder).isDir())
+        m_pricesWatcher.addPath(folder);
+    if (!m_pricesWatcher.files().contains(m_priceListPath) && QFileInfo(m_priceListPath).isFile())
+        m_pricesWatcher.addPath(m_priceListPath);
 }
 
 void InvoiceCheckWindow::archiveRead(const History::ReadResult &read)

@@ -13,8 +13,10 @@
 #include "invoice/pricelist.h"
 #include "invoice/ui/checkpdf.h"
 
+#include <QFileSystemWatcher>
 #include <QMap>
 #include <QStringList>
+#include <QTimer>
 #include <QWidget>
 
 class CheckLinesModel;
@@ -46,7 +48,8 @@ public:
 
     // The main window's readings, each where it holds a whole number of 0 or more.
     void setReadings(const QString &dayOld, const QString &dayNew, const QString &nightOld, const QString &nightNew);
-    // Reads Ceni.txt again and works the check out afresh.
+    // Reads Ceni.txt again and works the check out afresh. The window also follows changes made
+    // to the file outside it, working out afresh only where the prices read differ.
     void reloadPrices();
     bool isLoadingArchive() const;
 
@@ -78,6 +81,10 @@ private:
     void archiveRead(const History::ReadResult &read);
     Invoice::Division selfReadingDays() const;
     void rebuildSelfReadings();
+    // Reads Ceni.txt and works the check out afresh, always or only where its prices changed.
+    void readPrices(bool always);
+    void followPrices();
+    void watchPrices();
     void addSelfReading(QGridLayout *grid, QDate date, int number);
     void chainTabOrder();
     Invoice::CheckForm form() const;
@@ -93,6 +100,8 @@ private:
     QStringList m_otherKeptFiles;
     Invoice::PriceList m_prices;
     QString m_pricesProblem; // why Ceni.txt could not be read
+    QFileSystemWatcher m_pricesWatcher; // Ceni.txt and its folder
+    QTimer m_pricesChanged;             // gathers the watcher's signals of one change
     Invoice::CheckForm::Read m_typed; // what the form read as, for the PDF
     Invoice::CheckResult m_result;
     History::ArchiveLoader *m_archive = nullptr;
