@@ -76,16 +76,55 @@ struct CheckLinesModel::Gap
 {
     bool typed = false;
     std::optional<Decimal> difference; // none for a typed text that is no number
+    bool tooLarge = false;             // digits, but more than an amount can have
     bool differs() const { return typed && (!difference || difference->abs() > largestLineGap); }
 };
+
+namespace {
+
+// An amount as the invoice prints it or as the "Сума" cell shows it: a number, and after it
+// the sign of the line's currency with a blank before it or none ("19,67 €", "27,00 лв.").
+QStringView withoutSign(QStringView text, Money::Currency currency)
+{
+    text = text.trimmed();
+    const QString sign = CurrencySign::of(currency);
+    if (text.endsWith(sign))
+        text.chop(sign.size());
+    else if (sign.endsWith(u'.') && text.endsWith(QStringView(sign).chopped(1)))
+        text.chop(sign.size() - 1); // "лв" without its point
+    return text.trimmed();
+}
+
+// A whole part of thirteen digits or more: a number, though no amount of money.
+bool tooManyDigits(QStringView number)
+{
+    if (number.startsWith(u'+') || number.startsWith(u'-'))
+        number = number.sliced(1);
+    qsizetype digits = 0;
+    for (const QChar c : number) {
+        if (c == u',' || c == u'.')
+            break;
+        if (c == u' ')
+            continue;
+        if (!c.isDigit())
+            return false;
+        ++digits;
+    }
+    return digits >= 13;
+}
+
+} // namespace
 
 CheckLinesModel::Gap CheckLinesModel::gapAt(int row) const
 {
     const QString typed = typedAmount(row).trimmed();
     if (typed.isEmpty())
         return {};
-    const std::optional<Decimal> amount = Decimal::parse(typed);
-    return {true, amount ? amount->minus(m_lines[row].amount) : std::nullopt};
+    const QStringView number = withoutSign(typed, m_lines[row].currency);
+    const std::optional<Decimal> amount = Decimal::parse(number);
+    if (!amount)
+        return {true, std::nullopt, tooManyDigits(number)};
+    return {true, amount->minus(m_lines[row].amount)};
 }
 
 QString CheckLinesModel::typedAmount(int row) const
@@ -148,9 +187,11 @@ QString CheckLinesModel::text(int row, int column) const
         if (!gap.typed)
             return QString();
         if (!gap.difference)
-            return QStringLiteral("не е число");
-        const QString sign = gap.difference->isNegative() || *gap.difference == Decimal() ? QString() : QStringLiteral("+");
-        return CurrencySign::after(sign + gap.difference->toString(m_decimalPoint, 2), m_lines[row].currency);
+            return gap.tooLarge ? QStringLiteral("твърде голямо") : QStringLiteral("не е число");
+        // The sign is that of the difference as shown: one that rounds to nothing has none.
+        const Decimal shown = gap.difference->rounded(2);
+        const QString sign = shown.isNegative() || shown == Decimal() ? QString() : QStringLiteral("+");
+        return CurrencySign::after(sign + shown.toString(m_decimalPoint, 2), m_lines[row].currency);
     }
     return columns()[column].text(m_lines[row], m_decimalPoint);
 }

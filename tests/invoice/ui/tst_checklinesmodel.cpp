@@ -11,6 +11,7 @@
 // sorted through a proxy, edited in "По фактура", worked out again and emptied.
 
 using Invoice::CheckLine;
+using namespace Qt::StringLiterals;
 using Money::Decimal;
 
 namespace {
@@ -62,6 +63,8 @@ private slots:
     void filledSortedEditedAndEmptied();
     void onlyTheInvoiceColumnTakesText();
     void typedAmountsOutliveAWorkingOutAgain();
+    void typedAmountIsReadAsTheInvoicePrintsIt_data();
+    void typedAmountIsReadAsTheInvoicePrintsIt();
 
 private:
     std::unique_ptr<CheckLinesModel> m_model;
@@ -165,6 +168,46 @@ void CheckLinesModelTest::typedAmountsOutliveAWorkingOutAgain()
     m_model->setLines(firstHalf, u',');
     QCOMPARE(m_model->rowCount(), 4);
     QCOMPARE(m_model->differingRows(), QList<int>({0}));
+}
+
+void CheckLinesModelTest::typedAmountIsReadAsTheInvoicePrintsIt_data()
+{
+    QTest::addColumn<bool>("inLeva");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("difference");
+    QTest::addColumn<bool>("differs");
+    // The euro line is 26,87 €; the leva line 27,00 лв.
+    QTest::newRow("the amount cell's own text") << false << u"26,87 €"_s << u"0,00 €"_s << false;
+    QTest::newRow("the sign without a blank") << false << u"26,87€"_s << u"0,00 €"_s << false;
+    QTest::newRow("blanks around") << false << u"  26,87 € "_s << u"0,00 €"_s << false;
+    QTest::newRow("a number alone") << false << u"26,90"_s << u"+0,03 €"_s << true;
+    QTest::newRow("less by a fraction of a cent") << false << u"26,866"_s << u"0,00 €"_s << false;
+    QTest::newRow("more by a fraction of a cent") << false << u"26,874"_s << u"0,00 €"_s << false;
+    QTest::newRow("less") << false << u"26,00 €"_s << u"-0,87 €"_s << true;
+    QTest::newRow("leva") << true << u"27,00 лв."_s << u"0,00 лв."_s << false;
+    QTest::newRow("leva without the point") << true << u"27,00 лв"_s << u"0,00 лв."_s << false;
+    QTest::newRow("another currency's sign") << false << u"26,87 лв."_s << u"не е число"_s << true;
+    QTest::newRow("too large") << false << u"1000000000000"_s << u"твърде голямо"_s << true;
+    QTest::newRow("too large, grouped") << false << u"1 000 000 000 000,00 €"_s << u"твърде голямо"_s << true;
+    QTest::newRow("words") << false << u"сто"_s << u"не е число"_s << true;
+}
+
+void CheckLinesModelTest::typedAmountIsReadAsTheInvoicePrintsIt()
+{
+    QFETCH(bool, inLeva);
+    QFETCH(QString, typed);
+    QFETCH(QString, difference);
+    QFETCH(bool, differs);
+    QList<CheckLine> lines = eightLines();
+    lines.append(line(QDate(2025, 12, 1), QDate(2025, 12, 31), Money::Zone::Day, QString(), 100, 270'000,
+                      Money::Currency::Lev));
+    m_model->setLines(lines, u',');
+    const int row = inLeva ? 8 : 0;
+    QCOMPARE(m_model->index(row, CheckLinesModel::Amount).data().toString(),
+             inLeva ? u"27,00 лв."_s : u"26,87 €"_s);
+    QVERIFY(m_model->setData(m_model->index(row, CheckLinesModel::OnInvoice), typed));
+    QCOMPARE(m_model->index(row, CheckLinesModel::Difference).data().toString(), difference);
+    QCOMPARE(m_model->differingRows().contains(row), differs);
 }
 
 QTEST_MAIN(CheckLinesModelTest)
