@@ -143,6 +143,21 @@ void CheckLinesModel::setTypedAmount(int row, const QString &text)
     emit typedAmountsChanged();
 }
 
+int CheckLinesModel::pasteAmounts(int row, const QString &text)
+{
+    QString cells = text;
+    cells.replace(u'\t', u'\n').replace(u'\r', u'\n');
+    int at = row;
+    for (const QStringView cell : QStringView(cells).split(u'\n', Qt::SkipEmptyParts)) {
+        if (at < 0 || at >= m_lines.size())
+            break;
+        if (cell.trimmed().isEmpty())
+            continue;
+        setTypedAmount(at++, cell.trimmed().toString());
+    }
+    return at - row;
+}
+
 QList<int> CheckLinesModel::differingRows() const
 {
     QList<int> rows;

@@ -29,6 +29,9 @@ public:
     // The amount typed for a line as the invoice prints it, in the line's currency.
     QString typedAmount(int row) const;
     void setTypedAmount(int row, const QString &text);
+    // Amounts pasted from the invoice or a spreadsheet, one a line or a cell, typed into the
+    // rows from `row` down as far as there are rows; the number of rows typed into.
+    int pasteAmounts(int row, const QString &text);
     // The rows whose typed amount differs from the line's by more than a cent, or is no number.
     QList<int> differingRows() const;
 

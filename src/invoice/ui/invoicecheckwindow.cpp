@@ -14,6 +14,8 @@
 #include "widgets/windowframe.h"
 
 #include <QCheckBox>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -25,6 +27,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QStackedWidget>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -247,6 +250,14 @@ QWidget *InvoiceCheckWindow::buildResult()
     m_table->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked
                              | QAbstractItemView::EditKeyPressed);
     connect(m_lines, &CheckLinesModel::typedAmountsChanged, this, &InvoiceCheckWindow::showDifference);
+    // Several amounts pasted at once go into "По фактура" from the current line down.
+    auto *paste = new QShortcut(QKeySequence::Paste, m_table, nullptr, nullptr, Qt::WidgetShortcut);
+    connect(paste, &QShortcut::activated, this, [this] {
+        const int row = m_table->currentIndex().isValid() ? m_table->currentIndex().row() : 0;
+        const int typed = m_lines->pasteAmounts(row, QGuiApplication::clipboard()->text());
+        if (typed > 0)
+            m_table->setCurrentIndex(m_lines->index(row + typed - 1, CheckLinesModel::OnInvoice));
+    });
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_table->setTabKeyNavigation(false);
     m_table->setAlternatingRowColors(true);

@@ -14,8 +14,10 @@
 #include "typing.h"
 
 #include <QCheckBox>
+#include <QClipboard>
 #include <QDir>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -426,6 +428,24 @@ void InvoiceCheckWindowTest::componentsCheckedLineByLine()
                                                     "мрежа, нощна, 11.06–30.06; ред 16: Задължение към обществото, "
                                                     "нощна, 01.07–10.07")));
     type({{QStringLiteral("NNovo"), QStringLiteral("650")}});
+
+    // Three amounts copied from the invoice and pasted on the first line fill it and the two
+    // below; the paste goes no further than the last line.
+    QGuiApplication::clipboard()->setText(QStringLiteral("17,92 €\r\n8,00 €\n\n3,26 €\n"));
+    table()->setFocus();
+    table()->setCurrentIndex(table()->model()->index(0, CheckLinesModel::OnInvoice));
+    QTest::keySequence(table(), QKeySequence::Paste);
+    QCOMPARE(row(0).mid(9), cells({"17,92 €", "0,00 €"}));
+    QCOMPARE(row(1).mid(9, 1), cells({"8,00 €"}));
+    QCOMPARE(row(2).mid(9, 1), cells({"3,26 €"}));
+    QCOMPARE(table()->currentIndex().row(), 2);
+    table()->setCurrentIndex(table()->model()->index(15, CheckLinesModel::OnInvoice));
+    QTest::keySequence(table(), QKeySequence::Paste);
+    QCOMPARE(row(15).mid(9, 1), cells({"17,92 €"}));
+    QCOMPARE(rowCount(), 16);
+    for (const int pasted : {1, 2})
+        QVERIFY(table()->model()->setData(table()->model()->index(pasted, CheckLinesModel::OnInvoice), QString()));
+    QVERIFY(table()->model()->setData(table()->model()->index(15, CheckLinesModel::OnInvoice), QStringLiteral("сто")));
 
 #ifndef Q_OS_WIN
     // The PDF carries the components, the typed amounts and the totals as the invoice does.
