@@ -117,6 +117,11 @@ void CheckLinesModelTest::filledSortedEditedAndEmptied()
     QCOMPARE(m_model->differingRows().size(), 2);
     QVERIFY(m_model->differingRows().contains(0));
 
+    // Pasted from a spreadsheet's row, three cells from the next-to-last line: two are typed.
+    QCOMPARE(m_model->pasteAmounts(6, u"1,00\t2,00\t3,00\r\n"_s), 2);
+    QCOMPARE(m_model->typedAmount(6), u"1,00"_s);
+    QCOMPARE(m_model->typedAmount(7), u"2,00"_s);
+
     // Sorted by what was typed, then cleared of it: the proxy moves the rows as they change.
     m_sorted->sort(CheckLinesModel::OnInvoice, Qt::DescendingOrder);
     for (int row = 0; row < m_model->rowCount(); ++row)
