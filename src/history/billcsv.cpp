@@ -40,6 +40,14 @@ QString csvField(const QString &text)
     return u'"' + quoted + u'"';
 }
 
+QString csvText(const QString &text)
+{
+    static const QString formulaStarts = QStringLiteral("=+-@\t\r");
+    if (!text.isEmpty() && formulaStarts.contains(text.front()))
+        return csvField(u'\'' + text);
+    return csvField(text);
+}
+
 namespace {
 
 // What a field of a row is made from.
@@ -147,7 +155,7 @@ QByteArray toCsv(const QList<HomeBills> &homes, const QLocale &locale)
         return std::pair(archive.bills[order[i].bill], archive.derivedAt(order[i].bill));
     };
     const auto home = [&homes, &order](qsizetype i) {
-        return csvField(i < 0 ? QStringLiteral("Обект") : homes[order[i].home].name);
+        return csvText(i < 0 ? QStringLiteral("Обект") : homes[order[i].home].name);
     };
     return csvText(order.size(), billAt, home, locale);
 }

@@ -24,5 +24,9 @@ FileProblem saveCsv(const QString &path, const QList<HomeBills> &homes, const QL
 
 // One field, quoted when it holds the separator, a quote or a line end.
 QString csvField(const QString &text);
+// A field of free text, such as a home's name, as csvField writes it; one that a spreadsheet
+// would take for a formula (starting with "=", "+", "-", "@", a tab or a carriage return)
+// gets a "'" before it, so that it is shown as the text it is and never worked out.
+QString csvText(const QString &text);
 
 } // namespace History

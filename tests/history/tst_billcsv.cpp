@@ -69,6 +69,9 @@ private slots:
     void largeExportReadsBack();
     void meterChangeIsMarkedInTheKwhFields();
     void homesExportLeadsEachRowWithItsHome();
+    void textNeverStartsAFormula_data();
+    void textNeverStartsAFormula();
+    void homeNamedAsAFormulaIsText();
 };
 
 void BillCsvTest::exactBytesOfASmallExport()
@@ -133,6 +136,41 @@ void BillCsvTest::quotesFields()
     QFETCH(QString, written);
     QCOMPARE(History::csvField(field), written);
     QCOMPARE(readCsv(written + QStringLiteral("\r\n")), QList<QStringList>{{field}});
+}
+
+void BillCsvTest::textNeverStartsAFormula_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("written");
+    QTest::newRow("plain") << QStringLiteral("Вила") << QStringLiteral("Вила");
+    QTest::newRow("equals") << QStringLiteral("=1+2") << QStringLiteral("'=1+2");
+    QTest::newRow("plus") << QStringLiteral("+359 88") << QStringLiteral("'+359 88");
+    QTest::newRow("minus") << QStringLiteral("-1") << QStringLiteral("'-1");
+    QTest::newRow("at") << QStringLiteral("@SUM(A1)") << QStringLiteral("'@SUM(A1)");
+    QTest::newRow("tab") << QStringLiteral("\t=1") << QStringLiteral("'\t=1");
+    QTest::newRow("formula with a separator") << QStringLiteral("=a;b") << QStringLiteral("\"'=a;b\"");
+    QTest::newRow("inside") << QStringLiteral("Вила =1") << QStringLiteral("Вила =1");
+    QTest::newRow("empty") << QString() << QString();
+}
+
+void BillCsvTest::textNeverStartsAFormula()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, written);
+    QCOMPARE(History::csvText(text), written);
+}
+
+// A home named as a formula is exported as its name.
+void BillCsvTest::homeNamedAsAFormulaIsText()
+{
+    const History::Bills bills = History::parse(entry(QStringLiteral("05"), QStringLiteral("1"), QStringLiteral("2026"),
+                                                      {{"D1", QStringLiteral("950")}, {"D2", QStringLiteral("750")}}));
+    const QByteArray csv = History::toCsv(QList<History::HomeBills>{{QStringLiteral("=1+2"), bills, {}},
+                                                                    {QStringLiteral("Вила"), bills, {}}},
+                                          QLocale(QLocale::Bulgarian, QLocale::Bulgaria));
+    const QList<QStringList> records = readCsv(QString::fromUtf8(csv.sliced(3)));
+    QCOMPARE(records.size(), 3);
+    QCOMPARE(records[1].first(), QStringLiteral("'=1+2"));
 }
 
 void BillCsvTest::largeExportReadsBack()
