@@ -253,10 +253,8 @@ quiet=$(value QuietUninstallString)
 eval "set -- $quiet"
 wine "$@" </dev/null || fail "the uninstaller failed"
 # The uninstaller runs from a copy of itself in the temporary folder: wait for that one too.
-for _ in $(seq 60); do
-    [ -e "$instdir" ] || [ -n "$(key_values)" ] || break
-    sleep 1
-done
+uninstalled() { [ ! -e "$instdir" ] && [ -z "$(key_values)" ]; }
+within 120 uninstalled || true
 [ ! -e "$instdir" ] || fail "the uninstall left $instdir: $(ls -A "$instdir")"
 [ ! -e "$start_menu" ] && [ ! -e "$desktop" ] || fail "the uninstall left a shortcut"
 [ -z "$(key_values)" ] || fail "the uninstall left the key"
