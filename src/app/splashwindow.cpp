@@ -4,6 +4,7 @@
 #include "widgets/twips.h"
 #include "widgets/windowlifetime.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
@@ -38,6 +39,21 @@ SplashWindow::SplashWindow(QWidget *parent)
     m_picture->setPixmap(Form::resourcePpm(QStringLiteral(":/meter.ppm")));
     m_picture->hide(); // shown once the window is up
     connect(m_picture, &PictureControl::clicked, this, &SplashWindow::pictureClicked);
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+void SplashWindow::keyPressEvent(QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+    case Qt::Key_Escape:
+        pictureClicked();
+        return;
+    default:
+        QWidget::keyPressEvent(event);
+    }
 }
 
 void SplashWindow::showEvent(QShowEvent *event)
@@ -49,9 +65,12 @@ void SplashWindow::showEvent(QShowEvent *event)
     // cursor theme from disk, and the icon's reader looks through Qt's image plugins. None of
     // them holds the window up.
     if (m_picture->isHidden()) {
+        // The keys reach the splash only with the focus.
+        activateWindow();
+        setFocus();
         QTimer::singleShot(0, this, [this, picture = m_picture] {
             setWindowIcon(Form::programIcon());
-            picture->setAccessibleName(QStringLiteral("Щракнете, за да продължите"));
+            picture->setAccessibleName(QStringLiteral("Щракнете или натиснете Enter, за да продължите"));
             picture->show();
             picture->setCursor(Qt::PointingHandCursor);
         });

@@ -26,7 +26,8 @@ private:
     QPixmap m_pixmap;
 };
 
-// Borderless start-up picture of the meter's counters; a click on it ends it.
+// Borderless start-up picture of the meter's counters; a click on it ends it, and so do Enter,
+// the space bar and Escape, for a start without a mouse.
 class SplashWindow : public QWidget
 {
     Q_OBJECT
@@ -35,11 +36,12 @@ public:
     explicit SplashWindow(QWidget *parent = nullptr);
 
 signals:
-    // The picture was clicked: the main window opens now, before the splash goes.
+    // The picture was clicked, or a key pressed: the main window opens now, before the splash goes.
     void done();
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void pictureClicked();

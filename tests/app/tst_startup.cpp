@@ -23,6 +23,7 @@ private slots:
     void cleanup();
 
     void splashLooksAsLaidOut();
+    void clickOnSplashOpensMainWindowForGood_data();
     void clickOnSplashOpensMainWindowForGood();
     void programEndsWithItsLastWindow();
     void unloadedWindowComesBackAfresh();
@@ -58,20 +59,36 @@ void StartupTest::splashLooksAsLaidOut()
     // The picture, its name, the hand cursor and the icon come just after the window shows.
     QTRY_COMPARE(picture->cursor().shape(), Qt::PointingHandCursor);
     QVERIFY(picture->isVisible());
-    QCOMPARE(picture->accessibleName(), QStringLiteral("Щракнете, за да продължите"));
+    QCOMPARE(picture->accessibleName(), QStringLiteral("Щракнете или натиснете Enter, за да продължите"));
     QVERIFY(!splash->windowIcon().isNull());
     Windows::unload(splash);
 }
 
+void StartupTest::clickOnSplashOpensMainWindowForGood_data()
+{
+    QTest::addColumn<int>("key"); // none: a click on the picture
+    QTest::newRow("click") << 0;
+    QTest::newRow("Enter") << int(Qt::Key_Return);
+    QTest::newRow("space") << int(Qt::Key_Space);
+    QTest::newRow("Escape") << int(Qt::Key_Escape);
+}
+
 void StartupTest::clickOnSplashOpensMainWindowForGood()
 {
+    QFETCH(int, key);
     QPointer<SplashWindow> splash = m_shell->start();
     QVERIFY(splash);
     QVERIFY(QTest::qWaitForWindowExposed(splash));
     QVERIFY(!m_shell->find<CalcWindow>());
 
-    QTest::mouseClick(control<PictureControl>(splash, "Image1"), Qt::LeftButton,
-                      Qt::NoModifier, QPoint(100, 100));
+    if (key == 0) {
+        QTest::mouseClick(control<PictureControl>(splash, "Image1"), Qt::LeftButton, Qt::NoModifier,
+                          QPoint(100, 100));
+    } else {
+        // The splash has the keyboard from the start.
+        QTRY_COMPARE(QApplication::focusWidget(), splash.data());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
+    }
     CalcWindow *calc = m_shell->find<CalcWindow>();
     QVERIFY(calc);
     QVERIFY(calc->isVisible());
