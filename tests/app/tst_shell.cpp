@@ -1,3 +1,4 @@
+#include "activation.h"
 #include "app/shell.h"
 #include "appliance/ui/appliancewindow.h"
 #include "archive/archivefile.h"
@@ -36,6 +37,8 @@
 #include <QTextEdit>
 
 #include <algorithm>
+#include <functional>
+#include <map>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -65,6 +68,9 @@ private slots:
     void everyTitleNamesTheHome();
     void switchingHomesLeavesTheFirstHomesFilesAlone();
     void choosingTheCurrentHomeKeepsItsWindows();
+    void everyWindowClosesFromTheKeyboard_data();
+    void everyWindowClosesFromTheKeyboard();
+    void escapeInAnEditedCellLeavesTheWindowOpen();
     void aWindowTheUserKeepsKeepsTheHome();
     void homeChosenInTheListIsWorkedOn();
     void currentHomeRenamedKeepsItsFilesAndIsRemembered();
@@ -512,6 +518,73 @@ void ShellTest::choosingTheCurrentHomeKeepsItsWindows()
     QVERIFY(m_shell->find<HistoryWindow>() && m_shell->find<PriceListWindow>());
     QCOMPARE(m_shell->find<InvoiceCheckWindow>(), check);
     QCOMPARE(control<QLineEdit>(check, "DNovo")->text(), u"1300"_s);
+}
+
+void ShellTest::everyWindowClosesFromTheKeyboard_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<bool>("escape"); // else Ctrl+W
+    QTest::addColumn<bool>("closes");
+    for (const char *name : {"Istoria", "Ceni", "Proverka", "Obekti"}) {
+        QTest::addRow("%s, Ctrl+W", name) << QString::fromLatin1(name) << false << true;
+        QTest::addRow("%s, Escape", name) << QString::fromLatin1(name) << true << true;
+    }
+    // The fixed forms close by Ctrl+W; Escape is theirs to leave alone.
+    for (const char *name : {"Save", "kv_calc", "Help"}) {
+        QTest::addRow("%s, Ctrl+W", name) << QString::fromLatin1(name) << false << true;
+        QTest::addRow("%s, Escape", name) << QString::fromLatin1(name) << true << false;
+    }
+}
+
+void ShellTest::everyWindowClosesFromTheKeyboard()
+{
+    QFETCH(QString, window);
+    QFETCH(bool, escape);
+    QFETCH(bool, closes);
+    writeAll(m_shell->files().helpDocument, "{\\rtf1\\ansi Help}");
+    const std::map<QString, std::function<QWidget *()>> openers = {
+        {u"Istoria"_s, [this] { return m_shell->showHistory(); }},
+        {u"Ceni"_s, [this] { return m_shell->showPriceList(); }},
+        {u"Proverka"_s, [this] { return m_shell->showInvoiceCheck(); }},
+        {u"Obekti"_s, [this] { return m_shell->showHomes(); }},
+        {u"Save"_s, [this] { return m_shell->showSave(); }},
+        {u"kv_calc"_s, [this] { return m_shell->showAppliance(); }},
+        {u"Help"_s, [this] { return m_shell->showHelp(); }},
+    };
+    QPointer<QWidget> shown = openers.at(window)();
+    QCOMPARE(shown->objectName(), window);
+    QVERIFY(makeActive(shown));
+    Answers answers({});
+    QWidget *keys = QApplication::focusWidget() ? QApplication::focusWidget() : shown.data();
+    if (escape)
+        QTest::keyClick(keys, Qt::Key_Escape);
+    else
+        QTest::keyClick(keys, Qt::Key_W, Qt::ControlModifier);
+    QTest::qWait(0);
+    QCOMPARE(shown.isNull() || !shown->isVisible(), closes);
+    QVERIFY(answers.asked.isEmpty());
+}
+
+// Escape while a cell is edited ends the edit, not the window.
+void ShellTest::escapeInAnEditedCellLeavesTheWindowOpen()
+{
+    writeAll(m_shell->files().priceList, "2026-07-01;0,15;0,085\r\n");
+    QPointer<PriceListWindow> prices = m_shell->showPriceList();
+    QVERIFY(makeActive(prices));
+    auto *table = control<QTableWidget>(prices, "tblCeni");
+    table->setFocus();
+    table->setCurrentCell(0, PriceListWindow::Note);
+    QTest::keyClick(table, Qt::Key_F2);
+    const auto editing = [table] {
+        return QApplication::focusWidget() && QApplication::focusWidget()->parentWidget() == table->viewport();
+    };
+    QVERIFY(editing());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QTest::qWait(0);
+    QVERIFY(prices && prices->isVisible());
+    QVERIFY(!editing());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QTRY_VERIFY(prices.isNull() || !prices->isVisible());
 }
 
 void ShellTest::aWindowTheUserKeepsKeepsTheHome()

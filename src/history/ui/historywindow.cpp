@@ -103,6 +103,7 @@ HistoryWindow::HistoryWindow(const History::ArchiveAccess &access, QString price
     , m_priceListPath(std::move(priceListPath))
 {
     Form::setUpWindow(this, QStringLiteral("Istoria"), QStringLiteral("История на сметките"), true);
+    Form::closeOnEscape(this);
     setWindowFlag(Qt::WindowMaximizeButtonHint);
     if (m_homes.size() < 2 || m_current < 0 || m_current >= m_homes.size()) {
         m_homes = {{QString(), access.path()}};

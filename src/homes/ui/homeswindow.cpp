@@ -57,6 +57,7 @@ HomesWindow::HomesWindow(const QString &dataFolder, const QString &currentHome, 
     , m_document(HomeListDocument::fileIn(dataFolder))
 {
     Form::setUpWindow(this, QStringLiteral("Obekti"), caption, true);
+    Form::closeOnEscape(this);
     setWindowFlag(Qt::WindowMaximizeButtonHint);
     build();
     m_document.load();

@@ -69,6 +69,7 @@ InvoiceCheckWindow::InvoiceCheckWindow(const History::ArchiveAccess &archive, QS
     , m_priceListPath(std::move(priceListPath))
 {
     Form::setUpWindow(this, QStringLiteral("Proverka"), InvoiceMessages::checkTitle(), true);
+    Form::closeOnEscape(this);
     setWindowFlag(Qt::WindowMaximizeButtonHint);
     build();
     m_to->setText(InvoiceMessages::dateText(QDate::currentDate()));

@@ -189,6 +189,7 @@ PriceListWindow::PriceListWindow(const QString &path, QWidget *parent)
     , m_document(path)
 {
     Form::setUpWindow(this, QStringLiteral("Ceni"), caption, true);
+    Form::closeOnEscape(this);
     setWindowFlag(Qt::WindowMaximizeButtonHint);
     build();
     m_document.load();
