@@ -57,6 +57,11 @@ QString quoted(const QString &path)
     return QStringLiteral("„%1“").arg(QDir::toNativeSeparators(path));
 }
 
+QString writtenTo(const QString &path)
+{
+    return QStringLiteral("Записано в %1.").arg(quoted(path));
+}
+
 QString reason(const FileProblem &problem)
 {
     switch (problem.cause) {

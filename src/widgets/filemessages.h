@@ -14,4 +14,7 @@ QString reason(const FileProblem &problem);
 // A path as the platform writes it, between Bulgarian quotes.
 QString quoted(const QString &path);
 
+// Where an export went, for the window's status line: "Записано в „…“."
+QString writtenTo(const QString &path);
+
 } // namespace FileMessages

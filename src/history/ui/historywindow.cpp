@@ -7,6 +7,7 @@
 #include "widgets/commandbutton.h"
 #include "widgets/currencysign.h"
 #include "widgets/exportdialog.h"
+#include "widgets/filemessages.h"
 #include "widgets/messageboxes.h"
 #include "widgets/rowtable.h"
 #include "widgets/windowframe.h"
@@ -489,8 +490,10 @@ bool HistoryWindow::exportTo(const QString &path)
     const QLocale locale = NumericText::userLocale();
     const FileProblem problem = m_bills.showsHomes() ? History::saveCsv(path, m_bills.homes(), locale, kept)
                                                      : History::saveCsv(path, m_bills.archive(), locale, kept);
-    if (!problem.failed())
+    if (!problem.failed()) {
+        m_status->setText(FileMessages::writtenTo(path));
         return true;
+    }
     Form::showMessage(this, QStringLiteral("Грешка"), HistoryMessages::exportFailed(path, problem), Form::Icon::Error);
     return false;
 }

@@ -9,6 +9,7 @@
 #include "invoice/ui/checkpdf.h"
 #include "invoice/ui/invoicemessages.h"
 #include "widgets/currencysign.h"
+#include "widgets/filemessages.h"
 #include "widgets/exportdialog.h"
 #include "widgets/messageboxes.h"
 #include "widgets/windowframe.h"
@@ -307,8 +308,14 @@ QLayout *InvoiceCheckWindow::buildButtons()
     m_pdf->setAccessibleName(QStringLiteral("Запиши като PDF"));
     m_pdf->setAutoDefault(false);
     connect(m_pdf, &QPushButton::clicked, this, &InvoiceCheckWindow::chooseAndWritePdf);
+    // Where the PDF went, once written.
+    m_written = new QLabel(this);
+    m_written->setObjectName(QStringLiteral("lblZapisano"));
+    m_written->setAccessibleName(QStringLiteral("Къде е записан PDF файлът"));
+    m_written->setWordWrap(true);
+    m_written->setTextInteractionFlags(Qt::TextSelectableByMouse);
     auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
+    buttons->addWidget(m_written, 1);
     buttons->addWidget(m_pdf);
     return buttons;
 }
@@ -569,8 +576,10 @@ bool InvoiceCheckWindow::writePdf(const QString &path)
     // Neither the archive nor the price list, by any name that leads there.
     const FileProblem problem = StoredFile::writeUserFile(path, CheckPdf::render(facts),
                                                           QStringList{m_archivePath, m_priceListPath} + m_otherKeptFiles);
-    if (!problem.failed())
+    if (!problem.failed()) {
+        m_written->setText(FileMessages::writtenTo(path));
         return true;
+    }
     Form::showMessage(this, InvoiceMessages::checkTitle(), InvoiceMessages::pdfNotWritten(path, problem),
                       Form::Icon::Error);
     return false;

@@ -138,6 +138,7 @@ private:
     CheckLinesModel *m_lines = nullptr;
     QTableView *m_table = nullptr;
     QLabel *m_refusal = nullptr;
+    QLabel *m_written = nullptr; // where the PDF went
     QLineEdit *m_totalKwh = nullptr;
     QLineEdit *m_priceWithVat = nullptr;
     QLineEdit *m_taxable = nullptr;

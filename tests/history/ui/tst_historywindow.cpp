@@ -531,6 +531,9 @@ void HistoryWindowTest::exportGoesThroughTheSaveDialog()
     QVERIFY(bytes.startsWith("\xEF\xBB\xBF\xD0\x94\xD0\xB0\xD1\x82\xD0\xB0;")); // BOM, "Дата;"
     QCOMPARE(bytes.count("\r\n"), 4);
     QVERIFY(bytes.contains("\r\n2025-03-06;1300;1200;650;600;100;50;150;0,25;0,1;"));
+    // The status line says where it went.
+    QCOMPARE(control<QLabel>(m_history, "lblSastoyanie")->text(),
+             QStringLiteral("Записано в „%1“.").arg(QDir::toNativeSeparators(target)));
 }
 
 void HistoryWindowTest::failedExportSaysWhy()

@@ -845,6 +845,9 @@ void InvoiceCheckWindowTest::pdfProposedInTheDocumentsFolder()
     QCOMPARE(offered, m_dir->filePath(QStringLiteral("Documents/proverka-2026-07-10.pdf")));
 #endif
     QVERIFY(readAll(target).startsWith("%PDF-"));
+    // The window says where it went.
+    QCOMPARE(control<QLabel>(m_window, "lblZapisano")->text(),
+             QStringLiteral("Записано в „%1“.").arg(QDir::toNativeSeparators(target)));
 }
 
 void InvoiceCheckWindowTest::pdfNeverReplacesTheArchiveOrThePriceList_data()
