@@ -182,12 +182,15 @@ run_box='Стартирай Сметка'
 shows() { controls list "$wizard_title" | grep -Fxq -- "$1"; }
 page() {
     within 120 shows "Static $1" || fail "the installer's page \"$1\" did not come"
-    page=$((page + 1))
+    picture=$((picture + 1))
     # The wizard's size follows its fonts: the picture is taken of the window as it is.
     eval "$(xdotool getwindowgeometry --shell "$wizard")"
-    import -window root -crop "${WIDTH}x$HEIGHT+0+0" "$build/wine-setup-page$page.png"
+    import -window root -crop "${WIDTH}x$HEIGHT+0+0" "$build/wine-setup-page$picture.png"
 }
 box_is() { [ "$(controls state "$wizard_title" "$2")" = "$1" ]; }
+# A page's heading stands in the wizard's frame, set just before the page itself is made: a box
+# of the page is waited for before it is read.
+has_box() { controls state "$wizard_title" "$1" >/dev/null; }
 # Presses the key until the control or tree item of this text has the focus, each press
 # waited for; the page's controls are few.
 focus_changed() { [ "$(controls focus "$wizard_title")" != "$1" ]; }
@@ -208,7 +211,7 @@ toggle() {
 # The page is left by Return; the heading of the next one shows that it was.
 wine "$second" </dev/null >/dev/null 2>&1 &
 program=$!
-page=0
+picture=0
 wizard=$(window "$wizard_title *") || fail "the installer's window did not open"
 move "$wizard" 0 0
 page 'Добре дошли в Съветника за инсталиране на Сметка!'
@@ -218,6 +221,7 @@ xdotool key --window "$wizard" Return                # "Съгласен"
 within 60 shows 'Static Избор на компоненти' || fail "the components page did not come"
 # The box starts clear (the copy there has no desktop shortcut); the tree has the focus on
 # its first item, the program, which cannot be cleared.
+within 60 has_box "$desktop_box" || fail "the components page has no \"$desktop_box\""
 box_is clear "$desktop_box" || fail "the desktop shortcut's box is not clear at first"
 box_is ticked 'Сметка (програмата)' || fail "the program's own item is not ticked"
 toggle Down "$desktop_box" ticked
@@ -225,11 +229,15 @@ page 'Избор на компоненти'
 xdotool key --window "$wizard" Return
 page 'Избор на папка за инсталиране'
 # Installed over the copy there, into its folder (NSIS shows it with a closing backslash).
-offered=$(controls list "$wizard_title" | sed -n 's/^Edit //p')
-[ "${offered%\\}" = "$program_files" ] || fail "the folder page offers \"$offered\", not $program_files"
+offers_folder() {
+    offered=$(controls list "$wizard_title" | sed -n 's/^Edit //p')
+    [ "${offered%\\}" = "$program_files" ]
+}
+within 60 offers_folder || fail "the folder page offers \"$offered\", not $program_files"
 xdotool key --window "$wizard" Return                # "Инсталирай"
 within 120 shows 'Static Приключване на Съветника за инсталиране на Сметка' \
     || fail "the installer did not come to its last page"
+within 60 has_box "$run_box" || fail "the last page has no \"$run_box\""
 box_is ticked "$run_box" || fail "\"$run_box\" is not ticked at first"
 toggle Tab "$run_box" clear
 page 'Приключване на Съветника за инсталиране на Сметка'
