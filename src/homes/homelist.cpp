@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QSet>
 
+#include <algorithm>
 #include <optional>
 
 namespace Homes {
@@ -123,15 +124,26 @@ bool forbiddenInName(QChar c)
     return c.unicode() < 0x20 || c.unicode() == 0x7F || QStringView(u"<>:\"/\\|?*;").contains(c);
 }
 
+// A name Windows keeps for a device, with an extension or without, letter case aside: CON,
+// PRN, AUX, NUL, CONIN$, CONOUT$, and COM and LPT with 1 to 9 or a superscript ¹, ² or ³.
 bool reservedOnWindows(const QString &name)
 {
     const QString base = name.section(u'.', 0, 0).trimmed().toUpper();
-    static const QStringList devices{QStringLiteral("CON"), QStringLiteral("PRN"), QStringLiteral("AUX"),
-                                     QStringLiteral("NUL")};
+    static const QStringList devices{QStringLiteral("CON"),   QStringLiteral("PRN"),    QStringLiteral("AUX"),
+                                     QStringLiteral("NUL"),   QStringLiteral("CONIN$"), QStringLiteral("CONOUT$")};
     if (devices.contains(base))
         return true;
-    return base.size() == 4 && (base.startsWith(QLatin1String("COM")) || base.startsWith(QLatin1String("LPT")))
-           && base[3] >= u'1' && base[3] <= u'9';
+    if (base.size() != 4 || !(base.startsWith(QLatin1String("COM")) || base.startsWith(QLatin1String("LPT"))))
+        return false;
+    const QChar number = base[3];
+    return (number >= u'1' && number <= u'9') || number == u'\u00B9' || number == u'\u00B2' || number == u'\u00B3';
+}
+
+// Whether a name of the folder, a cleaned relative one, is kept for a device on Windows.
+bool namesADevice(const QString &folder)
+{
+    const QStringList names = folder.split(u'/');
+    return std::any_of(names.cbegin(), names.cend(), [](const QString &name) { return reservedOnWindows(name); });
 }
 
 // At most `most` characters, a pair of surrogates never split, and no dot or blank at the end.
@@ -257,6 +269,8 @@ FolderState folderStateOf(const QString &dataFolder, const Home &home)
     const auto state = [](FolderCause cause, const QString &path) {
         return FolderState{cause, QDir::toNativeSeparators(path)};
     };
+    if (namesADevice(home.folder))
+        return state(FolderCause::DeviceName, folder);
     if (!info.exists())
         return state(FolderCause::Missing, folder);
     if (!info.isDir())
@@ -312,6 +326,8 @@ TypedHomes readTypedHomes(const QList<TypedHome> &typed)
             refuse(HomeCause::FolderSeparator);
         } else if (!folder) {
             refuse(HomeCause::FolderOutside);
+        } else if (namesADevice(*folder)) {
+            refuse(HomeCause::FolderDevice);
         } else {
             home.folder = *folder;
             const auto first = rowOfFolder.constFind(key(home.folder));

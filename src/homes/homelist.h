@@ -93,6 +93,7 @@ enum class FolderCause {
     NotAFolder,     // something else stands where the folder should
     Unreadable,     // the folder, or a file in it, cannot be read
     FileNotRegular, // Archiv.txt or Ceni.txt is a folder, a pipe or a device
+    DeviceName,     // a name on its way is one Windows keeps for a device (CON, NUL, COM1...)
 };
 struct FolderState
 {
@@ -122,6 +123,7 @@ enum class HomeCause {
     SameFolder,      // `otherRow` has the folder too, letter case aside, once cleaned
     DetailSeparator, // the metering point or the customer number holds ";"
     SameFolderOnDisk, // the folder is, through a link, `otherRow`'s (-1: the data folder)
+    FolderDevice,     // a name of the folder is one Windows keeps for a device (CON, NUL, COM1...)
 };
 
 // Rows are counted from 0 in the order they were given.

@@ -65,6 +65,9 @@ QString describe(const QList<HomeProblem> &problems)
         case HomeCause::DetailSeparator:
             text += QStringLiteral("; in a detail");
             break;
+        case HomeCause::FolderDevice:
+            text += QStringLiteral("folder names a device");
+            break;
         case HomeCause::SameFolderOnDisk:
             text += QStringLiteral("is the folder of row %1 on disk").arg(problem.otherRow);
             break;
@@ -107,6 +110,7 @@ private slots:
     void typedHomesAreCleaned();
     void mergeHomes_data();
     void mergeHomes();
+    void handWrittenDeviceFolderCannotBeUsed();
     void foldersSharedThroughLinks_data();
     void foldersSharedThroughLinks();
 };
@@ -254,6 +258,10 @@ void HomeListTest::newHomeFolder_data()
         << QStringLiteral("LPT9.txt") << QList<Home>{} << QStringLiteral("Обекти/_LPT9.txt");
     QTest::newRow("no device name") << QStringLiteral("COM0") << QList<Home>{} << QStringLiteral("Обекти/COM0");
     QTest::newRow("COM1 to 9") << QStringLiteral("Com5") << QList<Home>{} << QStringLiteral("Обекти/_Com5");
+    QTest::newRow("COM with a superscript") << QStringLiteral("COM²") << QList<Home>{} << QStringLiteral("Обекти/_COM²");
+    QTest::newRow("the console's input") << QStringLiteral("conin$") << QList<Home>{} << QStringLiteral("Обекти/_conin$");
+    QTest::newRow("the console's output") << QStringLiteral("CONOUT$") << QList<Home>{}
+                                          << QStringLiteral("Обекти/_CONOUT$");
     QTest::newRow("taken, letter case aside")
         << QStringLiteral("Вила") << QList<Home>{home(QStringLiteral("x"), QStringLiteral("обекти/вила")),
                                                  home(QStringLiteral("y"), QStringLiteral("Обекти/Вила (2)"))}
@@ -349,6 +357,16 @@ void HomeListTest::readTypedHomes_data()
         << QStringLiteral("row 0 folder outside\nrow 1 folder outside\nrow 2 folder outside\nrow 3 folder outside");
     QTest::newRow("; in the folder") << QList<TypedHome>{typed(QStringLiteral("а"), QStringLiteral("a;b"))}
                                      << QStringLiteral("row 0 ; in folder");
+    QTest::newRow("device names")
+        << QList<TypedHome>{typed(QStringLiteral("а"), QStringLiteral("CON")),
+                            typed(QStringLiteral("б"), QStringLiteral("Обекти/com¹")),
+                            typed(QStringLiteral("в"), QStringLiteral("conin$/Вила")),
+                            typed(QStringLiteral("г"), QStringLiteral("Обекти/CONOUT$.txt")),
+                            typed(QStringLiteral("д"), QStringLiteral("Обекти/lpt9")),
+                            typed(QStringLiteral("е"), QStringLiteral("Обекти/COM0")),
+                            typed(QStringLiteral("ж"), QStringLiteral("Обекти/CONSOLE"))}
+        << QStringLiteral("row 0 folder names a device\nrow 1 folder names a device\nrow 2 folder names a device\n"
+                          "row 3 folder names a device\nrow 4 folder names a device");
     QTest::newRow("the same folder once cleaned, letter case aside")
         << QList<TypedHome>{typed(QStringLiteral("а"), QStringLiteral("Обекти/А")), typed(QStringLiteral("б"), QStringLiteral(".")),
                             typed(QStringLiteral("в"), QStringLiteral("обекти\\а\\")), typed(QStringLiteral("г"), QStringLiteral("x/..")) }
@@ -440,6 +458,18 @@ void HomeListTest::mergeHomes()
     QCOMPARE(serialiseHomeList(result), merged);
     QCOMPARE(homes.others, others);
     QCOMPARE(homes.replaced, replaced);
+}
+
+// A folder written by hand into the file is read as it stands; its state says it cannot be used.
+void HomeListTest::handWrittenDeviceFolderCannotBeUsed()
+{
+    const HomeList list = parseHomeList(u"Дом;CON\r\nВила;Обекти/COM¹\r\nКъща;Обекти/Къща\r\n"_s.toUtf8());
+    QCOMPARE(list.homes.size(), 3);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QCOMPARE(folderStateOf(dir.path(), list.homes[0]).cause, FolderCause::DeviceName);
+    QCOMPARE(folderStateOf(dir.path(), list.homes[1]).cause, FolderCause::DeviceName);
+    QCOMPARE(folderStateOf(dir.path(), list.homes[2]).cause, FolderCause::Missing);
 }
 
 void HomeListTest::foldersSharedThroughLinks_data()

@@ -81,6 +81,8 @@ QString homeProblem(const Homes::HomeProblem &problem)
         return row + QStringLiteral("папката не може да съдържа „;“.");
     case Homes::HomeCause::SameFolder:
         return row + QStringLiteral("папката е същата като на ред %1.").arg(problem.otherRow + 1);
+    case Homes::HomeCause::FolderDevice:
+        return row + QStringLiteral("в папката има име, запазено в Windows за устройство (като CON, NUL или COM1).");
     case Homes::HomeCause::SameFolderOnDisk:
         return problem.otherRow < 0
                    ? row + QStringLiteral("папката е връзка към папката с данните; всеки обект има своя папка.")
@@ -107,6 +109,10 @@ QString folderState(const QString &name, const Homes::FolderState &state)
                           .arg(state.path);
     case Homes::FolderCause::Unreadable:
         return home + QStringLiteral("няма право за четене на %1.").arg(state.path);
+    case Homes::FolderCause::DeviceName:
+        return home + QStringLiteral("в папката %1 има име, запазено в Windows за устройство (като CON, NUL или "
+                                     "COM1); сметките и цените на обекта не могат да бъдат записани.")
+                          .arg(state.path);
     case Homes::FolderCause::FileNotRegular:
         return home + QStringLiteral("%1 не е обикновен файл и няма да бъде прочетен.").arg(state.path);
     }

@@ -367,6 +367,7 @@ void HomesWindow::showRefusal(const TypedHomes &read, const QList<TypedHome> &ty
     case HomeCause::FolderSeparator:
     case HomeCause::SameFolder:
     case HomeCause::SameFolderOnDisk:
+    case HomeCause::FolderDevice:
         column = Folder;
         break;
     case HomeCause::DetailSeparator:
