@@ -5,6 +5,7 @@
 #include "core/cp1251.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace History {
 
@@ -218,6 +219,73 @@ bool Bill::hasCharge(Money::Zone zone) const
     const std::optional<double> quantity = value(day ? Value::DayChargeKwh : Value::NightChargeKwh);
     const std::optional<double> price = value(day ? Value::DayChargePrice : Value::NightChargePrice);
     return quantity && *quantity > 0 && price && *price >= 0;
+}
+
+namespace {
+
+// A price written to the cent, against a sum of products of more decimals.
+constexpr double centAndAHalf = 0.006;
+
+bool near(double a, double b, double tolerance)
+{
+    return std::abs(a - b) <= tolerance * std::max({1.0, std::abs(a), std::abs(b)});
+}
+
+} // namespace
+
+bool Bill::chargeApplied(Money::Zone zone) const
+{
+    if (!hasCharge(zone))
+        return false;
+    // By the kWh: the readings' difference, less the charge's quantity where it was on.
+    const auto onByKwh = [this](Money::Zone rate) -> std::optional<bool> {
+        const bool day = rate == Money::Zone::Day;
+        const std::optional<double> newReading = value(day ? Value::DayNew : Value::NightNew);
+        const std::optional<double> oldReading = value(day ? Value::DayOld : Value::NightOld);
+        const std::optional<double> kwh = value(day ? Value::DayKwh : Value::NightKwh);
+        const std::optional<double> quantity = value(day ? Value::DayChargeKwh : Value::NightChargeKwh);
+        if (!newReading || !oldReading || !kwh || !quantity || *quantity <= 0)
+            return std::nullopt;
+        const double difference = *newReading - *oldReading;
+        if (near(difference - *quantity, *kwh, 1e-9))
+            return true;
+        if (near(difference, *kwh, 1e-9))
+            return false;
+        return std::nullopt;
+    };
+    if (const std::optional<bool> on = onByKwh(zone))
+        return *on;
+
+    // By the price with VAT: the rates' costs, and each charge's where it was on.
+    const std::optional<double> price = value(Value::PriceWithVat);
+    const std::optional<double> dayKwh = value(Value::DayKwh);
+    const std::optional<double> dayPrice = value(Value::DayPrice);
+    const std::optional<double> nightKwh = value(Value::NightKwh);
+    const std::optional<double> nightPrice = value(Value::NightPrice);
+    if (price && dayKwh && dayPrice && nightKwh && nightPrice) {
+        const double rates = *dayKwh * *dayPrice + *nightKwh * *nightPrice;
+        const auto cost = [this](Money::Zone rate) {
+            const bool day = rate == Money::Zone::Day;
+            return hasCharge(rate) ? *value(day ? Value::DayChargeKwh : Value::NightChargeKwh)
+                                         * *value(day ? Value::DayChargePrice : Value::NightChargePrice)
+                                   : 0.0;
+        };
+        const Money::Zone other = zone == Money::Zone::Day ? Money::Zone::Night : Money::Zone::Day;
+        const std::optional<bool> otherOn = onByKwh(other);
+        // Every way the two charges may have been on that agrees with the price, to the cent.
+        bool withIt = false;
+        bool withoutIt = false;
+        for (const bool otherCharge : {false, true}) {
+            if (otherOn && *otherOn != otherCharge)
+                continue;
+            const double rest = rates + (otherCharge ? cost(other) : 0.0);
+            withIt = withIt || std::abs(rest + cost(zone) - *price) < centAndAHalf;
+            withoutIt = withoutIt || std::abs(rest - *price) < centAndAHalf;
+        }
+        if (withIt != withoutIt)
+            return withIt;
+    }
+    return true;
 }
 
 Totals Bills::totalsBetween(QDate after, QDate upTo) const

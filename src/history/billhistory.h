@@ -49,6 +49,11 @@ struct Bill
     std::optional<double> totalKwh() const;
     // An initial charge was billed for the rate: a quantity above nought at a price not below it.
     bool hasCharge(Money::Zone zone) const;
+    // The charge was on when the bill was worked out: the summary lists a charge's quantity and
+    // price whether it was on or not. Told by the rate's kWh (a charge on took its quantity off
+    // the readings' difference), else by the price with VAT (it holds the charge's cost), else,
+    // with neither to tell, taken as on wherever the bill has a charge.
+    bool chargeApplied(Money::Zone zone) const;
 };
 
 // What the table and the export show in the kWh of a bill whose meter was changed.

@@ -52,8 +52,8 @@ std::optional<Money::Decimal> carriedPrice(Money::Decimal price, Money::Currency
 NextBill startNextBill(BillModel &model, const Bill &last, QDate today)
 {
     const Money::Currency currency = Money::currencyOn(today);
-    const bool dayCharge = last.hasCharge(Money::Zone::Day);
-    const bool nightCharge = last.hasCharge(Money::Zone::Night);
+    const bool dayCharge = last.chargeApplied(Money::Zone::Day);
+    const bool nightCharge = last.chargeApplied(Money::Zone::Night);
     // The switches first: switching a charge off writes its cost, which is a result.
     model.CheckB.setChecked(dayCharge);
     model.CheckBN.setChecked(nightCharge);
@@ -75,9 +75,10 @@ NextBill startNextBill(BillModel &model, const Bill &last, QDate today)
     // A charge's price matters only with the charge switched on, and then it is there.
     fillPrice(model.CB1, last, Value::DayChargePrice, currency);
     fillPrice(model.CBN1, last, Value::NightChargePrice, currency);
-    if (dayCharge)
+    // A charge listed but off keeps its quantity and price for when it is switched on again.
+    if (last.hasCharge(Money::Zone::Day))
         fill(model.bonus, last, Value::DayChargeKwh);
-    if (nightCharge)
+    if (last.hasCharge(Money::Zone::Night))
         fill(model.bonusN, last, Value::NightChargeKwh);
 
     // A switched-off charge keeps the nought its switch wrote; every other result is emptied.

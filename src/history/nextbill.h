@@ -34,8 +34,9 @@ struct PriceOrigin
 };
 
 // Starts the next bill from the last one: its new readings become the old ones, its unit
-// prices stay where it had them, its initial charges are switched on only where it billed
-// them (a quantity above nought at a price); the new readings, the amount paid and every
+// prices stay where it had them, its initial charges are switched on only where its price took
+// them in (Bill::chargeApplied), the others carrying their quantity and price switched off;
+// the new readings, the amount paid and every
 // result are emptied. Only values it can stand behind go in: a reading or price that the bill
 // lacks or that is below nought leaves its field empty, never with the form's older text.
 // The new bill is dated `today`, whose currency decides its prices': a bill in leva carried

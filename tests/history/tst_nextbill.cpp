@@ -47,6 +47,8 @@ private slots:
     void fills();
     void pricesFollowTheNewBillsCurrency_data();
     void pricesFollowTheNewBillsCurrency();
+    void chargesOnOnlyWhereThePriceTookThemIn_data();
+    void chargesOnOnlyWhereThePriceTookThemIn();
 };
 
 void NextBillTest::fills_data()
@@ -157,6 +159,61 @@ void NextBillTest::pricesFollowTheNewBillsCurrency()
     QCOMPARE(QStringList({model.CD1.text(), model.CN1.text(), model.CB1.text(), model.CBN1.text()}).join(u' '), prices);
     QCOMPARE(next.convertedFromLeva, converted);
     QCOMPARE(next.missing, QList<History::Value>{});
+}
+
+void NextBillTest::chargesOnOnlyWhereThePriceTookThemIn_data()
+{
+    QTest::addColumn<bool>("dayOn");
+    QTest::addColumn<bool>("nightOn");
+    QTest::addColumn<bool>("readings"); // else only the kWh and the price tell
+    for (const bool readings : {true, false}) {
+        for (const bool dayOn : {false, true}) {
+            for (const bool nightOn : {false, true}) {
+                QTest::addRow("day %s, night %s, %s", dayOn ? "on" : "off", nightOn ? "on" : "off",
+                              readings ? "by the kWh" : "by the price")
+                    << dayOn << nightOn << readings;
+            }
+        }
+    }
+}
+
+// A bill worked out with each charge on or off lists both charges' quantities and prices
+// alike; the next bill switches on only those its price took in, and carries the others'
+// quantity and price switched off.
+void NextBillTest::chargesOnOnlyWhereThePriceTookThemIn()
+{
+    QFETCH(bool, dayOn);
+    QFETCH(bool, nightOn);
+    QFETCH(bool, readings);
+    BillModel worked;
+    worked.load();
+    worked.CheckB.setChecked(dayOn);
+    worked.CheckBN.setChecked(nightOn);
+    for (const auto &[field, text] : {std::pair{&worked.D1, "1200"}, std::pair{&worked.D2, "950"},
+                                      std::pair{&worked.N1, "610"}, std::pair{&worked.N2, "560"},
+                                      std::pair{&worked.CD1, "0,25"}, std::pair{&worked.CN1, "0,1"},
+                                      std::pair{&worked.bonus, "30"}, std::pair{&worked.CB1, "0,15"},
+                                      std::pair{&worked.bonusN, "10"}, std::pair{&worked.CBN1, "0,05"}})
+        field->setText(QString::fromLatin1(text));
+    worked.calculate();
+    QVERIFY(!worked.Res_dds.text().isEmpty());
+    if (!readings) {
+        for (Field *reading : {&worked.D1, &worked.D2, &worked.N1, &worked.N2})
+            reading->setText(QString());
+    }
+    const History::Bills archive = History::parse(ArchiveEntries::archiveEntry(
+        QStringLiteral("05"), QStringLiteral("3"), QStringLiteral("2025"), ArchiveEntries::billSummary(worked)));
+    QCOMPARE(archive.bills.size(), 1);
+
+    BillModel next;
+    next.load();
+    History::startNextBill(next, archive.bills.first(), QDate(2025, 3, 20));
+    QCOMPARE(next.CheckB.isChecked(), dayOn);
+    QCOMPARE(next.CheckBN.isChecked(), nightOn);
+    QCOMPARE(next.bonus.text(), QStringLiteral("30"));
+    QCOMPARE(next.CB1.text(), QStringLiteral("0,15"));
+    QCOMPARE(next.bonusN.text(), QStringLiteral("10"));
+    QCOMPARE(next.CBN1.text(), QStringLiteral("0,05"));
 }
 
 QTEST_GUILESS_MAIN(NextBillTest)
