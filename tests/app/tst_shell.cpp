@@ -185,6 +185,20 @@ private:
     QStringList m_press;
 };
 
+// Types the period from 10 June to 10 July 2026 and its readings into the check, key by key.
+void typePeriod(InvoiceCheckWindow *check)
+{
+    const std::pair<const char *, QString> typing[] = {{"OtData", u"10.06.2026"_s}, {"DoData", u"10.07.2026"_s},
+                                                       {"DStaro", u"1000"_s},       {"DNovo", u"1300"_s},
+                                                       {"NStaro", u"500"_s},        {"NNovo", u"650"_s}};
+    for (const auto &[name, text] : typing) {
+        auto *edit = control<QLineEdit>(check, name);
+        edit->setFocus();
+        edit->selectAll();
+        typeKeys(edit, text);
+    }
+}
+
 const QString reallyQuit = u"Наистина ли искате да излезете ?"_s;
 const QString archiveUnstored = u"Добавеният текст не е записан в архива. Да се затвори ли прозорецът без него?"_s;
 const QString pricesUnstored = u"Промените в цените не са записани. Да се затвори ли прозорецът без тях?"_s;
@@ -355,15 +369,7 @@ void ShellTest::pricesStoredInThePriceListReachAnOpenCheck()
     InvoiceCheckWindow *check = m_shell->find<InvoiceCheckWindow>();
     QVERIFY(check);
     QTRY_VERIFY(!check->isLoadingArchive());
-    const std::pair<const char *, QString> typing[] = {{"OtData", u"10.06.2026"_s}, {"DoData", u"10.07.2026"_s},
-                                                       {"DStaro", u"1000"_s},       {"DNovo", u"1300"_s},
-                                                       {"NStaro", u"500"_s},        {"NNovo", u"650"_s}};
-    for (const auto &[name, text] : typing) {
-        auto *edit = control<QLineEdit>(check, name);
-        edit->setFocus();
-        edit->selectAll();
-        typeKeys(edit, text);
-    }
+    typePeriod(check);
     QVERIFY(!check->result().ok);
     const QString refusal = control<QLabel>(check, "lblOtkaz")->text();
     QVERIFY2(refusal.startsWith(u"Няма цена в сила на 11.06.2026"_s), qPrintable(refusal));
@@ -391,15 +397,7 @@ void ShellTest::pricesChangedOutsideReachAnOpenCheck()
     InvoiceCheckWindow *check = m_shell->find<InvoiceCheckWindow>();
     QVERIFY(check);
     QTRY_VERIFY(!check->isLoadingArchive());
-    const std::pair<const char *, QString> typing[] = {{"OtData", u"10.06.2026"_s}, {"DoData", u"10.07.2026"_s},
-                                                       {"DStaro", u"1000"_s},       {"DNovo", u"1300"_s},
-                                                       {"NStaro", u"500"_s},        {"NNovo", u"650"_s}};
-    for (const auto &[name, text] : typing) {
-        auto *edit = control<QLineEdit>(check, name);
-        edit->setFocus();
-        edit->selectAll();
-        typeKeys(edit, text);
-    }
+    typePeriod(check);
     QVERIFY(!check->result().ok);
 
     // Another editor writes the file anew, by renaming over it as editors do.

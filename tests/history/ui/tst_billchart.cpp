@@ -1,4 +1,5 @@
 #include "archive/archivefile.h"
+#include "billreadings.h"
 #include "archive/billsummary.h"
 #include "bill/billmodel.h"
 #include "history/archiveaccess.h"
@@ -19,34 +20,7 @@
 
 namespace {
 
-struct Reading
-{
-    QDate date;
-    int day;
-    int night;
-    QString price;
-};
-
-// An archive entry as the archive window writes it.
-QString entry(const Reading &r)
-{
-    BillModel bill;
-    bill.D1.setText(QString::number(1000 + r.day));
-    bill.D2.setText(QStringLiteral("1000"));
-    bill.N1.setText(QString::number(500 + r.night));
-    bill.N2.setText(QStringLiteral("500"));
-    bill.Res_dds.setText(r.price);
-    return ArchiveEntries::archiveEntry(r.date.toString(QStringLiteral("dd")), QString::number(r.date.month()),
-                                        QString::number(r.date.year()), ArchiveEntries::billSummary(bill));
-}
-
-QString archiveOf(const QList<Reading> &readings)
-{
-    QString text;
-    for (const Reading &r : readings)
-        text += QStringLiteral("\r\n\r\n") + entry(r);
-    return text;
-}
+using Reading = BillReading;
 
 // Bills whose kWh and prices rise and fall out of step with their dates.
 QString fourBills()

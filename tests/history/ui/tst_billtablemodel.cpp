@@ -1,5 +1,4 @@
-#include "archive/billsummary.h"
-#include "bill/billmodel.h"
+#include "billreadings.h"
 #include "history/billhistory.h"
 #include "history/ui/billtablemodel.h"
 
@@ -14,33 +13,11 @@
 
 namespace {
 
-struct Reading
-{
-    QDate date;
-    int day;
-    int night;
-    QString price;
-};
-
-// An archive entry as the archive window writes it.
-QString entry(const Reading &r)
-{
-    BillModel bill;
-    bill.D1.setText(QString::number(1000 + r.day));
-    bill.D2.setText(QStringLiteral("1000"));
-    bill.N1.setText(QString::number(500 + r.night));
-    bill.N2.setText(QStringLiteral("500"));
-    bill.Res_dds.setText(r.price);
-    return ArchiveEntries::archiveEntry(r.date.toString(QStringLiteral("dd")), QString::number(r.date.month()),
-                                        QString::number(r.date.year()), ArchiveEntries::billSummary(bill));
-}
+using Reading = BillReading;
 
 History::Bills billsOf(const QList<Reading> &readings)
 {
-    QString text;
-    for (const Reading &r : readings)
-        text += QStringLiteral("\r\n\r\n") + entry(r);
-    return History::parse(text);
+    return History::parse(archiveOf(readings));
 }
 
 // Figures that rise and fall out of step with the dates, and one price left out, so every
