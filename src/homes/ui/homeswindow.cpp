@@ -36,11 +36,11 @@ constexpr int newRole = Qt::UserRole + 1;
 // (a folder not made yet is said only in the cell's tip).
 constexpr int folderProblemRole = Qt::UserRole + 2;
 
-const QString dataFolder = QStringLiteral(".");
+const QString dataFolderItself = QStringLiteral(".");
 
 QString shownFolder(const QString &folder)
 {
-    return folder == dataFolder ? HomeMessages::dataFolderShown() : folder;
+    return folder == dataFolderItself ? HomeMessages::dataFolderShown() : folder;
 }
 
 bool sameName(const QString &one, const QString &other)
@@ -279,7 +279,7 @@ void HomesWindow::addHome()
 void HomesWindow::removeHome()
 {
     const int row = m_table->currentRow();
-    if (row < 0 || folderOf(row) == dataFolder)
+    if (row < 0 || folderOf(row) == dataFolderItself)
         return;
     // The program works on the current home's files: it stays until another is chosen.
     if (row == rowNamed(m_current)) {
@@ -424,7 +424,7 @@ void HomesWindow::updateButtons()
     const int row = m_table->currentRow();
     m_add->setEnabled(editable);
     // The data folder's own home stays in the list.
-    m_remove->setEnabled(editable && row >= 0 && folderOf(row) != dataFolder);
+    m_remove->setEnabled(editable && row >= 0 && folderOf(row) != dataFolderItself);
     m_choose->setEnabled(editable && row >= 0);
     if (!m_storing->isRunning())
         m_save->setEnabled(!m_document.unreadable().failed());
