@@ -456,9 +456,10 @@ void HomesWindow::closeEvent(QCloseEvent *event)
     if (m_modified) {
         switch (Form::askYesNoCancel(this, caption, QStringLiteral("Да бъдат ли записани промените в обектите?"))) {
         case Form::Answer::Yes:
+            // The store goes on, the one that waits or a new one.
+            m_storing->release();
             if (m_storing->isWaiting()) {
                 m_closeWhenStored = true;
-                m_storing->release();
                 event->ignore();
                 return;
             }

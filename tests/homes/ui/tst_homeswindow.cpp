@@ -66,6 +66,7 @@ private slots:
     void closingWithChangesAsks();
     void closingWhileWaitingHoldsTheStore_data();
     void closingWhileWaitingHoldsTheStore();
+    void aStoreRefusedOnClosingLeavesLaterStoresFree();
 
 private:
     HomesWindow *open(const QString &currentHome);
@@ -542,6 +543,29 @@ void HomesWindowTest::closingWhileWaitingHoldsTheStore()
     }
     QTRY_COMPARE(m_window->isVisible(), !closes);
     QVERIFY(!QFile::exists(StoredFile::lockPath(filePath())));
+}
+
+// "Да" to closing with a home the store refuses keeps the window; the next store, which waits
+// for another copy, goes through once the copy lets go.
+void HomesWindowTest::aStoreRefusedOnClosingLeavesLaterStoresFree()
+{
+    writeAll(filePath(), dataFolderAndVilla);
+    open(QStringLiteral("Основен обект"));
+    QVERIFY(typeIntoCell(table(), 1, HomesWindow::Name, QStringLiteral("Ви;ла")));
+    {
+        ModalAnswer answer;
+        answer.arm(QStringLiteral("Да"));
+        QVERIFY(!m_window->close());
+        QVERIFY(answer.seen);
+    }
+    QVERIFY(m_window->isVisible());
+    QVERIFY(typeIntoCell(table(), 1, HomesWindow::Name, QStringLiteral("Къща")));
+    QLockFile other(StoredFile::lockPath(filePath()));
+    QVERIFY(other.tryLock(0));
+    QVERIFY(!m_window->store());
+    QCOMPARE(button("cmdZapishi")->text(), StoreRetry::waitingCaption());
+    other.unlock();
+    QTRY_COMPARE(readAll(filePath()), utf8(QStringLiteral("Основен обект;.\r\nКъща;Обекти/Вила\r\n")));
 }
 
 QTEST_MAIN(HomesWindowTest)
