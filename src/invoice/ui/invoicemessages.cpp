@@ -169,6 +169,28 @@ QString wholeReadingWanted(const Invoice::CheckProblem &problem)
 
 } // namespace
 
+QString regulatedTaken(const Invoice::RegulatedTaking &taking)
+{
+    const auto dates = [](const QList<QDate> &days) -> QString {
+        QStringList texts;
+        for (const QDate day : days)
+            texts << dateText(day);
+        return texts.join(QStringLiteral(", "));
+    };
+    QList<QDate> added;
+    for (const Invoice::PriceRow &row : taking.added)
+        added << row.from;
+    QString text = added.isEmpty() ? QStringLiteral("Не е добавено нищо.")
+                                   : QStringLiteral("Добавени: %1.").arg(dates(added));
+    if (!taking.left.isEmpty())
+        text += QStringLiteral(" Оставени, защото ги има: %1.").arg(dates(taking.left));
+    if (taking.mayBeOutdated)
+        text += QStringLiteral(" Последните регулирани цени в програмата са от %1, преди повече от година: "
+                               "може да има по-нови, които да въведете сами.")
+                    .arg(dateText(taking.newest));
+    return text;
+}
+
 QString checkTitle()
 {
     return QStringLiteral("Проверка на фактура");

@@ -4,6 +4,7 @@
 #include "invoice/invoicecheck.h"
 #include "invoice/pricelist.h"
 #include "invoice/pricelistdocument.h"
+#include "invoice/regulatedprices.h"
 
 #include <QDate>
 #include <QList>
@@ -34,6 +35,10 @@ QString priceListSupersededDropped(const QString &backupPath);
 // A typed row that keeps the list from being stored; rows and components are counted from 1 as
 // shown, the component named where the problem has one (not -1).
 QString rowProblem(const Invoice::RowProblem &problem);
+// In the status line once an area's regulated prices were taken: the dates added and those
+// left as the list had them; where the newest built in is over a year old, that there may be
+// newer prices, to be typed in.
+QString regulatedTaken(const Invoice::RegulatedTaking &taking);
 
 // The check's window title, which its PDF carries too.
 QString checkTitle();

@@ -2,6 +2,7 @@
 
 #include "core/numerictext.h"
 #include "invoice/ui/invoicemessages.h"
+#include "invoice/ui/regulatedareadialog.h"
 #include "widgets/commandbutton.h"
 #include "widgets/currencysign.h"
 #include "widgets/messageboxes.h"
@@ -247,6 +248,7 @@ void PriceListWindow::build()
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(m_add);
     buttons->addWidget(m_remove);
+    buttons->addWidget(m_regulated);
     buttons->addStretch(1);
     buttons->addWidget(m_unrecognised);
     buttons->addWidget(m_save);
@@ -263,7 +265,8 @@ void PriceListWindow::build()
     setTabOrder(m_addComponent, m_removeComponent);
     setTabOrder(m_removeComponent, m_add);
     setTabOrder(m_add, m_remove);
-    setTabOrder(m_remove, m_unrecognised);
+    setTabOrder(m_remove, m_regulated);
+    setTabOrder(m_regulated, m_unrecognised);
     setTabOrder(m_unrecognised, m_save);
 }
 
@@ -306,6 +309,8 @@ void PriceListWindow::buildButtons()
     };
     m_add = button(QStringLiteral("Добави"), "cmdDobavi", QStringLiteral("Добави ред с днешна дата"));
     m_remove = button(QStringLiteral("Изтрий"), "cmdIztrii", QStringLiteral("Изтрий избраните редове"));
+    m_regulated = button(QStringLiteral("Регулирани цени..."), "cmdRegulirani",
+                         QStringLiteral("Добави регулираните цени на района"));
     m_save = button(QStringLiteral("Запиши"), "cmdZapishi", QStringLiteral("Запиши цените"));
     m_unrecognised = button(QStringLiteral("Неразпознати редове..."), "cmdNerazpoznati",
                             QStringLiteral("Неразпознати редове"));
@@ -315,6 +320,7 @@ void PriceListWindow::buildButtons()
                                QStringLiteral("Изтрий избраните компоненти"));
     connect(m_add, &QPushButton::clicked, this, &PriceListWindow::addRow);
     connect(m_remove, &QPushButton::clicked, this, &PriceListWindow::removeSelectedRows);
+    connect(m_regulated, &QPushButton::clicked, this, &PriceListWindow::addRegulated);
     connect(m_save, &QPushButton::clicked, this, &PriceListWindow::store);
     connect(m_unrecognised, &QPushButton::clicked, this, &PriceListWindow::showUnrecognised);
     connect(m_addComponent, &QPushButton::clicked, this, &PriceListWindow::addComponent);
@@ -328,6 +334,14 @@ QString PriceListWindow::priceText(Decimal price) const
     return price.toString(NumericText::userLocale().decimalPoint().at(0));
 }
 
+QList<TypedComponent> PriceListWindow::typedComponents(const PriceRow &row) const
+{
+    QList<TypedComponent> components;
+    for (const PriceComponent &component : row.components)
+        components.append({component.name, priceText(component.day), priceText(component.night), component.note});
+    return components;
+}
+
 void PriceListWindow::showList()
 {
     m_filling = true;
@@ -339,10 +353,7 @@ void PriceListWindow::showList()
     // Newest first; the file keeps them oldest first.
     for (qsizetype i = 0; i < rows.size(); ++i) {
         const PriceRow &row = rows[rows.size() - 1 - i];
-        QList<TypedComponent> components;
-        for (const PriceComponent &component : row.components)
-            components.append({component.name, priceText(component.day), priceText(component.night), component.note});
-        insertRow(int(i), row.from, components, row.withVat, row.note());
+        insertRow(int(i), row.from, typedComponents(row), row.withVat, row.note());
     }
     m_filling = false;
     m_modified = false;
@@ -647,6 +658,35 @@ void PriceListWindow::addRow()
     showStatus();
 }
 
+void PriceListWindow::addRegulated()
+{
+    const std::optional<Area> area = askRegulatedArea(this);
+    if (!area)
+        return;
+    QList<QDate> held;
+    for (const TypedRow &row : typedRows())
+        held << row.from;
+    const RegulatedTaking taking = takeRegulated(*area, held, QDate::currentDate());
+    for (const PriceRow &row : taking.added) {
+        // Newest first: before the first period typed older.
+        int at = 0;
+        for (; at < m_table->rowCount(); ++at) {
+            const QDate typed = typedDate(m_table->item(at, From)->text());
+            if (typed.isValid() && typed < row.from)
+                break;
+        }
+        m_table->insertRow(at);
+        insertRow(at, row.from, typedComponents(row), row.withVat, row.note());
+        m_table->setCurrentCell(at, Day);
+    }
+    if (!taking.added.isEmpty())
+        m_modified = true;
+    showComponents();
+    showStatus();
+    m_status->setText(InvoiceMessages::regulatedTaken(taking) + u' ' + m_status->text());
+    m_table->setFocus();
+}
+
 void PriceListWindow::removeSelectedRows()
 {
     QList<int> rows;
@@ -736,6 +776,7 @@ void PriceListWindow::lockEditing(bool locked)
     m_componentTable->setEditTriggers(locked ? QAbstractItemView::NoEditTriggers : editTriggers);
     m_add->setEnabled(!locked);
     m_remove->setEnabled(!locked);
+    m_regulated->setEnabled(!locked);
     showComponents();
 }
 

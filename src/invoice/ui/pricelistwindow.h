@@ -9,7 +9,8 @@
 // table too, and stays one-line unless its component is named, a component is added or the
 // period is set "без ДДС"; a period read and left alone is stored as it was read.
 // The file is read when the window opens and written only on "Запиши"; lines of it that are no
-// period are counted under the tables and kept in the file. A note is shown on one line, a long
+// period are counted under the tables and kept in the file. "Регулирани цени..." adds the
+// regulator's prices of a distribution area for the dates the list does not hold yet. A note is shown on one line, a long
 // one cut short with its whole text in the tooltip, and edited in the dialog "Бележка" rather
 // than in its cell.
 
@@ -46,6 +47,9 @@ public:
     // Adds a period dated today with the newest period's components and prices, converted where
     // the currency changed.
     void addRow();
+    // Asks for the distribution area, then adds its regulated periods of the dates the table does
+    // not hold, leaving those it does as typed; the status line says which. Stored by "Запиши".
+    void addRegulated();
     // Asks, then removes the selected periods.
     void removeSelectedRows();
     // Adds a component without a name or prices to the selected period.
@@ -77,6 +81,8 @@ private:
     void lockEditing(bool locked);
     QList<Invoice::TypedRow> typedRows() const;
     QString priceText(Money::Decimal price) const;
+    // The row's components as the tables show them.
+    QList<Invoice::TypedComponent> typedComponents(const Invoice::PriceRow &row) const;
     void showRefusal(const Invoice::TypedRows &read, const QList<Invoice::TypedRow> &typed);
 
     // The components of the period in the table's row, kept under the key its date cell holds.
@@ -95,6 +101,7 @@ private:
     QPushButton *m_unrecognised = nullptr;
     QPushButton *m_add = nullptr;
     QPushButton *m_remove = nullptr;
+    QPushButton *m_regulated = nullptr;
     QPushButton *m_save = nullptr;
     QPushButton *m_addComponent = nullptr;
     QPushButton *m_removeComponent = nullptr;

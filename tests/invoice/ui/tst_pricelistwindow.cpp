@@ -4,6 +4,7 @@
 #include "controls.h"
 #include "core/storedfile.h"
 #include "invoice/pricelist.h"
+#include "invoice/regulatedprices.h"
 #include "invoice/ui/invoicemessages.h"
 #include "invoice/ui/pricelistwindow.h"
 #include "modalanswer.h"
@@ -27,10 +28,15 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+
+#include <algorithm>
 
 #ifdef Q_OS_UNIX
 #include <sys/stat.h>
 #endif
+
+Q_DECLARE_METATYPE(Invoice::Area)
 
 namespace {
 
@@ -61,6 +67,31 @@ const QString energy = QStringLiteral("Електрическа енергия")
 const QString transfer = QStringLiteral("Пренос през електроразпределителната мрежа");
 const QString networkAccess = QStringLiteral("Достъп до електроразпределителната мрежа");
 const QString publicDuty = QStringLiteral("Задължение към обществото");
+
+// The rows as "2026-01-01 без ДДС: name day night note | ...", to compare lists whole.
+QStringList describe(const QList<Invoice::PriceRow> &rows)
+{
+    QStringList texts;
+    for (const Invoice::PriceRow &row : rows) {
+        QStringList components;
+        for (const Invoice::PriceComponent &component : row.components)
+            components << QStringList{component.name, component.day.toString(u'.'), component.night.toString(u'.'),
+                                      component.note}
+                              .join(u' ');
+        texts << row.from.toString(Qt::ISODate) + (row.withVat ? QStringLiteral(" с ДДС: ") : QStringLiteral(" без ДДС: "))
+                     + components.join(QStringLiteral(" | "));
+    }
+    return texts;
+}
+
+// What the dialog "Район на разпределение" showed.
+struct AreaDialog
+{
+    bool seen = false;
+    QString title;
+    QStringList areas;
+    QStringList buttons;
+};
 
 QString today()
 {
@@ -111,6 +142,11 @@ private slots:
     void refusesAComponentAndNamesIt();
     void oneLinePeriodTakesTheComponentFormWhenNamed();
     void switchingPeriodsKeepsTypedComponents();
+    void takesTheRegulatedPricesOfAnArea_data();
+    void takesTheRegulatedPricesOfAnArea();
+    void cancellingTheAreaAddsNothing();
+    void saysNewerRegulatedPricesMayExist_data();
+    void saysNewerRegulatedPricesMayExist();
 
 private:
     void writePrices(const QByteArray &bytes) { writeAll(pricesPath(), bytes); }
@@ -128,6 +164,9 @@ private:
     void typeIntoComponent(int row, int column, const QString &text);
     // Picks "с ДДС" or "без ДДС" for the period in its cell's list, by the keyboard.
     void chooseVat(int row, const QString &vat);
+    // Answers the dialog "Район на разпределение" once it shows: picks `area` in its list by the
+    // keyboard, then presses `press`, keeping what it showed in `shown`.
+    void answerArea(AreaDialog &shown, const QString &area, const QString &press);
     void click(const char *button) { QTest::mouseClick(control<QPushButton>(m_window, button), Qt::LeftButton); }
 
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -265,23 +304,25 @@ void PriceListWindowTest::everyControlIsNamedForScreenReaders()
     writePrices(threeRows);
     open();
     for (const char *name : {"tblCeni", "tblKomponenti", "cmdDobaviKomponent", "cmdIztriiKomponent", "cmdDobavi",
-                             "cmdIztrii", "cmdZapishi", "cmdNerazpoznati", "lblSastoyanie"})
+                             "cmdIztrii", "cmdRegulirani", "cmdZapishi", "cmdNerazpoznati", "lblSastoyanie"})
         QVERIFY2(!control(m_window, name)->accessibleName().isEmpty(), name);
     QCOMPARE(control<QPushButton>(m_window, "cmdDobavi")->text(), QStringLiteral("Добави"));
     QCOMPARE(control<QPushButton>(m_window, "cmdIztrii")->text(), QStringLiteral("Изтрий"));
     QCOMPARE(control<QPushButton>(m_window, "cmdZapishi")->text(), QStringLiteral("Запиши"));
+    QCOMPARE(control<QPushButton>(m_window, "cmdRegulirani")->text(), QStringLiteral("Регулирани цени..."));
     QCOMPARE(control<QPushButton>(m_window, "cmdDobaviKomponent")->text(), QStringLiteral("Добави компонент"));
     QCOMPARE(control<QPushButton>(m_window, "cmdIztriiKomponent")->text(), QStringLiteral("Изтрий компонент"));
     // Tab leaves the table for the component table, then the buttons, in their order.
     table()->setFocus();
     QStringList reached;
-    for (int i = 0; i < 7; ++i) {
+    for (int i = 0; i < 8; ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         reached << QApplication::focusWidget()->objectName();
     }
     QCOMPARE(reached, (QStringList{QStringLiteral("tblKomponenti"), QStringLiteral("cmdDobaviKomponent"),
                                    QStringLiteral("cmdIztriiKomponent"), QStringLiteral("cmdDobavi"),
-                                   QStringLiteral("cmdIztrii"), QStringLiteral("cmdNerazpoznati"),
+                                   QStringLiteral("cmdIztrii"), QStringLiteral("cmdRegulirani"),
+                                   QStringLiteral("cmdNerazpoznati"),
                                    QStringLiteral("cmdZapishi")}));
 }
 
@@ -1088,6 +1129,144 @@ void PriceListWindowTest::switchingPeriodsKeepsTypedComponents()
     QCOMPARE(cell(0, PriceListWindow::Night), QStringLiteral("0,0882"));
     table()->setCurrentCell(1, PriceListWindow::From);
     QCOMPARE(componentTexts(0), (QStringList{energy, QStringLiteral("0,0896"), QStringLiteral("0,05")}));
+}
+
+void PriceListWindowTest::answerArea(AreaDialog &shown, const QString &area, const QString &press)
+{
+    // Polled: the dialog shows inside the click that opens it.
+    auto *poll = new QTimer(m_window);
+    poll->setInterval(10);
+    connect(poll, &QTimer::timeout, poll, [poll, &shown, area, press] {
+        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        if (!dialog || dialog->objectName() != QStringLiteral("Rayon"))
+            return;
+        poll->stop();
+        poll->deleteLater();
+        shown.seen = true;
+        shown.title = dialog->windowTitle();
+        auto *list = dialog->findChild<QComboBox *>(QStringLiteral("cboRayon"));
+        for (int i = 0; i < list->count(); ++i)
+            shown.areas << list->itemText(i);
+        list->setFocus();
+        QTest::keyClick(list, Qt::Key_Home);
+        for (int i = 0; i < list->count() && list->currentText() != area; ++i)
+            QTest::keyClick(list, Qt::Key_Down);
+        const QList<QAbstractButton *> buttons = dialog->findChild<QDialogButtonBox *>()->buttons();
+        for (const QAbstractButton *button : buttons)
+            shown.buttons << button->text();
+        for (QAbstractButton *button : buttons) {
+            if (button->text() == press)
+                button->click();
+        }
+    });
+    poll->start();
+}
+
+void PriceListWindowTest::takesTheRegulatedPricesOfAnArea_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<Invoice::Area>("area");
+    QTest::addColumn<QStringList>("dates");
+    QTest::addColumn<QString>("said");
+
+    QTest::newRow("empty list, south-east")
+        << QByteArray() << Invoice::Area::SouthEast
+        << QStringList{QStringLiteral("01.07.2026"), QStringLiteral("01.01.2026")}
+        << QStringLiteral("Добавени: 01.01.2026, 01.07.2026.");
+    QTest::newRow("own prices of 01.07.2026, west")
+        << utf8(QStringLiteral("2025-07-01;0,27;0,16;Ц-25\r\n"
+                               "2026-07-01;Електрическа енергия;0,1;0,05;без ДДС;по договор\r\n"))
+        << Invoice::Area::West
+        << QStringList{QStringLiteral("01.07.2026"), QStringLiteral("01.01.2026"), QStringLiteral("01.07.2025")}
+        << QStringLiteral("Добавени: 01.01.2026. Оставени, защото ги има: 01.07.2026.");
+    QTest::newRow("both dates held, north-east")
+        << utf8(QStringLiteral("2026-01-01;0,15;0,09\r\n2026-07-01;0,16;0,1\r\n")) << Invoice::Area::NorthEast
+        << QStringList{QStringLiteral("01.07.2026"), QStringLiteral("01.01.2026")}
+        << QStringLiteral("Не е добавено нищо. Оставени, защото ги има: 01.01.2026, 01.07.2026.");
+}
+
+void PriceListWindowTest::takesTheRegulatedPricesOfAnArea()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(Invoice::Area, area);
+    QFETCH(QStringList, dates);
+    QFETCH(QString, said);
+
+    writePrices(file);
+    open();
+    AreaDialog shown;
+    answerArea(shown, Invoice::areaName(area), QStringLiteral("ОК"));
+    click("cmdRegulirani");
+    QVERIFY(shown.seen);
+    QCOMPARE(shown.title, QStringLiteral("Район на разпределение"));
+    QCOMPARE(shown.areas, (QStringList{QStringLiteral("Западна България (София, Плевен, Благоевград)"),
+                                       QStringLiteral("Югоизточна България (Пловдив, Стара Загора, Бургас)"),
+                                       QStringLiteral("Североизточна България (Варна, Русе, Велико Търново)")}));
+    QCOMPARE(shown.buttons, (QStringList{QStringLiteral("ОК"), QStringLiteral("Отказ")}));
+
+    QStringList shownDates;
+    for (int row = 0; row < table()->rowCount(); ++row)
+        shownDates << cell(row, PriceListWindow::From);
+    QCOMPARE(shownDates, dates);
+    QVERIFY2(status()->text().startsWith(said), qPrintable(status()->text()));
+
+    // The list stored is the file's own rows with the built-in periods of the other dates, whole.
+    const Invoice::PriceList own = Invoice::parsePriceList(file);
+    QList<QDate> ownDates;
+    for (const Invoice::PriceRow &row : own.rows)
+        ownDates << row.from;
+    QList<Invoice::PriceRow> expected = own.rows;
+    for (const Invoice::PriceRow &row : Invoice::regulatedPrices(area).rows) {
+        if (!ownDates.contains(row.from))
+            expected << row;
+    }
+    std::sort(expected.begin(), expected.end(),
+              [](const Invoice::PriceRow &a, const Invoice::PriceRow &b) { return a.from < b.from; });
+    const bool added = expected.size() > own.rows.size();
+    QCOMPARE(m_window->isModified(), added);
+    if (!added)
+        return;
+    QVERIFY(status()->text().contains(QStringLiteral("Има незаписани промени.")));
+    click("cmdZapishi");
+    QVERIFY(!m_window->isModified());
+    QCOMPARE(describe(Invoice::parsePriceList(readAll(pricesPath())).rows), describe(expected));
+}
+
+void PriceListWindowTest::cancellingTheAreaAddsNothing()
+{
+    writePrices(componentPeriods);
+    open();
+    const QStringList before = rowTexts(0);
+    AreaDialog shown;
+    answerArea(shown, Invoice::areaName(Invoice::Area::NorthEast), QStringLiteral("Отказ"));
+    click("cmdRegulirani");
+    QVERIFY(shown.seen);
+    QCOMPARE(table()->rowCount(), 2);
+    QCOMPARE(rowTexts(0), before);
+    QVERIFY(!m_window->isModified());
+    QVERIFY(!status()->text().contains(QStringLiteral("Добавени")));
+    m_window->close();
+    QCOMPARE(readAll(pricesPath()), componentPeriods);
+}
+
+void PriceListWindowTest::saysNewerRegulatedPricesMayExist_data()
+{
+    QTest::addColumn<QDate>("today");
+    QTest::addColumn<QString>("said");
+
+    const QString added = QStringLiteral("Добавени: 01.01.2026, 01.07.2026.");
+    QTest::newRow("a year to the day") << QDate(2027, 7, 1) << added;
+    QTest::newRow("a year and a day")
+        << QDate(2027, 7, 2)
+        << added + QStringLiteral(" Последните регулирани цени в програмата са от 01.07.2026, преди повече от "
+                                  "година: може да има по-нови, които да въведете сами.");
+}
+
+void PriceListWindowTest::saysNewerRegulatedPricesMayExist()
+{
+    QFETCH(QDate, today);
+    QFETCH(QString, said);
+    QCOMPARE(InvoiceMessages::regulatedTaken(Invoice::takeRegulated(Invoice::Area::West, {}, today)), said);
 }
 
 QTEST_MAIN(PriceListWindowTest)

@@ -1,0 +1,42 @@
+#include "invoice/ui/regulatedareadialog.h"
+
+#include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+std::optional<Invoice::Area> askRegulatedArea(QWidget *parent)
+{
+    QDialog dialog(parent);
+    dialog.setObjectName(QStringLiteral("Rayon"));
+    dialog.setWindowTitle(QStringLiteral("Район на разпределение"));
+    auto *label = new QLabel(QStringLiteral("Цените за мрежата зависят от района на разпределение. Изберете района "
+                                            "на дома: ще бъдат добавени регулираните цени без ДДС на периодите, "
+                                            "които ги няма в списъка."),
+                             &dialog);
+    label->setWordWrap(true);
+    auto *list = new QComboBox(&dialog);
+    list->setObjectName(QStringLiteral("cboRayon"));
+    list->setAccessibleName(QStringLiteral("Район на разпределение"));
+    for (const Invoice::Area area : Invoice::areas)
+        list->addItem(Invoice::areaName(area), int(area));
+    label->setBuddy(list);
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("ОК"));
+    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Отказ"));
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    auto *layout = new QVBoxLayout(&dialog);
+    layout->addWidget(label);
+    layout->addWidget(list);
+    layout->addStretch(1);
+    layout->addWidget(buttons);
+    // Wide enough for the longest area's name and the sentence above it in few lines.
+    dialog.setMinimumWidth(460);
+    list->setFocus();
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return static_cast<Invoice::Area>(list->currentData().toInt());
+}
