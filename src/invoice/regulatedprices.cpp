@@ -1,44 +1,46 @@
 #include "invoice/regulatedprices.h"
 
 #include <QFile>
+#include <QStringView>
+
+#include <algorithm>
 
 namespace Invoice {
 
 namespace {
 
-QString resourceOf(Area area)
+// Each area's name and the resource of its prices.
+struct AreaFile
 {
-    switch (area) {
-    case Area::West:
-        return QStringLiteral(":/invoice/regulated/zapadna.txt");
-    case Area::SouthEast:
-        return QStringLiteral(":/invoice/regulated/yugoiztochna.txt");
-    case Area::NorthEast:
-        return QStringLiteral(":/invoice/regulated/severoiztochna.txt");
-    }
-    return {};
+    Area area;
+    QStringView name;
+    QStringView resource;
+};
+
+constexpr std::array<AreaFile, areas.size()> areaFiles{{
+    {Area::West, u"Западна България (София, Плевен, Благоевград)", u":/invoice/regulated/zapadna.txt"},
+    {Area::SouthEast, u"Югоизточна България (Пловдив, Стара Загора, Бургас)", u":/invoice/regulated/yugoiztochna.txt"},
+    {Area::NorthEast, u"Североизточна България (Варна, Русе, Велико Търново)",
+     u":/invoice/regulated/severoiztochna.txt"},
+}};
+
+const AreaFile &fileOf(Area area)
+{
+    return *std::find_if(areaFiles.cbegin(), areaFiles.cend(), [area](const AreaFile &file) { return file.area == area; });
 }
 
 } // namespace
 
 QString areaName(Area area)
 {
-    switch (area) {
-    case Area::West:
-        return QStringLiteral("Западна България (София, Плевен, Благоевград)");
-    case Area::SouthEast:
-        return QStringLiteral("Югоизточна България (Пловдив, Стара Загора, Бургас)");
-    case Area::NorthEast:
-        return QStringLiteral("Североизточна България (Варна, Русе, Велико Търново)");
-    }
-    return {};
+    return fileOf(area).name.toString();
 }
 
 PriceList regulatedPrices(Area area)
 {
     // Built into the program: it opens unless the build left the resource out, which the
     // tests of every area would show.
-    QFile file(resourceOf(area));
+    QFile file(fileOf(area).resource.toString());
     if (!file.open(QIODevice::ReadOnly))
         return {};
     return parsePriceList(file.readAll());

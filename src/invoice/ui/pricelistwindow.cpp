@@ -2,7 +2,7 @@
 
 #include "core/numerictext.h"
 #include "invoice/ui/invoicemessages.h"
-#include "invoice/ui/regulatedareadialog.h"
+#include "invoice/ui/pricelistdialogs.h"
 #include "widgets/commandbutton.h"
 #include "widgets/currencysign.h"
 #include "widgets/messageboxes.h"
@@ -12,12 +12,9 @@
 
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QDialog>
-#include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
@@ -103,8 +100,6 @@ public:
 constexpr int noteRole = Qt::UserRole + 1;
 // The longest note shown whole and edited in its cell; a longer one is edited in a dialog.
 constexpr qsizetype shortNote = 200;
-// The longest note the dialog wraps to its width.
-constexpr qsizetype longestWrapped = 20'000;
 // The longest tooltip: its text is laid out whole each time it shows.
 constexpr qsizetype longestTooltip = 2000;
 
@@ -128,34 +123,6 @@ QString shownNote(const QString &note)
 QString noteTooltip(const QString &note)
 {
     return note.size() > longestTooltip ? note.left(longestTooltip) + QStringLiteral("…") : note;
-}
-
-// Asks for the note in a dialog: "Бележка", its text over the whole of it, "ОК" and "Отказ".
-std::optional<QString> askNote(QWidget *parent, const QString &note)
-{
-    QDialog dialog(parent);
-    dialog.setObjectName(QStringLiteral("Belezhka"));
-    dialog.setWindowTitle(QStringLiteral("Бележка"));
-    auto *text = new QPlainTextEdit(&dialog);
-    text->setObjectName(QStringLiteral("txtBelezhka"));
-    text->setAccessibleName(QStringLiteral("Бележка"));
-    // Wrapping lays a line out whole, which takes seconds for a note of a megabyte.
-    if (note.size() > longestWrapped)
-        text->setLineWrapMode(QPlainTextEdit::NoWrap);
-    text->setPlainText(note);
-    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
-    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("ОК"));
-    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Отказ"));
-    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-    auto *layout = new QVBoxLayout(&dialog);
-    layout->addWidget(text, 1);
-    layout->addWidget(buttons);
-    dialog.resize(560, 320);
-    text->setFocus();
-    if (dialog.exec() != QDialog::Accepted)
-        return std::nullopt;
-    return text->toPlainText();
 }
 
 } // namespace
