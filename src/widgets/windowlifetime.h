@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMargins>
 #include <QPointer>
 #include <QWidget>
 
@@ -18,6 +19,17 @@ Window *find(const QPointer<Window> &window)
     return window && !window->isHidden() ? window.data() : nullptr;
 }
 
+// A window's frame before the platform has told it: a title bar and borders a little larger
+// than common desktops draw them.
+inline constexpr QMargins assumedFrame{8, 40, 8, 8};
+
+// The size a window opens at: as wanted, but within the screen's free area with its frame,
+// and never below its minimum (every window's minimum fits 1366 × 728 with the assumed frame).
+QSize sizeWithin(QSize wanted, QSize minimum, const QRect &available, QMargins frame);
+// Makes the window as small as sizeWithin() says on the screen it opens on.
+void fitOnScreen(QWidget *window);
+// Moves the window, frame included, to the middle of its screen's free area; a window
+// larger than that keeps its title bar on the screen.
 void centreOnScreen(QWidget *window);
 void bringToFront(QWidget *window);
 
@@ -33,6 +45,7 @@ Window *show(QPointer<Window> &owned, Arguments &&...arguments)
     auto *window = new Window(std::forward<Arguments>(arguments)...);
     window->setAttribute(Qt::WA_DeleteOnClose);
     owned = window;
+    fitOnScreen(window);
     centreOnScreen(window);
     window->show();
     bringToFront(window);

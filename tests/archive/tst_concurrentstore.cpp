@@ -30,13 +30,22 @@ int temporaryFiles(const QString &folder)
     }));
 }
 
+// A copy of the program storing in a loop, started. Starting a process is what the system
+// lets us do, not what is tested: under Wine on a loaded machine a start now and then fails
+// at once, so it is tried a few times, and the test stops if none starts.
 QProcess *startLoop(QObject *parent, const QString &archive, const QString &tag, int milliseconds, int length = 0)
 {
     auto *process = new QProcess(parent);
     process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process->start(QStringLiteral(SMETKA_STORE_LOOP),
-                   {archive, tag, QString::number(milliseconds), QString::number(length)});
-    return process;
+    for (int attempt = 1; attempt <= 5; ++attempt) {
+        process->start(QStringLiteral(SMETKA_STORE_LOOP),
+                       {archive, tag, QString::number(milliseconds), QString::number(length)});
+        if (process->waitForStarted())
+            return process;
+        qWarning("the store loop did not start (attempt %d): %s", attempt, qPrintable(process->errorString()));
+        QThread::msleep(200);
+    }
+    qFatal("the store loop could not be started");
 }
 
 } // namespace
@@ -111,7 +120,6 @@ void ConcurrentStoreTest::storeKilledMidwayLeavesOldOrNewFile()
     for (int round = 0; round < 4; ++round) {
         // One large bill stored over and over, so that nearly all the time is spent writing.
         QProcess *process = startLoop(this, archive, QStringLiteral("K%1").arg(round), 60000, 4 * 1000 * 1000);
-        QVERIFY(process->waitForStarted());
         // Killed once its temporary file shows, between the new file and the rename.
         QElapsedTimer clock;
         clock.start();

@@ -30,6 +30,7 @@
 #include <QScrollBar>
 #include <QShortcut>
 #include <QStackedWidget>
+#include <QStyle>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -41,9 +42,9 @@ namespace {
 
 const QString datePattern = QStringLiteral("ДД.ММ.ГГГГ");
 
-// The self-readings shown at once in their scroll area, and the lines of the result table
-// that always stay in view, however many self-readings there are.
-constexpr int selfReadingsInView = 4;
+// The self-readings shown at once in their scroll area, which has this room whether there are
+// self-readings or not, and the lines of the result table that always stay in view.
+constexpr int selfReadingsInView = 3;
 constexpr int resultLinesInView = 4;
 
 QChar decimalPoint()
@@ -175,25 +176,31 @@ QGroupBox *InvoiceCheckWindow::buildReadings()
 }
 
 // A self-reading for each day the period is divided on; filled in when the dates are known.
-// They scroll in an area of their own, so the result below keeps its room.
+// They scroll in an area of their own, of one height whether there are any or not, so that
+// nothing below moves while the dates are typed and the result keeps its room.
 QGroupBox *InvoiceCheckWindow::buildSelfReadings()
 {
     m_selfGroup = new QGroupBox(QStringLiteral("Самоотчет (по желание)"), this);
     m_selfGroup->setObjectName(QStringLiteral("grpSamootchet"));
     auto *layout = new QVBoxLayout(m_selfGroup);
-    m_selfNone = new QLabel(m_selfGroup);
+    m_selfStack = new QStackedWidget(m_selfGroup);
+    m_selfNone = new QLabel(m_selfStack);
     m_selfNone->setObjectName(QStringLiteral("lblBezSamootchet"));
     m_selfNone->setWordWrap(true);
-    m_selfScroll = new QScrollArea(m_selfGroup);
+    m_selfNone->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_selfScroll = new QScrollArea(m_selfStack);
     m_selfScroll->setObjectName(QStringLiteral("scrSamootchet"));
     m_selfScroll->setAccessibleName(QStringLiteral("Самоотчети"));
     m_selfScroll->setWidgetResizable(true);
     m_selfScroll->setFrameShape(QFrame::NoFrame);
     m_selfScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_selfScroll->setFocusPolicy(Qt::NoFocus); // Tab goes to its fields, and scrolls them into view
-    m_selfScroll->hide();
-    layout->addWidget(m_selfNone);
-    layout->addWidget(m_selfScroll);
+    m_selfStack->addWidget(m_selfNone);
+    m_selfStack->addWidget(m_selfScroll);
+    // The rows are line edits laid out as the readings' are.
+    const int spacing = std::max(0, style()->pixelMetric(QStyle::PM_LayoutVerticalSpacing));
+    m_selfStack->setFixedHeight(selfReadingsInView * m_from->sizeHint().height() + (selfReadingsInView - 1) * spacing);
+    layout->addWidget(m_selfStack);
     return m_selfGroup;
 }
 
@@ -410,7 +417,6 @@ void InvoiceCheckWindow::rebuildSelfReadings()
     m_selfRows.clear();
     m_selfNone->setText(division.beyondBounds ? InvoiceMessages::checkProblem(*division.beyondBounds)
                                               : InvoiceMessages::noSelfReading(m_meterChanged->isChecked()));
-    m_selfNone->setVisible(days.isEmpty());
 
     auto *rows = new QWidget;
     auto *grid = new QGridLayout(rows);
@@ -420,14 +426,11 @@ void InvoiceCheckWindow::rebuildSelfReadings()
         addSelfReading(grid, date, ++number);
     m_selfScroll->setWidget(rows); // the rows shown before go with their widget
     if (days.isEmpty()) {
-        m_selfScroll->hide();
+        m_selfStack->setCurrentWidget(m_selfNone);
     } else {
-        const int height = rows->sizeHint().height();
-        const int inView = std::min<int>(selfReadingsInView, int(days.size()));
-        m_selfScroll->setFixedHeight(height * inView / int(days.size()));
         m_selfScroll->setMinimumWidth(rows->minimumSizeHint().width() +
                                       m_selfScroll->verticalScrollBar()->sizeHint().width());
-        m_selfScroll->show();
+        m_selfStack->setCurrentWidget(m_selfScroll);
     }
     chainTabOrder();
 }

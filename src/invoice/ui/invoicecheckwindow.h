@@ -114,6 +114,7 @@ private:
     QLineEdit *m_nightOld = nullptr;
     QLineEdit *m_nightNew = nullptr;
     QGroupBox *m_selfGroup = nullptr;
+    QStackedWidget *m_selfStack = nullptr; // the self-readings, or why there are none
     QScrollArea *m_selfScroll = nullptr;
     QLabel *m_selfNone = nullptr;
     struct SelfRow

@@ -613,7 +613,11 @@ void InvoiceCheckWindowTest::selfReadingsAreBoundedAndScroll()
     QFETCH(QString, said);
     writeAll(m_shell->files().priceList, monthlyPrices(rows));
     open();
-    const int heightBefore = m_window->sizeHint().height();
+    // What is below the self-readings keeps its place while the dates are typed.
+    QWidget *group = control(m_window, "grpSamootchet");
+    QWidget *invoice = control(m_window, "Faktura");
+    const QRect groupBefore = group->geometry();
+    const QPoint invoiceBefore = invoice->mapTo(m_window, QPoint(0, 0));
     type(fromTheMillennium(to));
     QCOMPARE(m_window->findChildren<QLineEdit *>(QRegularExpression(QStringLiteral("^SamootchetD"))).size(),
              selfReadings);
@@ -635,9 +639,8 @@ void InvoiceCheckWindowTest::selfReadingsAreBoundedAndScroll()
         QVERIFY2(table()->height() >= 4 * table()->verticalHeader()->defaultSectionSize(),
                  qPrintable(QString::number(table()->height())));
     }
-    // The result keeps its room: the window grows by a few self-readings at most.
-    QVERIFY2(m_window->sizeHint().height() < heightBefore + 300,
-             qPrintable(QString::number(m_window->sizeHint().height() - heightBefore)));
+    QCOMPARE(group->geometry(), groupBefore);
+    QCOMPARE(invoice->mapTo(m_window, QPoint(0, 0)), invoiceBefore);
 }
 
 void InvoiceCheckWindowTest::supplierTotalIsJudgedAsShown_data()
