@@ -194,6 +194,7 @@ KeptFile::StoreResult KeptFile::storeLocked(const QString &target, const Source 
         result.backedUp = true;
         result.changedMeanwhile = changed;
         result.recoded = !changed && m_seen.unseen == Unseen::Recoded;
+        result.reformatted = !changed && m_seen.unseen == Unseen::Reformatted;
         // What was unseen is safe in the backup now, so a retry does not keep it once more.
         m_seen = seenOf(onDisk.bytes);
     }

@@ -37,6 +37,7 @@ public:
         Nothing,
         Leftovers, // text the reader could not place
         Recoded,   // the file was in another encoding, which the store does not write
+        Reformatted, // lines the store writes in another form (line ends, number forms, order)
     };
 
     struct StoreResult
@@ -48,7 +49,9 @@ public:
         bool backedUp = false;
         QString backupPath;             // where the previous file was kept (or was to be kept)
         bool changedMeanwhile = false;  // why: written since it was read (or made where there was none)
-        bool recoded = false;           // or: it was whole but in the other encoding (else: it held text never shown)
+        bool recoded = false;           // or: it was whole but in the other encoding
+        bool reformatted = false;       // or: lines no one edited were written in another form
+                                        // (else: it held text never shown)
     };
 
     KeptFile(QString path, qint64 sizeLimit);

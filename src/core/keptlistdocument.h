@@ -16,7 +16,9 @@
 // is (KeptFile: under a lock, read again, a backup of what changed meanwhile, an atomic
 // replace). The comments and the lines not understood go back into the file with every store;
 // rows another copy wrote meanwhile are merged in. A file read wholly or partly as
-// Windows-1251 is backed up by the first store, which writes UTF-8.
+// Windows-1251 is backed up by the first store, which writes UTF-8, and so is a file written by
+// hand in a form of its own (other line ends, number forms or order), which the store would
+// write in the program's form though no one edited those lines.
 //
 // Format says what the file holds:
 //   using List = ...;  // with members kept, superseded and readAsCp1251
@@ -60,6 +62,8 @@ public:
             m_file.setUnseen(KeptFile::Unseen::Recoded);
         else if (!m_list.superseded.isEmpty())
             m_file.setUnseen(KeptFile::Unseen::Leftovers);
+        else if (Format::serialise(m_list) != read.bytes)
+            m_file.setUnseen(KeptFile::Unseen::Reformatted);
         return {};
     }
     const FileProblem &unreadable() const { return m_file.unreadable(); }

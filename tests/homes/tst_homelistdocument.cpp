@@ -53,6 +53,7 @@ private slots:
 
     void missingFileIsAnEmptyList();
     void storesHomesAfterTheKeptLinesAndReadsThemBack();
+    void handWrittenFormIsKeptByTheFirstStore();
     void anotherCopysHomeIsMergedAndTheFileBackedUp();
     void linesReadAsWindows1251AreBackedUp();
     void linesSetAsideAreBackedUpWhenDropped();
@@ -100,7 +101,9 @@ void HomeListDocumentTest::storesHomesAfterTheKeptLinesAndReadsThemBack()
                             home(QStringLiteral("Гараж"), QStringLiteral("Обекти/Гараж"))};
     const HomeListDocument::StoreResult stored = document.store(homes);
     QVERIFY(stored.ok);
-    QVERIFY(!stored.backedUp);
+    // The line not understood moved above the homes: the file as it was written is kept.
+    QVERIFY(stored.backedUp && stored.reformatted && !stored.changedMeanwhile);
+    QCOMPARE(readAll(stored.backupPath), twoHomes);
     const QByteArray expected = utf8(QStringLiteral("# Домовете\r\nтук няма обект\r\n"
                                                     "Вила;Обекти/Вила;32Z2\r\nГараж;Обекти/Гараж\r\n"));
     QCOMPARE(readAll(path()), expected);
@@ -112,8 +115,24 @@ void HomeListDocumentTest::storesHomesAfterTheKeptLinesAndReadsThemBack()
     QCOMPARE(again.list().homes[0].meteringPoint, QStringLiteral("32Z2"));
 
     // A second store of its own writing backs nothing up.
-    QVERIFY(document.store(homes).ok);
-    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("Obekti.txt")});
+    const HomeListDocument::StoreResult twice = document.store(homes);
+    QVERIFY(twice.ok && !twice.backedUp);
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden),
+             (QStringList{QStringLiteral("Obekti.bak"), QStringLiteral("Obekti.txt")}));
+}
+
+// Homes written by hand with line feeds alone: the first store keeps the file as it was.
+void HomeListDocumentTest::handWrittenFormIsKeptByTheFirstStore()
+{
+    const QByteArray handWritten = utf8(QStringLiteral("Апартамент;.\nВила;Обекти/Вила\n"));
+    writeAll(path(), handWritten);
+    HomeListDocument document(path());
+    QVERIFY(!document.load().failed());
+    QCOMPARE(document.list().homes.size(), 2);
+    const HomeListDocument::StoreResult stored = document.store(document.list().homes);
+    QVERIFY(stored.ok && stored.backedUp && stored.reformatted);
+    QCOMPARE(readAll(stored.backupPath), handWritten);
+    QCOMPARE(readAll(path()), utf8(QStringLiteral("Апартамент;.\r\nВила;Обекти/Вила\r\n")));
 }
 
 void HomeListDocumentTest::anotherCopysHomeIsMergedAndTheFileBackedUp()

@@ -45,6 +45,8 @@ private slots:
     void missingFileIsAnEmptyList();
     void storesRowsAfterTheKeptLines();
     void storeMakesTheFolderOfAnInstalledCopy();
+    void handWrittenFormIsKeptByTheFirstStore_data();
+    void handWrittenFormIsKeptByTheFirstStore();
     void changedMeanwhileIsBackedUpFirst();
     void anotherCopysRowsAreMergedByDate_data();
     void anotherCopysRowsAreMergedByDate();
@@ -92,14 +94,59 @@ void PriceListDocumentTest::storesRowsAfterTheKeptLines()
                                row(QDate(2026, 7, 1), "0,15", "0,085")};
     const PriceListDocument::StoreResult stored = document.store(rows);
     QVERIFY(stored.ok);
-    QVERIFY(!stored.backedUp);
     QCOMPARE(readAll(path()), utf8(QStringLiteral("# Цени на тока\r\nтук нещо не е цена\r\n"
                                                   "2025-07-01;0,27;0,16;Ц-25\r\n2026-07-01;0,15;0,085\r\n")));
     QCOMPARE(document.list().rows.size(), 2);
+    // The line not understood moved above the rows: the file as it was written is kept.
+    QVERIFY(stored.backedUp && stored.reformatted && !stored.changedMeanwhile);
+    QCOMPARE(readAll(stored.backupPath), twoRows);
 
     // A second store of its own writing backs nothing up.
-    QVERIFY(document.store(rows).ok);
-    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("Ceni.txt")});
+    const PriceListDocument::StoreResult again = document.store(rows);
+    QVERIFY(again.ok && !again.backedUp);
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden),
+             (QStringList{QStringLiteral("Ceni.bak"), QStringLiteral("Ceni.txt")}));
+}
+
+void PriceListDocumentTest::handWrittenFormIsKeptByTheFirstStore_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<bool>("kept"); // false: the file is in the program's own form
+
+    QTest::newRow("the program's own form") << utf8(QStringLiteral("# Цени\r\n2025-07-01;0,1372;0,0781;Ц-25\r\n"
+                                                                   "2026-01-01;Пренос;0,0162;0,0162;без ДДС\r\n"))
+                                            << false;
+    QTest::newRow("line feeds alone") << QByteArray("2025-07-01;0,1372;0,0781\n2026-01-01;0,14;0,08\n") << true;
+    QTest::newRow("a point and a trailing zero") << QByteArray("2025-07-01;0.13720;0,0781\r\n") << true;
+    QTest::newRow("a date without its zeros") << QByteArray("2025-7-1;0,1372;0,0781\r\n") << true;
+    QTest::newRow("blanks and a last separator") << QByteArray("2025-07-01; 0,1372 ;0,0781;\r\n") << true;
+    QTest::newRow("a byte-order mark") << QByteArray("\xEF\xBB\xBF" "2025-07-01;0,1372;0,0781\r\n") << true;
+    QTest::newRow("no line end at the end") << QByteArray("2025-07-01;0,1372;0,0781") << true;
+}
+
+// Lines no one edited, which the store would write in another form: the first store keeps
+// the file as it was, and says why.
+void PriceListDocumentTest::handWrittenFormIsKeptByTheFirstStore()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(bool, kept);
+    writeAll(path(), file);
+    PriceListDocument document(path());
+    QVERIFY(!document.load().failed());
+    QVERIFY(!document.list().rows.isEmpty());
+    QList<PriceRow> rows = document.list().rows;
+    rows.append(row(QDate(2027, 1, 1), "0,2", "0,1")); // the one edit
+
+    const PriceListDocument::StoreResult stored = document.store(rows);
+    QVERIFY(stored.ok);
+    QCOMPARE(stored.backedUp, kept);
+    QCOMPARE(stored.reformatted, kept);
+    QVERIFY(!stored.changedMeanwhile && !stored.recoded);
+    if (kept)
+        QCOMPARE(readAll(stored.backupPath), file);
+    QVERIFY(readAll(path()).endsWith("2027-01-01;0,2;0,1\r\n"));
+    const PriceListDocument::StoreResult again = document.store(rows);
+    QVERIFY(again.ok && !again.backedUp);
 }
 
 void PriceListDocumentTest::storeMakesTheFolderOfAnInstalledCopy()

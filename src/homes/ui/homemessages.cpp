@@ -54,6 +54,13 @@ QString homeListMerged(const QString &backupPath, const QStringList &othersKept,
     return text;
 }
 
+QString homeListReformatted(const QString &backupPath)
+{
+    return QStringLiteral("Файлът с обектите беше писан на ръка в друг вид и вече е записан във вида на програмата. "
+                          "Файлът, какъвто беше, е запазен като %1.")
+        .arg(FileMessages::quoted(backupPath));
+}
+
 QString homeListRecoded(const QString &backupPath)
 {
     return QStringLiteral("Редове от файла с обектите бяха в кодировка Windows-1251 и вече са записани в UTF-8. "

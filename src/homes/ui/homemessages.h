@@ -22,6 +22,8 @@ QString homeListMerged(const QString &backupPath, const QStringList &othersKept,
 // The store dropped the lines set aside for a later line of their name or folder; the file as
 // it was is at backupPath.
 QString homeListSupersededDropped(const QString &backupPath);
+// The first store of a file written by hand in another form (line ends, blanks, order).
+QString homeListReformatted(const QString &backupPath);
 // The file read partly or wholly as Windows-1251 was kept before it was written in UTF-8.
 QString homeListRecoded(const QString &backupPath);
 // A typed home that keeps the list from being stored; rows are counted from 1 as shown.

@@ -393,8 +393,9 @@ bool HomesWindow::storeFinished(const HomeListDocument::StoreResult &result)
         const QString told = result.changedMeanwhile
                                  ? HomeMessages::homeListMerged(result.backupPath, m_document.othersKept(),
                                                                m_document.othersReplaced())
-                             : result.recoded ? HomeMessages::homeListRecoded(result.backupPath)
-                                              : HomeMessages::homeListSupersededDropped(result.backupPath);
+                             : result.recoded     ? HomeMessages::homeListRecoded(result.backupPath)
+                             : result.reformatted ? HomeMessages::homeListReformatted(result.backupPath)
+                                                  : HomeMessages::homeListSupersededDropped(result.backupPath);
         Form::showMessage(this, caption, told, Form::Icon::Information);
     }
     const int row = m_table->currentRow();

@@ -63,6 +63,13 @@ QString priceListMerged(const QString &backupPath, const QList<QDate> &othersKep
     return text;
 }
 
+QString priceListReformatted(const QString &backupPath)
+{
+    return QStringLiteral("Файлът с цените беше писан на ръка в друг вид и вече е записан във вида на програмата. "
+                          "Файлът, какъвто беше, е запазен като %1.")
+        .arg(FileMessages::quoted(backupPath));
+}
+
 QString priceListRecoded(const QString &backupPath)
 {
     return QStringLiteral("Редове от файла с цените бяха в кодировка Windows-1251 и вече са записани в UTF-8. "

@@ -27,6 +27,8 @@ QString priceListBackedUp(const QString &backupPath);
 QString priceListMerged(const QString &backupPath, const QList<QDate> &othersKept, const QList<QDate> &replaced);
 // The file read partly or wholly as Windows-1251 was kept before it was written in UTF-8.
 QString priceListRecoded(const QString &backupPath);
+// The first store of a file written by hand in another form (line ends, number forms, order).
+QString priceListReformatted(const QString &backupPath);
 // Under the table: rows of the file set aside for a later row of their date.
 QString supersededRows(qsizetype count);
 // The store dropped the rows set aside for a later row of their date; the file as it was is

@@ -726,8 +726,9 @@ bool PriceListWindow::storeFinished(const PriceListDocument::StoreResult &result
         const QString told = result.changedMeanwhile
                                  ? InvoiceMessages::priceListMerged(result.backupPath, m_document.othersKept(),
                                                                    m_document.othersReplaced())
-                             : result.recoded ? InvoiceMessages::priceListRecoded(result.backupPath)
-                                              : InvoiceMessages::priceListSupersededDropped(result.backupPath);
+                             : result.recoded     ? InvoiceMessages::priceListRecoded(result.backupPath)
+                             : result.reformatted ? InvoiceMessages::priceListReformatted(result.backupPath)
+                                                  : InvoiceMessages::priceListSupersededDropped(result.backupPath);
         Form::showMessage(this, caption, told, Form::Icon::Information);
     }
     showList();

@@ -46,22 +46,23 @@ QByteArray utf8(const QString &text)
 }
 
 // The three rows of the worked example with three parts, a comment and a line not understood.
+// In the program's own form: the comment and the line not understood first, then the rows.
 const QByteArray threeRows = utf8(QStringLiteral("# Цени от решенията на регулатора\r\n"
+                                                 "цени от 11 януари\r\n"
                                                  "2025-07-01;0,27;0,16;Ц-25\r\n"
                                                  "2026-01-01;0,14;0,08\r\n"
-                                                 "цени от 11 януари\r\n"
                                                  "2026-01-11;0,15;0,085;Ц-2\r\n"));
 
-// The supplier's periods of 2026, a component a line, without VAT, as a user writes them.
+// The supplier's periods of 2026, a component a line, without VAT, in the program's own form.
 const QByteArray componentPeriods
-    = utf8(QStringLiteral("2026-01-01;Електрическа енергия;0,08960;0,05120;без ДДС;Решение Ц-1\r\n"
-                          "2026-01-01;Пренос през електроразпределителната мрежа;0,01620;0,01620;без ДДС\r\n"
-                          "2026-01-01;Достъп до електроразпределителната мрежа;0,00870;0,00870;без ДДС\r\n"
-                          "2026-01-01;Задължение към обществото;0,00950;0,00950;без ДДС\r\n"
-                          "2026-07-01;Електрическа енергия;0,09410;0,05380;без ДДС\r\n"
-                          "2026-07-01;Пренос през електроразпределителната мрежа;0,01620;0,01620;без ДДС\r\n"
-                          "2026-07-01;Достъп до електроразпределителната мрежа;0,00870;0,00870;без ДДС\r\n"
-                          "2026-07-01;Задължение към обществото;0,00950;0,00950;без ДДС\r\n"));
+    = utf8(QStringLiteral("2026-01-01;Електрическа енергия;0,0896;0,0512;без ДДС;Решение Ц-1\r\n"
+                          "2026-01-01;Пренос през електроразпределителната мрежа;0,0162;0,0162;без ДДС\r\n"
+                          "2026-01-01;Достъп до електроразпределителната мрежа;0,0087;0,0087;без ДДС\r\n"
+                          "2026-01-01;Задължение към обществото;0,0095;0,0095;без ДДС\r\n"
+                          "2026-07-01;Електрическа енергия;0,0941;0,0538;без ДДС\r\n"
+                          "2026-07-01;Пренос през електроразпределителната мрежа;0,0162;0,0162;без ДДС\r\n"
+                          "2026-07-01;Достъп до електроразпределителната мрежа;0,0087;0,0087;без ДДС\r\n"
+                          "2026-07-01;Задължение към обществото;0,0095;0,0095;без ДДС\r\n"));
 
 const QString energy = QStringLiteral("Електрическа енергия");
 const QString transfer = QStringLiteral("Пренос през електроразпределителната мрежа");
@@ -128,6 +129,7 @@ private slots:
     void unreadableFileSaysWhyAndStaysUntouched();
     void removedRowStaysRemovedThoughTheFileHadItTwice();
     void windows1251LineShownAsTextAndKeptInABackup();
+    void handWrittenFileKeptByTheFirstStore();
     void anotherCopysRowsAreKeptAndNamed();
     void listTooLargeAsStoredSaysSo();
     void longNoteShownOnOneLineAndEditedInADialog();
@@ -592,7 +594,7 @@ void PriceListWindowTest::unrecognisedLinesCountedAndListed()
         dialog->accept();
     });
     QTest::mouseClick(button, Qt::LeftButton);
-    QCOMPARE(listed, QStringLiteral("ред 4: цени от 11 януари\nред 6: 2026-02-30;0,14;0,08"));
+    QCOMPARE(listed, QStringLiteral("ред 2: цени от 11 януари\nред 6: 2026-02-30;0,14;0,08"));
 
     // A list without such lines has nothing to list.
     delete m_window;
@@ -690,6 +692,24 @@ void PriceListWindowTest::windows1251LineShownAsTextAndKeptInABackup()
     QVERIFY2(told.text.contains(QStringLiteral("Windows-1251")), qPrintable(told.text));
     QCOMPARE(readAll(m_dir->filePath(QStringLiteral("Ceni.bak"))), mixed);
     QCOMPARE(readAll(pricesPath()), utf8(QStringLiteral("стара\r\n2026-01-01;0,14;0,08;Решение\r\n")));
+}
+
+// Written by hand in a form of its own: one edit, and every other line comes back in the
+// program's form, so the file as it was is kept first and the user told where.
+void PriceListWindowTest::handWrittenFileKeptByTheFirstStore()
+{
+    const QByteArray handWritten("2025-7-1;0.13720;0.0781\n2026-01-01 ; 0,14;0,08;\n");
+    writePrices(handWritten);
+    open();
+    typeInto(0, PriceListWindow::Note, QStringLiteral("Ц-1"));
+    ModalAnswer told;
+    told.arm();
+    QVERIFY(m_window->store());
+    QVERIFY(told.seen);
+    QVERIFY2(told.text.contains(QStringLiteral("писан на ръка")) && told.text.contains(QStringLiteral("Ceni.bak")),
+             qPrintable(told.text));
+    QCOMPARE(readAll(m_dir->filePath(QStringLiteral("Ceni.bak"))), handWritten);
+    QCOMPARE(readAll(pricesPath()), QByteArray("2025-07-01;0,1372;0,0781\r\n2026-01-01;0,14;0,08;Ц-1\r\n"));
 }
 
 void PriceListWindowTest::anotherCopysRowsAreKeptAndNamed()
