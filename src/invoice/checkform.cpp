@@ -54,14 +54,20 @@ std::optional<CheckProblem> dateProblem(const QString &text, DateField field)
     return problem;
 }
 
-// The supplier's total: a number, and after it the sign of the check's currency, the euro,
-// with a blank before it or none ("7,00 €", "7,00€").
-std::optional<Money::Decimal> readInvoiceTotal(const QString &text)
+// The supplier's total: a number, and after it the sign of the invoice's currency, the euro or
+// the lev, with a blank before it or none ("7,00 €", "7,00€", "13,69 лв.").
+std::optional<Money::Decimal> readInvoiceTotal(const QString &text, Money::Currency currency)
 {
     QStringView number = QStringView(text).trimmed();
-    const QString euroSign = QStringLiteral("€");
-    if (number.endsWith(euroSign))
-        number.chop(euroSign.size());
+    const QStringList signs = currency == Money::Currency::Euro
+                                  ? QStringList{QStringLiteral("€")}
+                                  : QStringList{QStringLiteral("лв."), QStringLiteral("лв")};
+    for (const QString &sign : signs) {
+        if (number.endsWith(sign, Qt::CaseInsensitive)) {
+            number.chop(sign.size());
+            break;
+        }
+    }
     return Money::Decimal::parse(number);
 }
 
@@ -103,7 +109,8 @@ CheckForm::Read CheckForm::read() const
         input.meterChange = change;
     }
     if (!invoiceTotal.trimmed().isEmpty()) {
-        input.invoiceTotal = readInvoiceTotal(invoiceTotal);
+        const Money::Currency currency = invoiceCurrencyOf(input.to.isValid() ? input.to : QDate::currentDate());
+        input.invoiceTotal = readInvoiceTotal(invoiceTotal, currency);
         result.invoiceTotalNotANumber = !input.invoiceTotal;
     }
     return result;

@@ -37,7 +37,7 @@ struct CheckForm
     QString dayFirst;
     QString nightFinal;
     QString nightFirst;
-    QString invoiceTotal; // in euro with VAT
+    QString invoiceTotal; // with VAT, in the currency of the invoice (invoiceCurrencyOf the "До" date)
 
     struct Read;
     Read read() const;

@@ -232,6 +232,13 @@ struct Sums
     Decimal withVat;
 };
 
+// The lines' amounts in euro, and in the currency of the invoice where that is leva.
+struct LineSums
+{
+    Sums euro;
+    Sums invoiced;
+};
+
 using KwhByZone = std::array<QList<qint64>, 2>; // by zone, then part
 
 int zoneIndex(Zone zone)
@@ -277,7 +284,7 @@ std::optional<CheckProblem> consumptionOf(const CheckInput &input, const QList<Q
 
 // A line for each part, zone and component of the part's row, in that order, its amount
 // rounded to the cent in the row's currency and added to the sums in euro.
-std::optional<CheckProblem> linesOf(const Parts &parts, const KwhByZone &kwhOf, Check &check, Sums &sums)
+std::optional<CheckProblem> linesOf(const Parts &parts, const KwhByZone &kwhOf, Check &check, LineSums &sums)
 {
     for (qsizetype part = 0; part < parts.firstDays.size(); ++part) {
         const PriceRow &row = *parts.rows[part];
@@ -299,12 +306,16 @@ std::optional<CheckProblem> linesOf(const Parts &parts, const KwhByZone &kwhOf, 
                     return CheckProblem{CheckCause::TooLarge};
                 line.amount = amount->rounded(2);
                 const std::optional<Decimal> euro = Money::convert(line.amount, line.currency, Currency::Euro, 2);
-                Decimal &sum = line.withVat ? sums.withVat : sums.withoutVat;
+                Decimal &sum = line.withVat ? sums.euro.withVat : sums.euro.withoutVat;
                 const std::optional<Decimal> total = euro ? sum.plus(*euro) : std::nullopt;
-                if (!total)
+                // An invoice in leva has lines in leva only: every price of the period is older.
+                Decimal &invoiced = line.withVat ? sums.invoiced.withVat : sums.invoiced.withoutVat;
+                const std::optional<Decimal> invoicedTotal = invoiced.plus(line.amount);
+                if (!total || !invoicedTotal)
                     return CheckProblem{CheckCause::TooLarge};
                 line.euro = *euro;
                 sum = *total;
+                invoiced = *invoicedTotal;
                 check.lines.append(line);
             }
         }
@@ -312,9 +323,16 @@ std::optional<CheckProblem> linesOf(const Parts &parts, const KwhByZone &kwhOf, 
     return std::nullopt;
 }
 
+struct Totals
+{
+    Decimal taxable;
+    Decimal vat;
+    Decimal withVat;
+};
+
 // The taxable value, VAT and price: VAT of 20 % on the lines without it, the part of the lines
-// with VAT that is VAT; and the supplier's total against the price.
-std::optional<CheckProblem> totalsOf(const CheckInput &input, const Sums &sums, Check &check)
+// with VAT that is VAT.
+std::optional<Totals> totalsOf(const Sums &sums)
 {
     const std::optional<Decimal> taxableWithVat = sums.withVat.dividedBy(Money::withVat, 2);
     const std::optional<Decimal> vatOnTaxable = sums.withoutVat.times(Money::vatRate, 2);
@@ -324,12 +342,29 @@ std::optional<CheckProblem> totalsOf(const CheckInput &input, const Sums &sums, 
                                            : std::nullopt;
     const std::optional<Decimal> sum = taxable && vat ? taxable->plus(*vat) : std::nullopt;
     if (!sum)
+        return std::nullopt;
+    return Totals{*taxable, *vat, *sum};
+}
+
+// The totals in euro, and the supplier's total against the price in the invoice's currency.
+std::optional<CheckProblem> totalsOf(const CheckInput &input, const LineSums &sums, Check &check)
+{
+    const std::optional<Totals> euro = totalsOf(sums.euro);
+    if (!euro)
         return CheckProblem{CheckCause::TooLarge};
-    check.taxableValue = *taxable;
-    check.vat = *vat;
-    check.priceWithVat = *sum;
+    check.taxableValue = euro->taxable;
+    check.vat = euro->vat;
+    check.priceWithVat = euro->withVat;
+    check.invoiceCurrency = invoiceCurrencyOf(check.last);
+    check.invoicePriceWithVat = check.priceWithVat;
+    if (check.invoiceCurrency != Currency::Euro) {
+        const std::optional<Totals> invoiced = totalsOf(sums.invoiced);
+        if (!invoiced)
+            return CheckProblem{CheckCause::TooLarge};
+        check.invoicePriceWithVat = invoiced->withVat;
+    }
     if (input.invoiceTotal) {
-        const std::optional<Decimal> difference = input.invoiceTotal->minus(check.priceWithVat);
+        const std::optional<Decimal> difference = input.invoiceTotal->minus(check.invoicePriceWithVat);
         if (!difference)
             return CheckProblem{CheckCause::TooLarge};
         check.difference = difference;
@@ -379,7 +414,7 @@ CheckResult checkInvoice(const PriceList &prices, const CheckInput &input)
         check.meterChange = input.meterChange->date;
     Parts parts;
     KwhByZone kwhOf;
-    Sums sums;
+    LineSums sums;
     std::optional<CheckProblem> problem = partsOf(prices, check, division.days, parts);
     if (!problem)
         problem = consumptionOf(input, division.days, parts, check, kwhOf);

@@ -53,8 +53,14 @@ struct CheckInput
     ZoneReadings night;
     QList<SelfReading> selfReadings;
     std::optional<MeterChange> meterChange;
-    std::optional<Money::Decimal> invoiceTotal; // the supplier's total, in euro with VAT
+    std::optional<Money::Decimal> invoiceTotal; // the supplier's total with VAT, in the invoice's currency
 };
+
+// The currency a period was invoiced in: leva for one that ends before 1 January 2026.
+inline Money::Currency invoiceCurrencyOf(QDate last)
+{
+    return Money::currencyOn(last);
+}
 
 // One component of one zone's part of one sub-period: a line of the invoice.
 struct CheckLine
@@ -103,7 +109,11 @@ struct Check
     Money::Decimal priceWithVat;
     Money::Decimal taxableValue;
     Money::Decimal vat;
-    std::optional<Money::Decimal> difference; // the invoice's total less the price with VAT
+    Money::Currency invoiceCurrency = Money::Currency::Euro; // invoiceCurrencyOf(last)
+    // The price with VAT in the invoice's currency: the one above for an invoice in euro; for
+    // one in leva, worked out the same way from the lines' amounts in leva.
+    Money::Decimal invoicePriceWithVat;
+    std::optional<Money::Decimal> difference; // the invoice's total less invoicePriceWithVat
     Agreement agreement = Agreement::NoInvoiceTotal;
     std::optional<QDate> meterChange;
 };

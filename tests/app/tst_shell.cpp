@@ -372,7 +372,7 @@ void ShellTest::pricesStoredInThePriceListReachAnOpenCheck()
     typePeriod(check);
     QVERIFY(!check->result().ok);
     const QString refusal = control<QLabel>(check, "lblOtkaz")->text();
-    QVERIFY2(refusal.startsWith(u"Няма цена в сила на 11.06.2026"_s), qPrintable(refusal));
+    QVERIFY2(refusal.startsWith(u"Няма цени в сила на 11.06.2026"_s), qPrintable(refusal));
 
     menuItem("mnuCeni")->trigger();
     PriceListWindow *prices = m_shell->find<PriceListWindow>();

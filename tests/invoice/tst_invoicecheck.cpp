@@ -198,6 +198,8 @@ private slots:
     void worksComponentsOutAsTheInvoice();
     void comparesWithTheInvoice_data();
     void comparesWithTheInvoice();
+    void invoiceInLevaJudgedInLeva_data();
+    void invoiceInLevaJudgedInLeva();
     void refuses_data();
     void refuses();
     void divisionDays_data();
@@ -527,6 +529,52 @@ void InvoiceCheckTest::comparesWithTheInvoice()
     QCOMPARE(agreementText(result.check.agreement), agreement);
     QVERIFY(result.check.difference);
     QCOMPARE(result.check.difference->toString(u','), difference);
+}
+
+void InvoiceCheckTest::invoiceInLevaJudgedInLeva_data()
+{
+    QTest::addColumn<QDate>("from");
+    QTest::addColumn<QDate>("to");
+    QTest::addColumn<QString>("invoiceTotal"); // as the invoice prints it, in its currency
+    QTest::addColumn<bool>("leva");
+    QTest::addColumn<QString>("invoicePrice");
+    QTest::addColumn<QString>("agreement");
+
+    // 300 kWh by day at 0,27 лв. and 150 by night at 0,16 лв., with VAT: 81,00 + 24,00 лв.;
+    // in euro 41,41 + 12,27 = 53,68 €.
+    QTest::newRow("ended in 2025: the invoice in leva") << date(10, 10, 2025) << date(10, 11, 2025)
+                                                        << QStringLiteral("105,00") << true
+                                                        << QStringLiteral("105,00") << QStringLiteral("same");
+    QTest::newRow("five stotinki more") << date(10, 10, 2025) << date(10, 11, 2025) << QStringLiteral("105,05")
+                                        << true << QStringLiteral("105,00") << QStringLiteral("invoice more");
+    QTest::newRow("ended on the last day of the lev") << date(30, 11, 2025) << date(31, 12, 2025)
+                                                      << QStringLiteral("105,00") << true
+                                                      << QStringLiteral("105,00") << QStringLiteral("same");
+    QTest::newRow("ended in 2026: the invoice in euro") << date(10, 12, 2025) << date(10, 1, 2026)
+                                                        << QStringLiteral("53,68") << false
+                                                        << QStringLiteral("53,68") << QStringLiteral("same");
+}
+
+void InvoiceCheckTest::invoiceInLevaJudgedInLeva()
+{
+    QFETCH(QDate, from);
+    QFETCH(QDate, to);
+    QFETCH(QString, invoiceTotal);
+    QFETCH(bool, leva);
+    QFETCH(QString, invoicePrice);
+    QFETCH(QString, agreement);
+
+    CheckInput input = period(from, to, 1000, 1300, 500, 650);
+    input.invoiceTotal = Decimal::parse(invoiceTotal);
+    const CheckResult result = checkInvoice(parsePriceList("2025-07-01;0,27;0,16\r\n"), input);
+    QVERIFY(result.ok);
+    const Check &check = result.check;
+    QCOMPARE(check.invoiceCurrency, leva ? Money::Currency::Lev : Money::Currency::Euro);
+    QCOMPARE(check.invoicePriceWithVat.toString(u',', 2), invoicePrice);
+    // The totals stay in euro either way.
+    QCOMPARE(check.priceWithVat.toString(u',', 2), QStringLiteral("53,68"));
+    QCOMPARE(agreementText(check.agreement), agreement);
+    QCOMPARE(*check.difference, input.invoiceTotal->minus(check.invoicePriceWithVat));
 }
 
 void InvoiceCheckTest::refuses_data()

@@ -118,7 +118,8 @@ QString html(const Facts &facts)
                 .arg(euro(check.taxableValue), euro(check.vat), euro(check.priceWithVat));
     if (facts.input.invoiceTotal)
         text += QStringLiteral("<br>Сума по фактура: %1<br>Разлика: <b>%2</b>")
-                    .arg(euro(*facts.input.invoiceTotal), escaped(InvoiceMessages::agreement(check, point)));
+                    .arg(CurrencySign::after(facts.input.invoiceTotal->toString(point, 2), check.invoiceCurrency),
+                         escaped(InvoiceMessages::agreement(check, point)));
     const QString differing = InvoiceMessages::differingLines(check.lines, lines.differingRows());
     if (!differing.isEmpty())
         text += QStringLiteral("<br>Редове: <b>%1</b>").arg(escaped(differing));

@@ -235,12 +235,27 @@ void InvoiceCheckWindow::buildMeterChange()
 
 QLayout *InvoiceCheckWindow::buildInvoiceTotal()
 {
-    m_invoice = field("Faktura", QStringLiteral("Сума по фактура, в евро с ДДС"));
+    m_invoice = field("Faktura", QString());
+    m_invoiceLabel = labelFor(QString(), m_invoice);
+    // As wide as its wider caption, so that the field stays put when the currency changes.
+    showInvoiceCurrency(Money::Currency::Lev);
+    const int levaWidth = m_invoiceLabel->sizeHint().width();
+    showInvoiceCurrency(Money::Currency::Euro);
+    m_invoiceLabel->setMinimumWidth(std::max(levaWidth, m_invoiceLabel->sizeHint().width()));
     auto *row = new QHBoxLayout;
-    row->addWidget(labelFor(withEuroSign(QStringLiteral("Сума по &фактура (%1 с ДДС):")), m_invoice));
+    row->addWidget(m_invoiceLabel);
     row->addWidget(m_invoice);
     row->addStretch(1);
     return row;
+}
+
+// A period that ended before the euro was invoiced in leva: its total is typed in leva.
+void InvoiceCheckWindow::showInvoiceCurrency(Money::Currency currency)
+{
+    const bool leva = currency == Money::Currency::Lev;
+    m_invoiceLabel->setText(QStringLiteral("Сума по &фактура (%1 с ДДС):").arg(CurrencySign::of(currency)));
+    m_invoice->setAccessibleName(leva ? QStringLiteral("Сума по фактура, в лева с ДДС")
+                                      : QStringLiteral("Сума по фактура, в евро с ДДС"));
 }
 
 // The result: the lines, or why there are none.
@@ -499,6 +514,8 @@ void InvoiceCheckWindow::recalculate()
     if (!m_pdf)
         return; // still being built
     m_typed = form().read();
+    const QDate to = m_typed.input.to;
+    showInvoiceCurrency(invoiceCurrencyOf(to.isValid() ? to : QDate::currentDate()));
     m_result = checkInvoice(m_prices, m_typed);
     if (!m_result.ok) {
         QString text = InvoiceMessages::checkProblem(m_result.problem);

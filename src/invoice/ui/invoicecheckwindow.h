@@ -69,6 +69,7 @@ private:
     QGroupBox *buildSelfReadings();
     void buildMeterChange();
     QLayout *buildInvoiceTotal();
+    void showInvoiceCurrency(Money::Currency currency);
     QWidget *buildResult();
     QLayout *buildTotals();
     QLayout *buildButtons();
@@ -134,6 +135,7 @@ private:
     QLineEdit *m_nightFinal = nullptr;
     QLineEdit *m_nightFirst = nullptr;
     QLineEdit *m_invoice = nullptr;
+    QLabel *m_invoiceLabel = nullptr;
     QLabel *m_period = nullptr;
     QStackedWidget *m_resultStack = nullptr;
     CheckLinesModel *m_lines = nullptr;

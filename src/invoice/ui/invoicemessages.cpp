@@ -222,7 +222,8 @@ QString checkRules()
                "сборът на редовете в евро, ДДС е %8 от нея, закръглен до цент, а цената с ДДС е сборът на двете. При "
                "цени с ДДС сборът на редовете е цената с ДДС, данъчната основа е този сбор ÷ %7, закръглен до цент, "
                "а ДДС е разликата; когато периодът обхваща цени и от двата вида, основите и ДДС на двете части се "
-               "събират. Закръгляването е върху точните десетични стойности.")
+               "събират. Закръгляването е върху точните десетични стойности. Фактура за период, завършил преди "
+               "%4, е в лева: сумата по нея се сравнява с цената с ДДС, изчислена по същия начин от редовете в лева.")
         .arg(exampleOld.toString(dayAndMonth), exampleNew.toString(dayAndMonth))
         .arg(exampleOld.daysTo(exampleNew))
         .arg(dateText(Money::euroChangeover()),
@@ -324,6 +325,12 @@ QString checkProblem(const Invoice::CheckProblem &problem)
             return QStringLiteral("Няма цена в сила на %1, първия ден от периода. Цените на тока започват от %2; "
                                   "проверете датата „От“.")
                 .arg(dateText(problem.date), dateText(Invoice::earliestRowDate()));
+        // The regulated prices built into the program start with the euro.
+        if (Money::currencyOn(problem.date) == Money::Currency::Euro)
+            return QStringLiteral("Няма цени в сила на %1, първия ден от периода: „Цени на тока...“ → „Регулирани "
+                                  "цени...“ ги добавя за района ви, а цени на друг доставчик се въвеждат там от "
+                                  "фактурата.")
+                .arg(dateText(problem.date));
         return QStringLiteral("Няма цена в сила на %1, първия ден от периода. Добавете я в „Цени на тока...“.")
             .arg(dateText(problem.date));
     case CheckCause::TooLarge:
@@ -334,21 +341,31 @@ QString checkProblem(const Invoice::CheckProblem &problem)
 
 QString agreement(const Invoice::Check &check, QChar decimalPoint)
 {
+    const Money::Currency currency = check.invoiceCurrency;
     const Money::Decimal gap = check.difference.value_or(Money::Decimal()).abs();
-    const QString amount = CurrencySign::after(gap.toString(decimalPoint, 2), Money::Currency::Euro);
+    const QString amount = CurrencySign::after(gap.toString(decimalPoint, 2), currency);
+    QString verdict;
     switch (check.agreement) {
     case Invoice::Agreement::NoInvoiceTotal:
         return {};
     case Invoice::Agreement::Same:
-        return QStringLiteral("съвпада с изчисленото");
+        verdict = QStringLiteral("съвпада с изчисленото");
+        break;
     case Invoice::Agreement::Rounding:
-        return QStringLiteral("съвпада с изчисленото (разлика от закръгляне %1)").arg(amount);
+        verdict = QStringLiteral("съвпада с изчисленото (разлика от закръгляне %1)").arg(amount);
+        break;
     case Invoice::Agreement::InvoiceMore:
-        return QStringLiteral("фактурата е с %1 повече").arg(amount);
+        verdict = QStringLiteral("фактурата е с %1 повече").arg(amount);
+        break;
     case Invoice::Agreement::InvoiceLess:
-        return QStringLiteral("фактурата е с %1 по-малко").arg(amount);
+        verdict = QStringLiteral("фактурата е с %1 по-малко").arg(amount);
+        break;
     }
-    return {};
+    // The totals shown are in euro; an invoice in leva is judged against the price in leva.
+    if (currency != Money::Currency::Euro)
+        verdict += QStringLiteral("; цена с ДДС в лева: %1")
+                       .arg(CurrencySign::after(check.invoicePriceWithVat.toString(decimalPoint, 2), currency));
+    return verdict;
 }
 
 QString differingLines(const QList<Invoice::CheckLine> &lines, const QList<int> &rows)

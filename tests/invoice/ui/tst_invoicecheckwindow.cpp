@@ -142,6 +142,8 @@ private slots:
     void selfReadingsAreBoundedAndScroll();
     void supplierTotalIsJudgedAsShown_data();
     void supplierTotalIsJudgedAsShown();
+    void invoiceInLevaBeforeTheEuro_data();
+    void invoiceInLevaBeforeTheEuro();
     void pricesStoredInThePriceListWindowCount();
     void pdfHoldsTheCheckAsText();
     void pdfRepeatsTheTableHeaderOnEveryPage();
@@ -518,8 +520,11 @@ void InvoiceCheckWindowTest::refusalsTakeThePlaceOfTheTable_data()
     QTest::newRow("no price on the first day")
         << prices2026 << juneToJuly + Typing{{QStringLiteral("OtData"), QStringLiteral("10.12.2025")}}
         << QStringLiteral("Няма цена в сила на 11.12.2025, първия ден от периода.");
-    QTest::newRow("no price list at all") << QByteArray() << juneToJuly
-                                          << QStringLiteral("Няма цена в сила на 11.06.2026");
+    // Where to get prices from: the regulated prices built into the program.
+    QTest::newRow("no price list at all")
+        << QByteArray() << juneToJuly
+        << QStringLiteral("Няма цени в сила на 11.06.2026, първия ден от периода: „Цени на тока...“ → „Регулирани "
+                          "цени...“ ги добавя за района ви, а цени на друг доставчик се въвеждат там от фактурата.");
     QTest::newRow("missing reading") << prices2026 << juneToJuly + Typing{{QStringLiteral("NNovo"), QString()}}
                                      << QStringLiteral("Липсва новото нощно показание.");
     QTest::newRow("reading no number")
@@ -674,12 +679,60 @@ void InvoiceCheckWindowTest::supplierTotalIsJudgedAsShown()
     QCOMPARE(text("Razlika"), said);
 }
 
+// A period that ended before the euro was invoiced in leva: its total is typed and judged in
+// leva, the totals shown stay in euro.
+void InvoiceCheckWindowTest::invoiceInLevaBeforeTheEuro_data()
+{
+    QTest::addColumn<QString>("to");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("caption"); // of "Сума по фактура"
+    QTest::addColumn<QString>("said");
+
+    // 300 kWh by day at 0,27 лв. and 150 by night at 0,16 лв., with VAT: 105,00 лв., 53,68 €.
+    QTest::newRow("in leva") << QStringLiteral("10.11.2025") << QStringLiteral("105,05")
+                             << QStringLiteral("Сума по &фактура (лв. с ДДС):")
+                             << QStringLiteral("фактурата е с 0,05 лв. повече; цена с ДДС в лева: 105,00 лв.");
+    QTest::newRow("with the lev's sign") << QStringLiteral("10.11.2025") << QStringLiteral("105,00 лв.")
+                                         << QStringLiteral("Сума по &фактура (лв. с ДДС):")
+                                         << QStringLiteral("съвпада с изчисленото; цена с ДДС в лева: 105,00 лв.");
+    QTest::newRow("the euro's sign in leva") << QStringLiteral("10.11.2025") << QStringLiteral("105,00 €")
+                                             << QStringLiteral("Сума по &фактура (лв. с ДДС):")
+                                             << QStringLiteral("сумата по фактура не е число");
+    QTest::newRow("ended in the euro") << QStringLiteral("10.01.2026") << QStringLiteral("53,68")
+                                       << QStringLiteral("Сума по &фактура (€ с ДДС):")
+                                       << QStringLiteral("съвпада с изчисленото");
+}
+
+void InvoiceCheckWindowTest::invoiceInLevaBeforeTheEuro()
+{
+    QFETCH(QString, to);
+    QFETCH(QString, typed);
+    QFETCH(QString, caption);
+    QFETCH(QString, said);
+    writeAll(m_shell->files().priceList, "2025-07-01;0,27;0,16\r\n");
+    open();
+    const QString from = to.endsWith(QStringLiteral("2026")) ? QStringLiteral("10.12.2025") : QStringLiteral("10.10.2025");
+    type(Typing{{QStringLiteral("OtData"), from},   {QStringLiteral("DoData"), to},
+                {QStringLiteral("DStaro"), QStringLiteral("1000")}, {QStringLiteral("DNovo"), QStringLiteral("1300")},
+                {QStringLiteral("NStaro"), QStringLiteral("500")},  {QStringLiteral("NNovo"), QStringLiteral("650")},
+                {QStringLiteral("Faktura"), typed}});
+    QLabel *label = nullptr;
+    for (QLabel *each : m_window->findChildren<QLabel *>()) {
+        if (each->buddy() == control(m_window, "Faktura"))
+            label = each;
+    }
+    QVERIFY(label);
+    QCOMPARE(label->text(), caption);
+    QCOMPARE(text("SumaDDS"), QStringLiteral("53,68"));
+    QCOMPARE(text("Razlika"), said);
+}
+
 void InvoiceCheckWindowTest::pricesStoredInThePriceListWindowCount()
 {
     writeAll(m_shell->files().priceList, "2026-07-01;0,15;0,085\r\n");
     open();
     type(juneToJuly);
-    QVERIFY(refusal().startsWith(QStringLiteral("Няма цена в сила на 11.06.2026")));
+    QVERIFY(refusal().startsWith(QStringLiteral("Няма цени в сила на 11.06.2026")));
     writeAll(m_shell->files().priceList, prices2026);
     m_window->reloadPrices();
     QVERIFY2(table()->isVisible(), qPrintable(refusal()));
