@@ -660,6 +660,7 @@ bool sameFigures(const Invoice::Check &a, const Invoice::Check &b)
     return a.first == b.first && a.last == b.last && a.days == b.days && a.dayKwh == b.dayKwh
            && a.nightKwh == b.nightKwh && a.totalKwh == b.totalKwh && a.priceWithVat == b.priceWithVat
            && a.taxableValue == b.taxableValue && a.vat == b.vat && a.meterChange == b.meterChange
+           && a.invoiceCurrency == b.invoiceCurrency && a.invoicePriceWithVat == b.invoicePriceWithVat
            && std::equal(a.lines.cbegin(), a.lines.cend(), b.lines.cbegin(), b.lines.cend(), sameLine);
 }
 
@@ -750,6 +751,9 @@ void checkFigures(const QList<Period> &periods, const Case &c, const CheckResult
     qsizetype at = 0;
     Wide withoutVat = 0;
     Wide withVat = 0;
+    // The same in the lines' own amounts, for an invoice in leva, whose lines are all in leva.
+    Wide withoutVatAsBilled = 0;
+    Wide withVatAsBilled = 0;
     std::array<Wide, 2> billed = {0, 0};
     bool linesMatch = true;
     for (qsizetype part = 0; part < firstDays.size(); ++part) {
@@ -763,7 +767,9 @@ void checkFigures(const QList<Period> &periods, const Case &c, const CheckResult
                 const Wide amount = roundedDivision(product, millionthsPerCent);
                 const Wide euro = leva ? roundedDivision(amount * 100'000, 195'583) : amount;
                 (period.withVat ? withVat : withoutVat) += euro;
-                if (product > comfortablyInRange || (withVat + withoutVat) * millionthsPerCent > comfortablyInRange)
+                (period.withVat ? withVatAsBilled : withoutVatAsBilled) += amount;
+                if (product > comfortablyInRange || (withVat + withoutVat) * millionthsPerCent > comfortablyInRange
+                    || (withVatAsBilled + withoutVatAsBilled) * millionthsPerCent > comfortablyInRange)
                     tooLarge = true;
                 if (!result.ok)
                     continue;
@@ -824,9 +830,18 @@ void checkFigures(const QList<Period> &periods, const Case &c, const CheckResult
     // VAT and the taxable value make the price with VAT.
     CHECK(Wide{check.vat.millionths()} + check.taxableValue.millionths() == check.priceWithVat.millionths());
 
+    // An invoice for a period that ended before the euro is in leva, its price with VAT worked
+    // out the same way from the lines in leva.
+    const bool invoicedInLeva = check.last < QDate(2026, 1, 1);
+    CHECK(check.invoiceCurrency == (invoicedInLeva ? Money::Currency::Lev : Money::Currency::Euro));
+    const Wide invoicePrice = invoicedInLeva ? withoutVatAsBilled + roundedDivision(withoutVatAsBilled, 5)
+                                                   + withVatAsBilled
+                                             : withoutVat + vatOnWithout + withVat;
+    CHECK(check.invoicePriceWithVat.millionths() == invoicePrice * millionthsPerCent);
+
     // The supplier's total against the price, judged on the difference to the cent.
     if (input.invoiceTotal) {
-        const Wide difference = Wide{input.invoiceTotal->millionths()} - check.priceWithVat.millionths();
+        const Wide difference = Wide{input.invoiceTotal->millionths()} - check.invoicePriceWithVat.millionths();
         const Wide cents = difference < 0 ? -roundedDivision(-difference, millionthsPerCent)
                                           : roundedDivision(difference, millionthsPerCent);
         CHECK(check.difference && check.difference->millionths() == difference);
@@ -884,10 +899,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     // The supplier's total a few cents either side of the price: the same figures, and the
     // verdict on the difference.
-    if (result.check.priceWithVat.millionths() > comfortablyInRange)
+    if (result.check.invoicePriceWithVat.millionths() > comfortablyInRange)
         return 0;
     const qint64 offset = qint64{recipe.byte()} - 128;
-    c.input.invoiceTotal = Money::Decimal::fromMillionths(result.check.priceWithVat.millionths() + offset * 250);
+    c.input.invoiceTotal = Money::Decimal::fromMillionths(result.check.invoicePriceWithVat.millionths() + offset * 250);
     currentCase = describe(file, c.input);
     const CheckResult near = Invoice::checkInvoice(list, c.input);
     CHECK(near.ok && sameFigures(near.check, result.check));
