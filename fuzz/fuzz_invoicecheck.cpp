@@ -758,12 +758,16 @@ void checkFigures(const QList<Period> &periods, const Case &c, const CheckResult
     bool linesMatch = true;
     for (qsizetype part = 0; part < firstDays.size(); ++part) {
         const Period &period = *inForce[part];
-        const bool leva = period.from < QDate(2026, 1, 1);
+        // A leva price in force in the euro's days is converted first, to 5 decimals.
+        const bool levaPrice = period.from < QDate(2026, 1, 1);
+        const bool leva = levaPrice && firstDays[part] < QDate(2026, 1, 1);
         for (const Zone zone : {Zone::Day, Zone::Night}) {
             const int z = zone == Zone::Day ? 0 : 1;
             billed[z] += kwhOf[z][part];
             for (const Component &component : period.components) {
-                const Wide product = kwhOf[z][part] * component.price(zone);
+                const Wide price = levaPrice && !leva ? roundedDivision(Wide{component.price(zone)} * 10'000, 195'583) * 10
+                                                      : Wide{component.price(zone)};
+                const Wide product = kwhOf[z][part] * price;
                 const Wide amount = roundedDivision(product, millionthsPerCent);
                 const Wide euro = leva ? roundedDivision(amount * 100'000, 195'583) : amount;
                 (period.withVat ? withVat : withoutVat) += euro;
@@ -786,7 +790,7 @@ void checkFigures(const QList<Period> &periods, const Case &c, const CheckResult
                 CHECK(line.component == component.name);
                 CHECK(line.withVat == period.withVat);
                 CHECK(line.currency == (leva ? Money::Currency::Lev : Money::Currency::Euro));
-                CHECK(line.price.millionths() == component.price(zone));
+                CHECK(line.price.millionths() == price);
                 CHECK(line.kwh == kwhOf[z][part]);
                 CHECK(line.amount.millionths() == amount * millionthsPerCent);
                 CHECK(line.euro.millionths() == euro * millionthsPerCent);

@@ -301,6 +301,16 @@ std::optional<CheckProblem> linesOf(const Parts &parts, const KwhByZone &kwhOf, 
                 line.withVat = row.withVat;
                 line.price = component.price(zone);
                 line.currency = row.currency();
+                // A leva price still in force after the changeover is billed in euro, its unit
+                // price converted first to 5 decimals, as the regulator converted the prices.
+                if (line.currency != Money::currencyOn(line.first)) {
+                    const std::optional<Decimal> converted =
+                        convertPrice(line.price, line.currency, Money::currencyOn(line.first));
+                    if (!converted)
+                        return CheckProblem{CheckCause::TooLarge};
+                    line.price = *converted;
+                    line.currency = Money::currencyOn(line.first);
+                }
                 const std::optional<Decimal> amount = line.price.times(line.kwh);
                 if (!amount)
                     return CheckProblem{CheckCause::TooLarge};

@@ -73,7 +73,9 @@ struct CheckLine
     QDate priceFrom; // the date of the period whose price applies
     QString component; // empty for a one-line period
     bool withVat = true; // the price and the amount include VAT
-    Money::Decimal price;   // per kWh, in the period's currency
+    // Per kWh, in the currency of the line's days: a leva price in force after 1 January 2026
+    // is converted to euro to 5 decimals (convertPrice).
+    Money::Decimal price;
     Money::Currency currency = Money::Currency::Euro;
     Money::Decimal amount; // kWh × price to the cent, in the period's currency
     Money::Decimal euro;   // the amount, converted to the cent where it is in leva

@@ -295,9 +295,16 @@ void InvoiceCheckTest::calculates_data()
         << QStringLiteral(
                "day 17.12.2025-31.12.2025 15d 150kWh x 0,27 лв. of 01.07.2025 = 40,50 лв. = 20,71 €\n"
                "night 17.12.2025-31.12.2025 15d 31kWh x 0,16 лв. of 01.07.2025 = 4,96 лв. = 2,54 €\n"
-               "day 01.01.2026-15.01.2026 15d 150kWh x 0,27 лв. of 01.07.2025 = 40,50 лв. = 20,71 €\n"
-               "night 01.01.2026-15.01.2026 15d 30kWh x 0,16 лв. of 01.07.2025 = 4,80 лв. = 2,45 €")
+               "day 01.01.2026-15.01.2026 15d 150kWh x 0,13805 € of 01.07.2025 = 20,71 € = 20,71 €\n"
+               "night 01.01.2026-15.01.2026 15d 30kWh x 0,08181 € of 01.07.2025 = 2,45 € = 2,45 €")
         << QStringLiteral("30d day 300 night 61 total 361 kWh; 46,41 = 38,68 + 7,73");
+    // In euro days a leva price is converted first, to 5 decimals, as the next bill converts
+    // it: 0,27 лв. is 0,13805 €, and 100 kWh 13,81 € (the line's 27,00 лв. would be 13,80 €).
+    QTest::newRow("leva price in euro days, converted first")
+        << QByteArray("2025-07-01;0,27;0,16\n") << period(date(31, 12, 2025), date(31, 1, 2026), 0, 100, 0, 0)
+        << QStringLiteral("day 01.01.2026-31.01.2026 31d 100kWh x 0,13805 € of 01.07.2025 = 13,81 € = 13,81 €\n"
+                          "night 01.01.2026-31.01.2026 31d 0kWh x 0,08181 € of 01.07.2025 = 0,00 € = 0,00 €")
+        << QStringLiteral("31d day 100 night 0 total 100 kWh; 13,81 = 11,51 + 2,30");
 
     QTest::newRow("self-reading on 1 January 2026")
         << levaAndEuro
