@@ -63,29 +63,41 @@ void showMessage(QWidget *parent, const QString &title, const QString &text, Ico
     run(box, parent);
 }
 
-bool askYesNo(QWidget *parent, const QString &title, const QString &text)
+namespace {
+
+// The answers in the order given on every platform: as buttons of one role, which no button
+// layout reorders (Да before Не even where the desktop puts the affirmative last).
+QList<QPushButton *> addAnswers(QMessageBox &box, const QStringList &texts)
 {
-    QMessageBox box(QMessageBox::NoIcon, title, text, QMessageBox::Yes | QMessageBox::No, parent);
-    box.button(QMessageBox::Yes)->setText(QStringLiteral("Да"));
-    box.button(QMessageBox::No)->setText(QStringLiteral("Не"));
-    box.setDefaultButton(QMessageBox::Yes);
+    QList<QPushButton *> buttons;
+    for (const QString &text : texts)
+        buttons << box.addButton(text, QMessageBox::ActionRole);
+    return buttons;
+}
+
+} // namespace
+
+bool askYesNo(QWidget *parent, const QString &title, const QString &text, Answer safe)
+{
+    QMessageBox box(QMessageBox::NoIcon, title, text, QMessageBox::NoButton, parent);
+    const QList<QPushButton *> answers = addAnswers(box, {QStringLiteral("Да"), QStringLiteral("Не")});
+    box.setDefaultButton(safe == Answer::Yes ? answers[0] : answers[1]);
+    box.setEscapeButton(answers[1]);
     run(box, parent);
-    return box.clickedButton() == box.button(QMessageBox::Yes);
+    return box.clickedButton() == answers[0];
 }
 
 Answer askYesNoCancel(QWidget *parent, const QString &title, const QString &text)
 {
-    QMessageBox box(QMessageBox::NoIcon, title, text, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
-                    parent);
-    box.button(QMessageBox::Yes)->setText(QStringLiteral("Да"));
-    box.button(QMessageBox::No)->setText(QStringLiteral("Не"));
-    box.button(QMessageBox::Cancel)->setText(QStringLiteral("Отказ"));
-    box.setDefaultButton(QMessageBox::Yes);
-    box.setEscapeButton(QMessageBox::Cancel);
+    QMessageBox box(QMessageBox::NoIcon, title, text, QMessageBox::NoButton, parent);
+    const QList<QPushButton *> answers =
+        addAnswers(box, {QStringLiteral("Да"), QStringLiteral("Не"), QStringLiteral("Отказ")});
+    box.setDefaultButton(answers[0]);
+    box.setEscapeButton(answers[2]);
     run(box, parent);
-    if (box.clickedButton() == box.button(QMessageBox::Yes))
+    if (box.clickedButton() == answers[0])
         return Answer::Yes;
-    return box.clickedButton() == box.button(QMessageBox::No) ? Answer::No : Answer::Cancel;
+    return box.clickedButton() == answers[1] ? Answer::No : Answer::Cancel;
 }
 
 void showLines(QWidget *parent, const QString &title, const QString &note, const QString &lines)

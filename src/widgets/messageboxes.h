@@ -33,9 +33,11 @@ void showMessage(QWidget *parent, const QString &title, const QString &text, Ico
 // first ten of `count` problems, each worded by `problem`, and how many more there are.
 void showProblems(QWidget *parent, const QString &title, const QString &heading, qsizetype count,
                   const std::function<QString(qsizetype)> &problem);
-bool askYesNo(QWidget *parent, const QString &title, const QString &text);
-// "Да", "Не" and "Отказ", "Да" the default; closing the box is "Отказ".
 enum class Answer { Yes, No, Cancel };
+// "Да" and then "Не" on every platform, true for "Да"; `safe` is the default, which Enter
+// presses: "Не" where "Да" gives up something not stored. Closing the box is "Не".
+bool askYesNo(QWidget *parent, const QString &title, const QString &text, Answer safe);
+// "Да", "Не" and "Отказ" in that order, "Да" the default; closing the box is "Отказ".
 Answer askYesNoCancel(QWidget *parent, const QString &title, const QString &text);
 
 // Lines of a file that were not understood, with a note above them, in a dialog named

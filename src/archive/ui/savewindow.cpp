@@ -336,7 +336,8 @@ void SaveWindow::closeEvent(QCloseEvent *event)
     const bool waiting = m_storing->isWaiting();
     if ((waiting || m_unstored)
         && !Form::askYesNo(this, QStringLiteral("Записване"),
-                           waiting ? ArchiveMessages::closeWhileWaiting() : ArchiveMessages::closeUnstored())) {
+                           waiting ? ArchiveMessages::closeWhileWaiting() : ArchiveMessages::closeUnstored(),
+                           Form::Answer::No)) {
         m_storing->release();
         event->ignore();
         return;

@@ -242,7 +242,7 @@ void CalcWindow::buildMenu()
 
 void CalcWindow::closeWithConfirmation()
 {
-    if (Form::askYesNo(this, windowCaption, QStringLiteral("Наистина ли искате да излезете ?")))
+    if (Form::askYesNo(this, windowCaption, QStringLiteral("Наистина ли искате да излезете ?"), Form::Answer::Yes))
         Windows::unload(this);
 }
 

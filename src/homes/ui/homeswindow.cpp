@@ -295,7 +295,8 @@ void HomesWindow::removeHome()
     const QString path = QDir::toNativeSeparators(homeFolderPath(m_dataFolder, home));
     if (!Form::askYesNo(this, caption,
                         QStringLiteral("Да бъде ли премахнат обект „%1“ от списъка? Файловете му остават в %2.")
-                            .arg(text(row, Name).trimmed(), path)))
+                            .arg(text(row, Name).trimmed(), path),
+                        Form::Answer::No))
         return;
     m_table->removeRow(row);
     m_modified = true;

@@ -664,7 +664,7 @@ void PriceListWindow::removeSelectedRows()
         return;
     const QString question = rows.size() == 1 ? QStringLiteral("Да бъде ли изтрит избраният ред?")
                                               : QStringLiteral("Да бъдат ли изтрити избраните %1 реда?").arg(rows.size());
-    if (!Form::askYesNo(this, caption, question))
+    if (!Form::askYesNo(this, caption, question, Form::Answer::No))
         return;
     std::sort(rows.begin(), rows.end(), std::greater<>());
     for (const int row : rows) {
@@ -788,7 +788,8 @@ void PriceListWindow::closeEvent(QCloseEvent *event)
     m_storing->hold();
     if (m_modified
         && !Form::askYesNo(this, caption,
-                           QStringLiteral("Промените в цените не са записани. Да се затвори ли прозорецът без тях?"))) {
+                           QStringLiteral("Промените в цените не са записани. Да се затвори ли прозорецът без тях?"),
+                           Form::Answer::No)) {
         m_storing->release();
         event->ignore();
         return;

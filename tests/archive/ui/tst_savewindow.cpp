@@ -464,6 +464,7 @@ void SaveWindowTest::closingWhileWaitingAsksFirst()
         QCOMPARE(asked.text, QStringLiteral("Архивът още не е записан: чака другото копие на програмата да освободи "
                                             "файла. Да се затвори ли прозорецът без записване?"));
         QCOMPARE(asked.buttons, (QStringList{QStringLiteral("Да"), QStringLiteral("Не")}));
+        QCOMPARE(asked.defaultButton, QStringLiteral("Не")); // Enter keeps the window and its entry
     }
     if (!stored)
         QTRY_VERIFY(window.isNull());

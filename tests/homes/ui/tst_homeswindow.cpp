@@ -262,6 +262,7 @@ void HomesWindowTest::removingAsksAndKeepsTheFiles()
     QVERIFY(answer.seen);
     QCOMPARE(answer.text, QStringLiteral("Да бъде ли премахнат обект „Вила“ от списъка? Файловете му остават в %1.")
                               .arg(QDir::toNativeSeparators(m_dir->filePath(QStringLiteral("Обекти/Вила")))));
+    QCOMPARE(answer.defaultButton, QStringLiteral("Не"));
     QCOMPARE(table()->rowCount(), rowsLeft);
     QCOMPARE(m_window->isModified(), rowsLeft == 1);
 

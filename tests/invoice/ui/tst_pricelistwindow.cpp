@@ -565,6 +565,7 @@ void PriceListWindowTest::closingWhileWaitingHoldsTheStore()
     m_window->close();
     QVERIFY(asked.seen);
     QCOMPARE(asked.text, QStringLiteral("Промените в цените не са записани. Да се затвори ли прозорецът без тях?"));
+    QCOMPARE(asked.defaultButton, QStringLiteral("Не")); // Enter keeps the changes
     QCOMPARE(readAll(pricesPath()), threeRows);
     if (stored) {
         QVERIFY(m_shell->find<PriceListWindow>());
