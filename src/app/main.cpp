@@ -1,6 +1,7 @@
 #include "app/shell.h"
 #include "app/startinghome.h"
 #include "app/startup.h"
+#include "widgets/themestyle.h"
 
 #include <QApplication>
 
@@ -18,6 +19,7 @@ int main(int argc, char *argv[])
     static_cast<void>(::InitCommonControlsEx(&controls));
 #endif
     QApplication app(argc, argv);
+    ThemeStyle::install();
     QApplication::setApplicationName(QStringLiteral("Smetka"));
     QApplication::setApplicationVersion(QStringLiteral(SMETKA_VERSION));
     // Wayland takes the window icon from the desktop entry of this name.
