@@ -2,14 +2,16 @@
 
 #include "core/guardedassignment.h"
 #include "core/money.h"
+#include "core/numerictext.h"
 
-using Guarded::assign;
+#include <QSet>
+
 using Guarded::Number;
 
 BillModel::BillModel(QObject *parent)
     : QObject(parent)
 {
-    for (Field *result : {&D3, &N3, &CD2, &CN2, &CB2, &CBN2, &Res_kv, &Res_dds, &Res, &DDS, &Text2})
+    for (Field *result : results())
         result->setLocked(true);
     for (Field *input : inputs())
         connect(input, &Field::textChanged, this, &BillModel::inputChanged);
@@ -43,6 +45,18 @@ void BillModel::load()
 
 void BillModel::calculate()
 {
+    // The results this run could not work out again, or worked out from one of those: they
+    // keep an earlier run's text, which is marked as not current.
+    QSet<const Field *> stale;
+    const auto assign = [&stale](Field &target, auto expression, const auto &...sources) {
+        const bool done = Guarded::assign(target, expression, sources...);
+        if (!done || (stale.contains(&sources) || ...))
+            stale.insert(&target);
+        else
+            stale.remove(&target);
+        return done;
+    };
+
     // A consumption is reduced by its initial quantity, and the total taken, only when this run
     // has just rebuilt them from the readings: a repeated run then never deducts twice.
     const bool dayRebuilt = assign(D3, [](Number d1, Number d2) { return d1 - d2; }, D1, D2);
@@ -50,6 +64,8 @@ void BillModel::calculate()
     // Taken in this grouping so that the intermediate N3 - D3 counts for overflow too.
     if (dayRebuilt && nightRebuilt)
         assign(Res_kv, [](Number n3, Number d3) { return ((n3 - d3) + d3) + d3; }, N3, D3);
+    else
+        stale.insert(&Res_kv);
     if (CheckB.isChecked()) {
         if (dayRebuilt)
             assign(D3, [](Number d3, Number quantity) { return d3 - quantity; }, D3, bonus);
@@ -73,10 +89,40 @@ void BillModel::calculate()
     assign(DDS, [](Number total, Number taxable) { return total - taxable; }, Res_dds, Res);
     if (DIFFERENCE.isChecked())
         assign(Text2, [](Number paid, Number total) { return paid - total; }, Text1, Res_dds);
+
+    for (Field *result : results()) {
+        const bool notCurrent = stale.contains(result) && !result->text().trimmed().isEmpty();
+        result->setStanding(notCurrent ? Field::Standing::NotCurrent : Field::Standing::Fine);
+    }
+}
+
+std::array<Field *, 11> BillModel::results()
+{
+    return {&D3, &N3, &CD2, &CN2, &CB2, &CBN2, &Res_kv, &Res_dds, &Res, &DDS, &Text2};
+}
+
+// An input that cannot be read is marked as it is typed, calculated or not.
+void BillModel::markUnreadableInputs()
+{
+    const QLocale locale = NumericText::userLocale();
+    for (Field *input : inputs()) {
+        switch (NumericText::readingOf(input->text(), locale)) {
+        case NumericText::Reading::Readable:
+            input->setStanding(Field::Standing::Fine);
+            break;
+        case NumericText::Reading::OtherDecimalSign:
+            input->setStanding(Field::Standing::OtherDecimalSign);
+            break;
+        case NumericText::Reading::NotANumber:
+            input->setStanding(Field::Standing::NotANumber);
+            break;
+        }
+    }
 }
 
 void BillModel::inputChanged()
 {
+    markUnreadableInputs();
     if (Automat.isChecked())
         calculate();
 }

@@ -20,12 +20,16 @@ public:
     void load();
 
     // The bill calculation: a fixed sequence of guarded assignments; never fails as a whole.
+    // A result it could not work out again (an operand not read, an overflow), or worked out
+    // from such a result, stands as NotCurrent until a run works it out from the present input.
     void calculate();
 
     // The readings, prices, initial charges and amount paid, in the order they are typed.
     std::array<Field *, 11> inputs();
     std::array<Field *, 22> fields();
     std::array<CheckOption *, 4> options();
+    // The fields the calculation writes.
+    std::array<Field *, 11> results();
 
     Field D1{QStringLiteral("D1")};     // day counter, new reading
     Field D2{QStringLiteral("D2")};     // day counter, old reading
@@ -57,5 +61,6 @@ public:
 
 private:
     void inputChanged();
+    void markUnreadableInputs();
     static void switchInitialCharge(bool on, Field &quantity, Field &unitPrice, Field &cost);
 };

@@ -38,6 +38,14 @@ void Field::setBackground(Background background)
     emit stateChanged();
 }
 
+void Field::setStanding(Standing standing)
+{
+    if (standing == m_standing)
+        return;
+    m_standing = standing;
+    emit stateChanged();
+}
+
 CheckOption::CheckOption(const QString &name, QObject *parent)
     : QObject(parent)
 {

@@ -28,6 +28,12 @@ public:
     Background background() const { return m_background; }
     void setBackground(Background background);
 
+    // Whether the text can be trusted: an input that cannot be read (and why), or a result the
+    // last calculation could not work out again, which still shows what an earlier one made.
+    enum class Standing { Fine, NotANumber, OtherDecimalSign, NotCurrent };
+    Standing standing() const { return m_standing; }
+    void setStanding(Standing standing);
+
 signals:
     void textChanged(const QString &text);
     void stateChanged();
@@ -37,6 +43,7 @@ private:
     bool m_enabled = true;
     bool m_locked = false;
     Background m_background = Background::Window;
+    Standing m_standing = Standing::Fine;
 };
 
 // A named check box whose value is unchecked or checked.

@@ -77,6 +77,21 @@ std::optional<double> read(QStringView text)
     return read(text, userLocale());
 }
 
+Reading readingOf(QStringView text, const QLocale &locale)
+{
+    if (text.trimmed().isEmpty() || read(text, locale))
+        return Reading::Readable;
+    const QChar sign = locale.decimalPoint().at(0);
+    const QChar other = sign == QLatin1Char(',') ? QLatin1Char('.') : QLatin1Char(',');
+    if (text.count(other) == 1 && !text.contains(sign)) {
+        QString swapped = text.toString();
+        swapped.replace(other, sign);
+        if (read(swapped, locale))
+            return Reading::OtherDecimalSign;
+    }
+    return Reading::NotANumber;
+}
+
 QString write(double value, const QLocale &locale)
 {
     if (value == 0.0)

@@ -22,6 +22,12 @@ QLocale userLocale();
 std::optional<double> read(QStringView text, const QLocale &locale);
 std::optional<double> read(QStringView text);
 
+// Why a text typed as a number gives none: NotANumber, or OtherDecimalSign where it would read
+// with the locale's decimal sign in place of the other one ("0.2" where the comma is the sign).
+// Blank text and a text that reads are Readable: a field not filled in yet is no mistake.
+enum class Reading { Readable, OtherDecimalSign, NotANumber };
+Reading readingOf(QStringView text, const QLocale &locale);
+
 // At most 15 significant digits in the shortest form, without grouping; exponent form
 // ("1E+15", "1E-05") below 1E-4 and from 1E+15 on. Only `locale` decides the separators, never
 // the C library's locale.

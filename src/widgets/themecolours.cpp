@@ -69,6 +69,7 @@ public:
     QColor text;
     QColor fixedBackground;
     bool buttonFace = false;
+    bool alert = false;
 
     void apply();
 
@@ -128,6 +129,14 @@ void Intent::apply()
                 own.setColor(group, QPalette::Text, theme.color(group, QPalette::ButtonText));
         }
     }
+    if (alert) {
+        // Red, made readable on the field's own background in each state but the disabled one.
+        for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+            const QColor base = own.isBrushSet(group, QPalette::Base) ? own.color(group, QPalette::Base)
+                                                                      : theme.color(group, QPalette::Base);
+            own.setColor(group, QPalette::Text, readable(alertRed, base, theme.color(group, QPalette::Text), textAim));
+        }
+    }
     m_widget->setPalette(own);
     m_applying = false;
 }
@@ -145,6 +154,15 @@ void setFixedBackground(QWidget *field, QColor background)
 {
     Intent *intent = Intent::of(field);
     intent->fixedBackground = background;
+    intent->apply();
+}
+
+void setAlert(QWidget *field, bool alert)
+{
+    Intent *intent = Intent::of(field);
+    if (intent->alert == alert)
+        return;
+    intent->alert = alert;
     intent->apply();
 }
 

@@ -39,6 +39,10 @@ void setTextColour(QWidget *widget, QColor colour);
 void setFixedBackground(QWidget *field, QColor background);
 // A field on the theme's button face instead of its window background (unless it has a fixed one).
 void setButtonFace(QWidget *field, bool buttonFace);
+// A field whose text cannot be used: its text in red (alertRed, made readable on the field's
+// background), whatever its background. Off, the text is the theme's or the fixed one again.
+inline constexpr QColor alertRed{0xc0, 0x00, 0x00};
+void setAlert(QWidget *field, bool alert);
 // A line of `colour` as it is drawn on `widget`'s background.
 QColor lineColour(QColor colour, const QWidget *widget);
 

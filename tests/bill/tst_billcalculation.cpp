@@ -38,6 +38,8 @@ private slots:
     void overflowLeavesTargetsAlone();
     void switchingChargeOffRestoresZero();
     void automaticCalculationFollowsEveryInput();
+    void unreadableInputsAndTheirResultsStandMarked_data();
+    void unreadableInputsAndTheirResultsStandMarked();
 };
 
 void BillCalculationTest::initialState()
@@ -291,6 +293,68 @@ void BillCalculationTest::automaticCalculationFollowsEveryInput()
     bill.Automat.setChecked(false);
     bill.D1.setText(QStringLiteral("960"));
     QCOMPARE(bill.D3.text(), QStringLiteral("200"));
+}
+
+void BillCalculationTest::unreadableInputsAndTheirResultsStandMarked_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("standing"); // of the field typed into
+    QTest::addColumn<QStringList>("notCurrent"); // the results left from the run before, in results() order
+
+    const auto standing = [](Field::Standing s) { return int(s); };
+    const auto names = [](const char *list) { return QString::fromLatin1(list).split(u' ', Qt::SkipEmptyParts); };
+    QTest::newRow("a day price with a point") << "CD1" << "0.2" << standing(Field::Standing::OtherDecimalSign)
+                                              << names("CD2 Res_dds Res DDS Text2");
+    QTest::newRow("a word for the night price") << "CN1" << "нула" << standing(Field::Standing::NotANumber)
+                                                << names("CN2 Res_dds Res DDS Text2");
+    QTest::newRow("a reading with a point") << "D1" << "950.5" << standing(Field::Standing::OtherDecimalSign)
+                                            << names("D3 CD2 Res_kv Res_dds Res DDS Text2");
+    QTest::newRow("a reading emptied") << "D2" << "" << standing(Field::Standing::Fine)
+                                       << names("D3 CD2 Res_kv Res_dds Res DDS Text2");
+    QTest::newRow("the initial quantity") << "bonus" << "5O" << standing(Field::Standing::NotANumber)
+                                          << names("D3 CD2 CB2 Res_dds Res DDS Text2");
+    QTest::newRow("the amount paid") << "Text1" << "60.5" << standing(Field::Standing::OtherDecimalSign)
+                                     << names("Text2");
+    QTest::newRow("a price that reads") << "CD1" << "0,25" << standing(Field::Standing::Fine) << names("");
+}
+
+// An input that cannot be read stands marked as soon as it is typed; the results the
+// calculation then could not work out again stand as not current until a run works them out.
+void BillCalculationTest::unreadableInputsAndTheirResultsStandMarked()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, typed);
+    QFETCH(int, standing);
+    QFETCH(QStringList, notCurrent);
+    BillModel bill;
+    bill.load();
+    bill.CheckB.setChecked(true);
+    bill.DIFFERENCE.setChecked(true);
+    type(bill, readings);
+    type(bill, Texts{{"bonus", "50"}, {"CB1", "0,1"}, {"Text1", "60"}});
+    bill.calculate();
+    const Texts before = snapshot(bill);
+    for (Field *f : bill.fields())
+        QVERIFY2(f->standing() == Field::Standing::Fine, qPrintable(f->objectName()));
+
+    const QString kept = ::field(bill, field).text();
+    ::field(bill, field).setText(typed);
+    QCOMPARE(int(::field(bill, field).standing()), standing);
+    bill.calculate();
+    QStringList stale;
+    for (Field *result : bill.results()) {
+        if (result->standing() == Field::Standing::NotCurrent)
+            stale << result->objectName();
+    }
+    QCOMPARE(stale, notCurrent);
+    // Put right, every mark goes with the next calculation.
+    ::field(bill, field).setText(kept);
+    QCOMPARE(::field(bill, field).standing(), Field::Standing::Fine);
+    bill.calculate();
+    QCOMPARE(snapshot(bill), before);
+    for (Field *f : bill.fields())
+        QVERIFY2(f->standing() == Field::Standing::Fine, qPrintable(f->objectName()));
 }
 
 QTEST_GUILESS_MAIN(BillCalculationTest)

@@ -32,6 +32,8 @@ private slots:
     void writtenNumbersReadBack();
     void cLocaleFallsBackToBulgarian();
     void decimalPointLocale();
+    void saysWhyATextIsNoNumber_data();
+    void saysWhyATextIsNoNumber();
     void readsGroupsOfThree_data();
     void readsGroupsOfThree();
     void writesWhateverTheCLibraryLocale();
@@ -306,6 +308,36 @@ void NumericTextTest::guardedAssignmentAppendsUnit()
     price.setText(QStringLiteral("3"));
     QVERIFY(Guarded::assignWithUnit(target, u" €", [](Guarded::Number p) { return p * 0.2; }, price));
     QCOMPARE(target.text(), QStringLiteral("0,6 €"));
+}
+
+void NumericTextTest::saysWhyATextIsNoNumber_data()
+{
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("reading");
+    const QLocale bulgarian(QLocale::Bulgarian, QLocale::Bulgaria);
+    const QLocale english(QLocale::English, QLocale::UnitedStates);
+    const int readable = int(NumericText::Reading::Readable);
+    const int otherSign = int(NumericText::Reading::OtherDecimalSign);
+    const int notANumber = int(NumericText::Reading::NotANumber);
+    QTest::newRow("a comma here") << bulgarian << "0,2" << readable;
+    QTest::newRow("nothing typed yet") << bulgarian << "  " << readable;
+    QTest::newRow("a point where the comma is the sign") << bulgarian << "0.2" << otherSign;
+    QTest::newRow("a point and blanks") << bulgarian << " 12.5 " << otherSign;
+    QTest::newRow("a comma where the point is the sign") << english << "0,25" << otherSign;
+    QTest::newRow("a group of three there") << english << "1,000" << readable;
+    QTest::newRow("two points") << bulgarian << "1.000.5" << notANumber;
+    QTest::newRow("a point beside a comma") << bulgarian << "1.000,5" << notANumber;
+    QTest::newRow("a word") << bulgarian << "нула" << notANumber;
+    QTest::newRow("a letter O for a zero") << bulgarian << "5O" << notANumber;
+}
+
+void NumericTextTest::saysWhyATextIsNoNumber()
+{
+    QFETCH(QLocale, locale);
+    QFETCH(QString, text);
+    QFETCH(int, reading);
+    QCOMPARE(int(NumericText::readingOf(text, locale)), reading);
 }
 
 QTEST_GUILESS_MAIN(NumericTextTest)

@@ -2,6 +2,7 @@
 #include "controls.h"
 #include "modalanswer.h"
 #include "widgets/linecontrol.h"
+#include "widgets/themecolours.h"
 #include "widgets/windowlifetime.h"
 
 #include <QAccessible>
@@ -36,6 +37,7 @@ private slots:
     void enterOnAnotherButtonPressesThatButton();
     void escapeDoesNothing();
     void automaticCalculation();
+    void unreadablePriceMarkedWhereItIs();
     void automaticCalculationFollowsEveryInput_data();
     void automaticCalculationFollowsEveryInput();
     void initialChargeSwitches();
@@ -297,6 +299,40 @@ void CalcWindowTest::automaticCalculation()
     QVERIFY(control<QPushButton>("Command1")->isEnabled());
     type("D2", u"700"_s);
     QCOMPARE(control("D3")->text(), QStringLiteral("200"));
+}
+
+// A price typed with a point under Bulgarian settings: the field says why it is left out, and
+// the price it did not change says it is not current, until the price reads again.
+void CalcWindowTest::unreadablePriceMarkedWhereItIs()
+{
+    QTest::mouseClick(control<QCheckBox>("Automat"), Qt::LeftButton);
+    for (const auto &[name, text] : {std::pair{"D1", u"950"_s}, {"D2", u"750"_s}, {"N1", u"560"_s}, {"N2", u"460"_s},
+                                     {"CD1", u"0,2"_s}, {"CN1", u"0,1"_s}})
+        type(name, text);
+    QCOMPARE(control("Res_dds")->text(), u"50"_s);
+    const QColor normalText = control("CD1")->palette().color(QPalette::Text);
+    QVERIFY(control("CD1")->toolTip().isEmpty() && !control("Res_dds")->font().italic());
+
+    type("CD1", u"0.3"_s); // "0" worked out, then "0." and "0.3" left out
+    QLineEdit *price = control("CD1");
+    QCOMPARE(price->toolTip(), u"Не е число и не влиза в изчислението: десетичният знак тук е „,“ (например 0,2)."_s);
+    QCOMPARE(price->accessibleDescription(), price->toolTip());
+    const QColor alert = price->palette().color(QPalette::Text);
+    QVERIFY(alert != normalText && alert.red() > 2 * alert.green());
+    QVERIFY(ThemeColours::contrast(alert, price->palette().color(QPalette::Base)) >= ThemeColours::textContrast);
+    for (const char *result : {"CD2", "Res_dds", "Res", "DDS"}) {
+        QVERIFY2(control(result)->font().italic(), result);
+        QVERIFY2(control(result)->toolTip().startsWith(u"Не е изчислено от сегашните данни"_s), result);
+        QCOMPARE(control(result)->accessibleDescription(), control(result)->toolTip());
+    }
+    QVERIFY(!control("CN2")->font().italic() && control("CN2")->toolTip().isEmpty());
+
+    type("CD1", u"0,3"_s);
+    QCOMPARE(control("Res_dds")->text(), u"70"_s);
+    QVERIFY(price->toolTip().isEmpty() && price->accessibleDescription().isEmpty());
+    QCOMPARE(price->palette().color(QPalette::Text), normalText);
+    for (const char *result : {"CD2", "Res_dds", "Res", "DDS"})
+        QVERIFY2(!control(result)->font().italic() && control(result)->toolTip().isEmpty(), result);
 }
 
 void CalcWindowTest::automaticCalculationFollowsEveryInput_data()
