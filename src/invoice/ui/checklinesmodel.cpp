@@ -4,6 +4,7 @@
 #include "widgets/currencysign.h"
 
 #include <QFont>
+#include <QSet>
 
 #include <array>
 #include <optional>
@@ -115,21 +116,32 @@ bool tooManyDigits(QStringView number)
 
 } // namespace
 
-CheckLinesModel::Gap CheckLinesModel::gapAt(int row) const
+CheckLinesModel::Gap CheckLinesModel::gapOf(const CheckLine &line, const QString &typed)
 {
-    const QString typed = typedAmount(row).trimmed();
-    if (typed.isEmpty())
+    const QString trimmed = typed.trimmed();
+    if (trimmed.isEmpty())
         return {};
-    const QStringView number = withoutSign(typed, m_lines[row].currency);
+    const QStringView number = withoutSign(trimmed, line.currency);
     const std::optional<Decimal> amount = Decimal::parse(number);
     if (!amount)
         return {true, std::nullopt, tooManyDigits(number)};
-    return {true, amount->minus(m_lines[row].amount)};
+    return {true, amount->minus(line.amount)};
+}
+
+CheckLinesModel::Gap CheckLinesModel::gapAt(int row) const
+{
+    return gapOf(m_lines[row], typedAmount(row));
+}
+
+bool CheckLinesModel::differs(const CheckLine &line, const QString &typed)
+{
+    return gapOf(line, typed).differs();
 }
 
 QString CheckLinesModel::typedAmount(int row) const
 {
-    if (row < 0 || row >= m_lines.size())
+    // Nothing typed is the common case, and the key is made only where there is something.
+    if (row < 0 || row >= m_lines.size() || m_typed.isEmpty())
         return QString();
     return m_typed.value(lineKey(m_lines[row]));
 }
@@ -193,12 +205,19 @@ int CheckLinesModel::columnCount(const QModelIndex &parent) const
 
 QString CheckLinesModel::text(int row, int column) const
 {
-    if (row < 0 || row >= m_lines.size() || !validColumn(column))
+    if (row < 0 || row >= m_lines.size())
+        return QString();
+    return text(m_lines[row], typedAmount(row), column, m_decimalPoint);
+}
+
+QString CheckLinesModel::text(const CheckLine &line, const QString &typed, int column, QChar decimalPoint)
+{
+    if (!validColumn(column))
         return QString();
     if (column == OnInvoice)
-        return typedAmount(row);
+        return typed;
     if (column == Difference) {
-        const Gap gap = gapAt(row);
+        const Gap gap = gapOf(line, typed);
         if (!gap.typed)
             return QString();
         if (!gap.difference)
@@ -206,9 +225,31 @@ QString CheckLinesModel::text(int row, int column) const
         // The sign is that of the difference as shown: one that rounds to nothing has none.
         const Decimal shown = gap.difference->rounded(2);
         const QString sign = shown.isNegative() || shown == Decimal() ? QString() : QStringLiteral("+");
-        return CurrencySign::after(sign + shown.toString(m_decimalPoint, 2), m_lines[row].currency);
+        return CurrencySign::after(sign + shown.toString(decimalPoint, 2), line.currency);
     }
-    return columns()[column].text(m_lines[row], m_decimalPoint);
+    return columns()[column].text(line, decimalPoint);
+}
+
+QList<int> CheckLinesModel::sampleRows(int column) const
+{
+    // The table's and the PDF's fonts draw every digit as wide as the others, so texts that
+    // differ only in their digits are as wide; a difference in bold is a form of its own.
+    QList<int> rows;
+    QSet<QString> forms;
+    for (int row = 0; row < m_lines.size(); ++row) {
+        QString form = text(row, column);
+        for (QChar &c : form) {
+            if (c.isDigit())
+                c = u'0';
+        }
+        if (column == Difference && gapAt(row).differs())
+            form += u'\n';
+        if (!forms.contains(form)) {
+            forms.insert(form);
+            rows << row;
+        }
+    }
+    return rows;
 }
 
 QString CheckLinesModel::header(int column)

@@ -43,6 +43,14 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
     QString text(int row, int column) const;
+    // A cell's text for a line and the amount typed for it, as the table shows it: the PDF's,
+    // made on a worker thread without a model.
+    static QString text(const Invoice::CheckLine &line, const QString &typed, int column, QChar decimalPoint);
+    // Whether the amount typed for a line differs from it by more than a cent, or is no number.
+    static bool differs(const Invoice::CheckLine &line, const QString &typed);
+    // A row for each form the column's texts take (digits alike), one of which is the widest:
+    // the rows to measure the column by, rather than every row.
+    QList<int> sampleRows(int column) const;
     static QString header(int column);
     // The numbers stand right-aligned, the zone, the component and the dates left.
     static bool alignedRight(int column);
@@ -53,6 +61,7 @@ signals:
 
 private:
     struct Gap; // a typed amount against the line's
+    static Gap gapOf(const Invoice::CheckLine &line, const QString &typed);
     Gap gapAt(int row) const;
 
     QList<Invoice::CheckLine> m_lines;

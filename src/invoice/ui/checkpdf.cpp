@@ -42,23 +42,35 @@ QString reading(const std::optional<qint64> &value)
 
 // The lines as the window's table shows them: the same columns, the same texts, in a smaller
 // type so that every column fits between the margins of a portrait page.
-QString linesTable(const CheckLinesModel &model)
+QString linesTable(const Facts &facts)
 {
     QString table = QStringLiteral("<table border=\"1\" cellspacing=\"0\" cellpadding=\"2\" width=\"100%\" "
                                    "style=\"font-size: 7pt\"><thead><tr>");
     for (int column = 0; column < CheckLinesModel::ColumnCount; ++column)
         table += QStringLiteral("<th>%1</th>").arg(escaped(CheckLinesModel::header(column)));
     table += QStringLiteral("</tr></thead>");
-    for (int row = 0; row < model.rowCount(); ++row) {
+    const QList<Invoice::CheckLine> &lines = facts.check.lines;
+    for (qsizetype row = 0; row < lines.size(); ++row) {
         table += QStringLiteral("<tr>");
         for (int column = 0; column < CheckLinesModel::ColumnCount; ++column) {
             table += CheckLinesModel::alignedRight(column) ? QStringLiteral("<td align=\"right\">")
                                                           : QStringLiteral("<td>");
-            table += escaped(model.text(row, column)) + QStringLiteral("</td>");
+            table += escaped(CheckLinesModel::text(lines[row], facts.onInvoice.value(row), column, facts.decimalPoint))
+                     + QStringLiteral("</td>");
         }
         table += QStringLiteral("</tr>");
     }
     return table + QStringLiteral("</table>");
+}
+
+QList<int> differingRows(const Facts &facts)
+{
+    QList<int> rows;
+    for (int row = 0; row < facts.check.lines.size(); ++row) {
+        if (CheckLinesModel::differs(facts.check.lines[row], facts.onInvoice.value(row)))
+            rows << row;
+    }
+    return rows;
 }
 
 // The home's name and details, one to a line, each only where it is there.
@@ -104,11 +116,7 @@ QString html(const Facts &facts)
                         .arg(InvoiceMessages::dateText(self.date), reading(self.day), reading(self.night));
     }
     text += QStringLiteral("</p>");
-    CheckLinesModel lines;
-    lines.setLines(check.lines, point);
-    for (int row = 0; row < lines.rowCount(); ++row)
-        lines.setTypedAmount(row, facts.onInvoice.value(row));
-    text += linesTable(lines);
+    text += linesTable(facts);
 
     text += QStringLiteral("<p>Общо: %1 кВтч (дневна %2, нощна %3).<br>"
                            "Данъчна основа: %4<br>ДДС: %5<br>Цена с ДДС: <b>%6</b>")
@@ -120,7 +128,7 @@ QString html(const Facts &facts)
         text += QStringLiteral("<br>Сума по фактура: %1<br>Разлика: <b>%2</b>")
                     .arg(CurrencySign::after(facts.input.invoiceTotal->toString(point, 2), check.invoiceCurrency),
                          escaped(InvoiceMessages::agreement(check, point)));
-    const QString differing = InvoiceMessages::differingLines(check.lines, lines.differingRows());
+    const QString differing = InvoiceMessages::differingLines(check.lines, differingRows(facts));
     if (!differing.isEmpty())
         text += QStringLiteral("<br>Редове: <b>%1</b>").arg(escaped(differing));
     text += QStringLiteral("</p>");

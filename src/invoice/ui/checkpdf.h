@@ -37,7 +37,8 @@ struct Facts
 };
 
 // The document the PDF prints, as HTML, and laid out for printing: the lines' table repeats
-// its header row on every page.
+// its header row on every page. Each is made from the facts alone, touching no widget and no
+// model, so that the check window renders on a worker thread.
 QString html(const Facts &facts);
 std::unique_ptr<QTextDocument> document(const Facts &facts);
 QByteArray render(const Facts &facts);

@@ -16,6 +16,7 @@
 
 #include <QCheckBox>
 #include <QClipboard>
+#include <QCloseEvent>
 #include <QGuiApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -32,6 +33,7 @@
 #include <QStackedWidget>
 #include <QStyle>
 #include <QTableView>
+#include <QThread>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -55,6 +57,17 @@ QChar decimalPoint()
 QString euro(Money::Decimal value)
 {
     return value.toString(decimalPoint(), 2);
+}
+
+// The PDF button's caption, and its caption while the PDF is being written.
+QString pdfCaption()
+{
+    return QStringLiteral("Запиши като PDF...");
+}
+
+QString writingPdfCaption()
+{
+    return QStringLiteral("Записвам PDF...");
 }
 
 // "Цена с ДДС (€):" from "Цена с ДДС (%1):".
@@ -88,6 +101,14 @@ InvoiceCheckWindow::InvoiceCheckWindow(const History::ArchiveAccess &archive, QS
     m_archive->load();
     resize(860, 820);
     m_from->setFocus();
+}
+
+InvoiceCheckWindow::~InvoiceCheckWindow()
+{
+    if (m_pdfWriter) {
+        m_pdfWriter->wait();
+        delete m_pdfWriter;
+    }
 }
 
 bool InvoiceCheckWindow::isLoadingArchive() const
@@ -273,7 +294,10 @@ QWidget *InvoiceCheckWindow::buildResult()
     // Only "По фактура" can be edited: the amounts as the invoice prints them.
     m_table->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked
                              | QAbstractItemView::EditKeyPressed);
-    connect(m_lines, &CheckLinesModel::typedAmountsChanged, this, &InvoiceCheckWindow::showDifference);
+    connect(m_lines, &CheckLinesModel::typedAmountsChanged, this, [this] {
+        showDifference();
+        sizeColumns({CheckLinesModel::OnInvoice, CheckLinesModel::Difference});
+    });
     // Several amounts pasted at once go into "По фактура" from the current line down.
     auto *paste = new QShortcut(QKeySequence::Paste, m_table, nullptr, nullptr, Qt::WidgetShortcut);
     connect(paste, &QShortcut::activated, this, [this] {
@@ -286,7 +310,9 @@ QWidget *InvoiceCheckWindow::buildResult()
     m_table->setTabKeyNavigation(false);
     m_table->setAlternatingRowColors(true);
     m_table->verticalHeader()->hide();
-    m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    // Sized by sizeColumns as the lines come: fitting every column to its contents by itself
+    // the header would measure each of hundreds of cells on every keystroke.
+    m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     m_table->horizontalHeader()->setSectionResizeMode(CheckLinesModel::Component, QHeaderView::Stretch);
     m_table->setMinimumHeight(m_table->horizontalHeader()->sizeHint().height() +
                               resultLinesInView * m_table->verticalHeader()->defaultSectionSize() +
@@ -325,10 +351,14 @@ QLayout *InvoiceCheckWindow::buildTotals()
 
 QLayout *InvoiceCheckWindow::buildButtons()
 {
-    m_pdf = new QPushButton(QStringLiteral("Запиши като PDF..."), this);
+    m_pdf = new QPushButton(writingPdfCaption(), this);
     m_pdf->setObjectName(QStringLiteral("cmdPdf"));
     m_pdf->setAccessibleName(QStringLiteral("Запиши като PDF"));
     m_pdf->setAutoDefault(false);
+    // As wide as its wider caption, so that it stays put while the PDF is written.
+    const int writingWidth = m_pdf->sizeHint().width();
+    m_pdf->setText(pdfCaption());
+    m_pdf->setMinimumWidth(std::max(writingWidth, m_pdf->sizeHint().width()));
     connect(m_pdf, &QPushButton::clicked, this, &InvoiceCheckWindow::chooseAndWritePdf);
     // Where the PDF went, once written.
     m_written = new QLabel(this);
@@ -535,7 +565,7 @@ void InvoiceCheckWindow::showRefusal(const QString &text)
     m_lines->clear();
     for (QLineEdit *edit : {m_totalKwh, m_priceWithVat, m_taxable, m_vat, m_difference})
         edit->clear();
-    m_pdf->setEnabled(false);
+    showPdfButton();
 }
 
 void InvoiceCheckWindow::showResult()
@@ -543,13 +573,43 @@ void InvoiceCheckWindow::showResult()
     const Check &check = m_result.check;
     m_period->setText(InvoiceMessages::checkPeriod(check));
     m_lines->setLines(check.lines, decimalPoint());
+    sizeAllColumns();
     m_resultStack->setCurrentWidget(m_table);
     m_totalKwh->setText(QString::number(check.totalKwh));
     m_priceWithVat->setText(euro(check.priceWithVat));
     m_taxable->setText(euro(check.taxableValue));
     m_vat->setText(euro(check.vat));
     showDifference();
-    m_pdf->setEnabled(true);
+    showPdfButton();
+}
+
+void InvoiceCheckWindow::sizeAllColumns()
+{
+    sizeColumns({CheckLinesModel::ZoneName, CheckLinesModel::First, CheckLinesModel::Last, CheckLinesModel::Days,
+                 CheckLinesModel::Kwh, CheckLinesModel::Price, CheckLinesModel::Amount, CheckLinesModel::InEuro,
+                 CheckLinesModel::OnInvoice, CheckLinesModel::Difference});
+}
+
+// As the header would size them to their contents: the wider of the header's own size and the
+// widest cell's, measured by the table's delegate, with a pixel for the grid.
+void InvoiceCheckWindow::sizeColumns(std::initializer_list<int> columns)
+{
+    m_table->ensurePolished();
+    QHeaderView *header = m_table->horizontalHeader();
+    const int grid = m_table->showGrid() ? 1 : 0;
+    for (const int column : columns) {
+        int width = header->sectionSizeHint(column);
+        for (const int row : m_lines->sampleRows(column))
+            width = std::max(width, m_table->sizeHintForIndex(m_lines->index(row, column)).width() + grid);
+        header->resizeSection(column, width);
+    }
+}
+
+void InvoiceCheckWindow::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (m_table && (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange))
+        sizeAllColumns();
 }
 
 // The supplier's total against the check, and the lines whose typed amounts differ.
@@ -583,8 +643,9 @@ void InvoiceCheckWindow::chooseAndWritePdf()
 
 bool InvoiceCheckWindow::writePdf(const QString &path)
 {
-    if (!m_result.ok)
+    if (!m_result.ok || m_pdfWriter)
         return false;
+    // The facts are gathered here, from the form and the lines; the worker has only its copy.
     CheckPdf::Facts facts;
     facts.input = m_typed.input;
     facts.check = m_result.check;
@@ -594,13 +655,51 @@ bool InvoiceCheckWindow::writePdf(const QString &path)
     facts.made = QDate::currentDate();
     facts.decimalPoint = decimalPoint();
     // Neither the archive nor the price list, by any name that leads there.
-    const FileProblem problem = StoredFile::writeUserFile(path, CheckPdf::render(facts),
-                                                          QStringList{m_archivePath, m_priceListPath} + m_otherKeptFiles);
-    if (!problem.failed()) {
-        m_written->setText(FileMessages::writtenTo(path));
-        return true;
+    const QStringList kept = QStringList{m_archivePath, m_priceListPath} + m_otherKeptFiles;
+    m_pdfPath = path;
+    m_pdfProblem = std::make_shared<FileProblem>();
+    m_pdfWriter = QThread::create([facts = std::move(facts), path, kept, problem = m_pdfProblem] {
+        *problem = StoredFile::writeUserFile(path, CheckPdf::render(facts), kept);
+    });
+    m_pdfWriter->setObjectName(QStringLiteral("check PDF writer"));
+    connect(m_pdfWriter, &QThread::finished, this, &InvoiceCheckWindow::pdfFinished);
+    showPdfButton();
+    m_pdfWriter->start();
+    return true;
+}
+
+void InvoiceCheckWindow::pdfFinished()
+{
+    // A close that waited for the writer has finished it already; the signal of that writer,
+    // coming after, is no news of the one under way now.
+    if (!m_pdfWriter || !m_pdfWriter->isFinished())
+        return;
+    m_pdfWriter->wait();
+    delete m_pdfWriter;
+    m_pdfWriter = nullptr;
+    const std::shared_ptr<FileProblem> problem = std::move(m_pdfProblem);
+    showPdfButton();
+    const bool ok = !problem->failed();
+    if (ok)
+        m_written->setText(FileMessages::writtenTo(m_pdfPath));
+    else
+        Form::showMessage(this, InvoiceMessages::checkTitle(), InvoiceMessages::pdfNotWritten(m_pdfPath, *problem),
+                          Form::Icon::Error);
+    emit pdfWritten(ok);
+}
+
+void InvoiceCheckWindow::showPdfButton()
+{
+    m_pdf->setText(m_pdfWriter ? writingPdfCaption() : pdfCaption());
+    m_pdf->setEnabled(m_result.ok && !m_pdfWriter);
+}
+
+void InvoiceCheckWindow::closeEvent(QCloseEvent *event)
+{
+    // The window goes once the PDF under way is written, never leaving half a file.
+    if (m_pdfWriter) {
+        m_pdfWriter->wait();
+        pdfFinished();
     }
-    Form::showMessage(this, InvoiceMessages::checkTitle(), InvoiceMessages::pdfNotWritten(path, problem),
-                      Form::Icon::Error);
-    return false;
+    QWidget::closeEvent(event);
 }

@@ -19,7 +19,10 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <memory>
+
 class CheckLinesModel;
+struct FileProblem;
 class QCheckBox;
 class QGridLayout;
 class QGroupBox;
@@ -30,6 +33,7 @@ class QPushButton;
 class QScrollArea;
 class QStackedWidget;
 class QTableView;
+class QThread;
 
 namespace History {
 class ArchiveAccess;
@@ -45,6 +49,8 @@ public:
     // Starts the period from the newest bill read through archive; the prices come from the
     // price list at priceListPath.
     InvoiceCheckWindow(const History::ArchiveAccess &archive, QString priceListPath, QWidget *parent = nullptr);
+    // Waits for a PDF being written: it ends by itself, and never as half a file.
+    ~InvoiceCheckWindow() override;
 
     // The main window's readings, each where it holds a whole number of 0 or more.
     void setReadings(const QString &dayOld, const QString &dayNew, const QString &nightOld, const QString &nightNew);
@@ -60,8 +66,20 @@ public:
     // The program's other kept files (other homes' archives and prices, the list of homes): the
     // PDF is never written over them either.
     void setOtherKeptFiles(QStringList files) { m_otherKeptFiles = std::move(files); }
-    // Writes the check as a PDF; says why when it cannot. Returns whether it was written.
+    // Starts writing the check as a PDF on a worker thread, the window answering meanwhile;
+    // pdfWritten comes once it is written whole or has failed, and the window says where it
+    // went or why it could not. Returns whether it started: not without a check, nor while
+    // another PDF is being written.
     bool writePdf(const QString &path);
+    bool isWritingPdf() const { return m_pdfWriter != nullptr; }
+
+signals:
+    void pdfWritten(bool ok);
+
+protected:
+    // Closing while a PDF is being written waits for it to be written.
+    void closeEvent(QCloseEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     void build();
@@ -94,6 +112,11 @@ private:
     void showDifference();
     void showRefusal(const QString &text);
     void chooseAndWritePdf();
+    void pdfFinished();
+    void showPdfButton();
+    // The columns as wide as their widest texts, measured on a row of each form of text.
+    void sizeColumns(std::initializer_list<int> columns);
+    void sizeAllColumns();
 
     QString m_archivePath;
     QString m_priceListPath;
@@ -148,4 +171,7 @@ private:
     QLineEdit *m_vat = nullptr;
     QLineEdit *m_difference = nullptr;
     QPushButton *m_pdf = nullptr;
+    QThread *m_pdfWriter = nullptr; // the PDF being written, on its worker thread
+    QString m_pdfPath;
+    std::shared_ptr<FileProblem> m_pdfProblem; // the worker's result, read once it has ended
 };

@@ -65,6 +65,9 @@ private slots:
     void typedAmountsOutliveAWorkingOutAgain();
     void typedAmountIsReadAsTheInvoicePrintsIt_data();
     void typedAmountIsReadAsTheInvoicePrintsIt();
+    void cellsReadTheSameWithoutTheModel();
+    void sampleRowsHoldEveryFormOfText_data();
+    void sampleRowsHoldEveryFormOfText();
 
 private:
     std::unique_ptr<CheckLinesModel> m_model;
@@ -213,6 +216,61 @@ void CheckLinesModelTest::typedAmountIsReadAsTheInvoicePrintsIt()
     QVERIFY(m_model->setData(m_model->index(row, CheckLinesModel::OnInvoice), typed));
     QCOMPARE(m_model->index(row, CheckLinesModel::Difference).data().toString(), difference);
     QCOMPARE(m_model->differingRows().contains(row), differs);
+}
+
+namespace {
+
+// Amounts typed into four of the eight lines: agreeing, a cent more, ten cents more, no number.
+void typeFourAmounts(CheckLinesModel &model)
+{
+    model.setTypedAmount(0, QStringLiteral("26,87"));
+    model.setTypedAmount(5, QStringLiteral("7,13 €"));
+    model.setTypedAmount(1, QStringLiteral("7,22"));
+    model.setTypedAmount(2, QStringLiteral("сто"));
+}
+
+} // namespace
+
+void CheckLinesModelTest::cellsReadTheSameWithoutTheModel()
+{
+    // The PDF writes each cell from its line and the amount typed for it, on a worker thread.
+    QList<CheckLine> lines = eightLines();
+    lines.append(line(QDate(2025, 12, 1), QDate(2025, 12, 31), Money::Zone::Night, u"Пренос"_s, 100, 270'000,
+                      Money::Currency::Lev));
+    m_model->setLines(lines, u'.');
+    typeFourAmounts(*m_model);
+    m_model->setTypedAmount(8, QStringLiteral("27 лв."));
+    for (int row = 0; row < m_model->rowCount(); ++row) {
+        for (int column = 0; column < CheckLinesModel::ColumnCount; ++column)
+            QCOMPARE(CheckLinesModel::text(lines[row], m_model->typedAmount(row), column, u'.'), m_model->text(row, column));
+        QCOMPARE(CheckLinesModel::differs(lines[row], m_model->typedAmount(row)), m_model->differingRows().contains(row));
+    }
+    QCOMPARE(m_model->differingRows(), QList<int>({1, 2}));
+}
+
+void CheckLinesModelTest::sampleRowsHoldEveryFormOfText_data()
+{
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QList<int>>("rows");
+    // Eight lines: day, day, night, night, then the same again a month on.
+    QTest::newRow("zones") << int(CheckLinesModel::ZoneName) << QList<int>{0, 2};
+    QTest::newRow("dates, every one of the same form") << int(CheckLinesModel::First) << QList<int>{0};
+    QTest::newRow("kWh of three digits, 300 and 120") << int(CheckLinesModel::Kwh) << QList<int>{0};
+    QTest::newRow("amounts of two whole digits and of one") << int(CheckLinesModel::Amount) << QList<int>{0, 1};
+    QTest::newRow("typed amounts and none") << int(CheckLinesModel::OnInvoice) << QList<int>{0, 1, 2, 3, 5};
+    // "0,00 €", "+0,10 €" in bold, "не е число" in bold, nothing, and "+0,01 €" not in bold.
+    QTest::newRow("differences, in bold and not") << int(CheckLinesModel::Difference) << QList<int>{0, 1, 2, 3, 5};
+}
+
+void CheckLinesModelTest::sampleRowsHoldEveryFormOfText()
+{
+    QFETCH(int, column);
+    QFETCH(QList<int>, rows);
+    m_model->setLines(eightLines(), u',');
+    typeFourAmounts(*m_model);
+    QCOMPARE(m_model->sampleRows(column), rows);
+    m_model->clear();
+    QVERIFY(m_model->sampleRows(column).isEmpty());
 }
 
 QTEST_MAIN(CheckLinesModelTest)

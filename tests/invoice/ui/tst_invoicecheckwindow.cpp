@@ -24,7 +24,9 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QPointer>
 #include <QScrollArea>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -155,10 +157,16 @@ private slots:
     void pdfNeverReplacesTheArchiveOrThePriceList();
     void pdfNeverReplacesAnotherHomesFiles_data();
     void pdfNeverReplacesAnotherHomesFiles();
+    void pdfIsWrittenWhileTheWindowAnswers();
+    void pdfUnderWayIsFinishedWhenTheWindowGoes_data();
+    void pdfUnderWayIsFinishedWhenTheWindowGoes();
+    void columnsFitTheirWidestCells_data();
+    void columnsFitTheirWidestCells();
 
 private:
     InvoiceCheckWindow *open();
     void type(const Typing &typing);
+    bool writePdf(const QString &path);
     QTableView *table() { return control<QTableView>(m_window, "tblProverka"); }
     int rowCount() { return table()->model()->rowCount(); }
     QString text(const char *name) { return control<QLineEdit>(m_window, name)->text(); }
@@ -216,6 +224,18 @@ void InvoiceCheckWindowTest::type(const Typing &typing)
         else
             typeKeys(edit, text);
     }
+}
+
+// Writes the check's PDF as "Запиши като PDF..." does and waits until it is written whole or
+// has failed; whether it was written.
+bool InvoiceCheckWindowTest::writePdf(const QString &path)
+{
+    QSignalSpy written(m_window, &InvoiceCheckWindow::pdfWritten);
+    if (!m_window->writePdf(path))
+        return false;
+    if (!written.wait(120000))
+        qFatal("the PDF was never written");
+    return written.first().first().toBool();
 }
 
 QStringList InvoiceCheckWindowTest::row(int at)
@@ -452,7 +472,7 @@ void InvoiceCheckWindowTest::componentsCheckedLineByLine()
 #ifndef Q_OS_WIN
     // The PDF carries the components, the typed amounts and the totals as the invoice does.
     const QString path = m_dir->filePath(QStringLiteral("компоненти.pdf"));
-    QVERIFY(m_window->writePdf(path));
+    QVERIFY(writePdf(path));
     const QString printed = pdfText(path).simplified();
     for (const QString &expected :
          {QStringLiteral("Компонент"), QStringLiteral("По фактура"), QStringLiteral("Електрическа енергия"),
@@ -745,7 +765,7 @@ void InvoiceCheckWindowTest::pdfHoldsTheCheckAsText()
     open();
     type(juneToJuly + Typing{{QStringLiteral("Faktura"), QStringLiteral("55,30")}});
     const QString path = m_dir->filePath(QStringLiteral("проверка.pdf"));
-    QVERIFY(m_window->writePdf(path));
+    QVERIFY(writePdf(path));
     const QByteArray bytes = readAll(path);
     QVERIFY(bytes.startsWith("%PDF-"));
     QCOMPARE(pageCount(bytes), 1);
@@ -777,7 +797,7 @@ void InvoiceCheckWindowTest::pdfRepeatsTheTableHeaderOnEveryPage()
     type(fromTheMillennium(QStringLiteral("01.01.2005")));
     QCOMPARE(rowCount(), 122);
     const QString path = m_dir->filePath(QStringLiteral("long.pdf"));
-    QVERIFY(m_window->writePdf(path));
+    QVERIFY(writePdf(path));
     const int pages = pageCount(readAll(path));
     QVERIFY2(pages >= 2, qPrintable(QString::number(pages)));
 #ifdef Q_OS_WIN
@@ -846,7 +866,7 @@ void InvoiceCheckWindowTest::pdfNamesTheHome()
     type(juneToJuly);
     QCOMPARE(m_window->home().name, named.value(0).startsWith(QStringLiteral("Обект: ")) ? current : QString());
     const QString path = m_dir->filePath(QStringLiteral("обект.pdf"));
-    QVERIFY(m_window->writePdf(path));
+    QVERIFY(writePdf(path));
 #ifdef Q_OS_WIN
     QSKIP("poppler's pdftotext is read on the Linux run");
 #else
@@ -893,7 +913,9 @@ void InvoiceCheckWindowTest::pdfProposedInTheDocumentsFolder()
         dialog->selectFile(target);
         QMetaObject::invokeMethod(dialog, "accept");
     });
+    QSignalSpy written(m_window, &InvoiceCheckWindow::pdfWritten);
     QTest::mouseClick(control<QPushButton>(m_window, "cmdPdf"), Qt::LeftButton);
+    QVERIFY(written.wait(120000));
 #ifdef Q_OS_WIN
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     QCOMPARE(offered, QDir(documents).filePath(QStringLiteral("proverka-2026-07-10.pdf")));
@@ -927,7 +949,7 @@ void InvoiceCheckWindowTest::pdfNeverReplacesTheArchiveOrThePriceList()
     const QByteArray before = QFile::exists(target) ? readAll(target) : QByteArray();
     ModalAnswer answer;
     answer.arm();
-    QVERIFY(!m_window->writePdf(target));
+    QVERIFY(!writePdf(target));
     QVERIFY(answer.seen);
     QVERIFY2(answer.text.contains(QStringLiteral("не е записан")), qPrintable(answer.text));
     QCOMPARE(readAll(m_shell->files().archive), archive);
@@ -963,10 +985,129 @@ void InvoiceCheckWindowTest::pdfNeverReplacesAnotherHomesFiles()
     const QByteArray before = readAll(target);
     ModalAnswer answer;
     answer.arm();
-    QVERIFY(!m_window->writePdf(target));
+    QVERIFY(!writePdf(target));
     QVERIFY(answer.seen);
     QVERIFY2(answer.text.contains(QStringLiteral("не е записан")), qPrintable(answer.text));
     QCOMPARE(readAll(target), before);
+}
+
+void InvoiceCheckWindowTest::pdfIsWrittenWhileTheWindowAnswers()
+{
+    writeAll(m_shell->files().priceList, prices2026);
+    open();
+    type(juneToJuly);
+    auto *button = control<QPushButton>(m_window, "cmdPdf");
+    QCOMPARE(button->text(), QStringLiteral("Запиши като PDF..."));
+    const QString path = m_dir->filePath(QStringLiteral("на заден план.pdf"));
+    const QString second = m_dir->filePath(QStringLiteral("второ.pdf"));
+    QSignalSpy written(m_window, &InvoiceCheckWindow::pdfWritten);
+    QVERIFY(m_window->writePdf(path));
+
+    // Until the worker is done (its news comes through the event loop, which has not turned
+    // yet), the button says so and takes no second PDF, whatever is typed meanwhile.
+    QVERIFY(m_window->isWritingPdf());
+    QCOMPARE(button->text(), QStringLiteral("Записвам PDF..."));
+    QVERIFY(!button->isEnabled());
+    control<QLineEdit>(m_window, "Faktura")->setText(QStringLiteral("55,30"));
+    QCOMPARE(text("Razlika"), QStringLiteral("фактурата е с 0,05 € повече"));
+    QVERIFY(!button->isEnabled());
+    QVERIFY(!m_window->writePdf(second));
+
+    QVERIFY(written.wait(120000));
+    QCOMPARE(written.size(), 1);
+    QCOMPARE(written.first().first().toBool(), true);
+    QVERIFY(!m_window->isWritingPdf());
+    QCOMPARE(button->text(), QStringLiteral("Запиши като PDF..."));
+    QVERIFY(button->isEnabled());
+    // Whole once the window says it is written.
+    const QByteArray bytes = readAll(path);
+    QVERIFY(bytes.startsWith("%PDF-"));
+    QVERIFY(bytes.trimmed().endsWith("%%EOF"));
+    QCOMPARE(control<QLabel>(m_window, "lblZapisano")->text(),
+             QStringLiteral("Записано в „%1“.").arg(QDir::toNativeSeparators(path)));
+    QVERIFY(!QFile::exists(second));
+}
+
+void InvoiceCheckWindowTest::pdfUnderWayIsFinishedWhenTheWindowGoes_data()
+{
+    QTest::addColumn<bool>("deleted"); // or closed, as its close box does
+    QTest::newRow("closed") << false;
+    QTest::newRow("deleted") << true;
+}
+
+void InvoiceCheckWindowTest::pdfUnderWayIsFinishedWhenTheWindowGoes()
+{
+    QFETCH(bool, deleted);
+    // 122 lines over several pages: the PDF is still being written as the window goes.
+    writeAll(m_shell->files().priceList, monthlyPrices(61));
+    open();
+    type(fromTheMillennium(QStringLiteral("01.01.2005")));
+    const QString path = m_dir->filePath(QStringLiteral("затворен.pdf"));
+    QSignalSpy written(m_window, &InvoiceCheckWindow::pdfWritten);
+    const QPointer<InvoiceCheckWindow> window = m_window;
+    QVERIFY(m_window->writePdf(path));
+    if (deleted)
+        delete m_window;
+    else
+        QVERIFY(m_window->close());
+    m_window = nullptr;
+
+    // The window waited for it: the file is whole the moment it is gone.
+    const QByteArray bytes = readAll(path);
+    QVERIFY(bytes.startsWith("%PDF-"));
+    QVERIFY(bytes.trimmed().endsWith("%%EOF"));
+    QVERIFY(pageCount(bytes) >= 2);
+    // Closed, it told of the PDF as it went; the worker's own news, coming after, finds no
+    // window or nothing left to do.
+    QCOMPARE(written.size(), deleted ? 0 : 1);
+    QTRY_VERIFY(!window);
+    QCoreApplication::processEvents();
+    QCOMPARE(written.size(), deleted ? 0 : 1);
+    if (!deleted)
+        QCOMPARE(written.first().first().toBool(), true);
+}
+
+void InvoiceCheckWindowTest::columnsFitTheirWidestCells_data()
+{
+    QTest::addColumn<QByteArray>("prices");
+    QTest::addColumn<Typing>("typing");
+    QTest::addColumn<QStringList>("amounts"); // typed into "По фактура" from the first line down
+
+    QTest::newRow("components") << componentPrices2026() << juneToJuly << QStringList();
+    QTest::newRow("leva and euro") << threeParts
+                                   << Typing{{QStringLiteral("OtData"), QStringLiteral("21.12.2025")},
+                                             {QStringLiteral("DoData"), QStringLiteral("21.01.2026")},
+                                             {QStringLiteral("DStaro"), QStringLiteral("2000")},
+                                             {QStringLiteral("DNovo"), QStringLiteral("2100")},
+                                             {QStringLiteral("NStaro"), QStringLiteral("1000")},
+                                             {QStringLiteral("NNovo"), QStringLiteral("1050")}}
+                                   << QStringList();
+    // Agreeing, far apart (in bold), no number and too large: the two columns widen as typed.
+    QTest::newRow("amounts typed") << componentPrices2026() << juneToJuly
+                                   << QStringList{QStringLiteral("17,92"), QStringLiteral("1 234 567,89 €"),
+                                                  QStringLiteral("сто"), QStringLiteral("99999999999999")};
+}
+
+void InvoiceCheckWindowTest::columnsFitTheirWidestCells()
+{
+    QFETCH(QByteArray, prices);
+    QFETCH(Typing, typing);
+    QFETCH(QStringList, amounts);
+    writeAll(m_shell->files().priceList, prices);
+    open();
+    type(typing);
+    QVERIFY2(table()->isVisible(), qPrintable(refusal()));
+    for (int row = 0; row < amounts.size(); ++row)
+        QVERIFY(table()->model()->setData(table()->model()->index(row, CheckLinesModel::OnInvoice), amounts[row]));
+    // As wide as the header would make each column fitting it to every cell by itself (the
+    // table's own measure of a column, public as the view's).
+    QHeaderView *header = table()->horizontalHeader();
+    const QAbstractItemView *view = table();
+    for (int column = 0; column < CheckLinesModel::ColumnCount; ++column) {
+        if (column == CheckLinesModel::Component)
+            continue; // takes the room left
+        QCOMPARE(header->sectionSize(column), std::max(header->sectionSizeHint(column), view->sizeHintForColumn(column)));
+    }
 }
 
 QTEST_MAIN(InvoiceCheckWindowTest)
