@@ -1,7 +1,9 @@
 // The invoice check's windows: the price list window opened on a list of 1,000 rows up to its
 // first painted table, the same with one note of about a megabyte, opened and with a price
 // typed into a row, the check's self-reading rows made again for five years of monthly
-// prices, and the PDF of the third worked example written to a file.
+// prices, a keystroke in the check of 480 lines, and the PDF of the third worked example, of
+// 200 lines and of 480 lines written to a file, with the longest the window does not answer
+// meanwhile.
 #include "history/archiveaccess.h"
 #include "invoice/ui/invoicecheckwindow.h"
 #include "invoice/ui/pricelistwindow.h"
@@ -13,14 +15,18 @@
 
 #include <QApplication>
 #include <QDate>
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QPixmap>
 #include <QRegularExpression>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -28,6 +34,43 @@ bool writeFile(const QString &path, const QByteArray &bytes)
 {
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// A PDF's path in a folder of its own, away from Ceni.txt, whose folder the check window
+// watches: only the PDF is measured, not the price list read again on its folder's change.
+QString pdfPathIn(const QTemporaryDir &dir, const QString &name)
+{
+    QDir(dir.path()).mkdir(QStringLiteral("Documents"));
+    return dir.filePath(QStringLiteral("Documents/") + name);
+}
+
+// The window's PDF written to path as a click on "Запиши като PDF..." starts it, the event loop
+// turning until it is written; whether it was, and the longest turn of the loop meanwhile (the
+// click's own included) in longestTurn: the longest the window did not answer.
+bool writtenPdf(InvoiceCheckWindow &window, const QString &path, qint64 *longestTurn = nullptr)
+{
+    std::optional<bool> written;
+    const QMetaObject::Connection connection =
+        QObject::connect(&window, &InvoiceCheckWindow::pdfWritten, [&written](bool ok) { written = ok; });
+    // An idle loop waits for no more than a tick, so that a turn's time is that of its work.
+    QTimer tick;
+    tick.setTimerType(Qt::PreciseTimer);
+    tick.start(1);
+    QElapsedTimer clock;
+    clock.start();
+    qint64 longest = 0;
+    if (window.writePdf(path)) {
+        longest = clock.nsecsElapsed();
+        while (!written) {
+            clock.restart();
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+            longest = std::max(longest, clock.nsecsElapsed());
+        }
+    }
+    QObject::disconnect(connection);
+    if (longestTurn)
+        *longestTurn = longest;
+    return written.value_or(false);
 }
 
 // Opens the price list window on a file of bytes once an iteration and paints it, as its first
@@ -133,9 +176,9 @@ void BM_WriteCheckPdf(benchmark::State &state)
         {"NStaro", "1000"},       {"NNovo", "1050"},        {"Faktura", "18,41"}};
     for (const auto &[name, text] : typed)
         window.findChild<QLineEdit *>(QString::fromLatin1(name))->setText(QString::fromLatin1(text));
-    const QString path = dir.filePath(QStringLiteral("proverka-2026-01-21.pdf"));
+    const QString path = pdfPathIn(dir, QStringLiteral("proverka-2026-01-21.pdf"));
     for (auto _ : state) {
-        if (!window.writePdf(path))
+        if (!writtenPdf(window, path))
             state.SkipWithError("the PDF was not written");
     }
     state.counters["KB"] = double(QFile(path).size()) / 1e3;
@@ -156,11 +199,74 @@ void BM_WriteLongCheckPdf(benchmark::State &state)
         window.findChild<QLineEdit *>(QString::fromLatin1(name))->setText(QString::fromLatin1(text));
     if (window.result().check.lines.size() != 200)
         state.SkipWithError("the check has not 200 lines");
-    const QString path = dir.filePath(QStringLiteral("proverka-2026-08-31.pdf"));
+    const QString path = pdfPathIn(dir, QStringLiteral("proverka-2026-08-31.pdf"));
     for (auto _ : state) {
-        if (!window.writePdf(path))
+        if (!writtenPdf(window, path))
             state.SkipWithError("the PDF was not written");
     }
+    state.counters["KB"] = double(QFile(path).size()) / 1e3;
+}
+
+
+// The check of the year 2026 over twenty components a month: twelve sub-periods, 480 lines.
+void typeYearOfComponents(InvoiceCheckWindow &window)
+{
+    const std::pair<const char *, const char *> typed[] = {
+        {"OtData", "31.12.2025"}, {"DoData", "31.12.2026"}, {"DStaro", "20000"}, {"DNovo", "23650"},
+        {"NStaro", "10000"},      {"NNovo", "11825"},       {"Faktura", "1234,56"}};
+    for (const auto &[name, text] : typed)
+        window.findChild<QLineEdit *>(QString::fromLatin1(name))->setText(QString::fromLatin1(text));
+}
+
+// A keystroke in the check of 480 lines: the new day reading changes by one, the check is
+// worked out again and the window answers the events it leaves (the table laid out, painted).
+void BM_KeystrokeInLongCheck(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    const QString prices = dir.filePath(QStringLiteral("Ceni.txt"));
+    const History::ArchiveAccess archive(dir.filePath(QStringLiteral("Archiv.txt")));
+    writeFile(prices, componentListOf(12 * 27, 20));
+    InvoiceCheckWindow window(archive, prices);
+    window.show();
+    typeYearOfComponents(window);
+    QCoreApplication::processEvents();
+    auto *dayNew = window.findChild<QLineEdit *>(QStringLiteral("DNovo"));
+    bool more = false;
+    for (auto _ : state) {
+        more = !more;
+        dayNew->setText(more ? QStringLiteral("23651") : QStringLiteral("23650"));
+        QCoreApplication::processEvents();
+        if (window.result().check.lines.size() != 480)
+            state.SkipWithError("the check has not 480 lines");
+    }
+}
+
+// The PDF of the check of 480 lines: the longest the window does not answer between the click
+// and the PDF written whole (the iteration's time), and how long until it is written.
+void BM_WriteCheckPdfWindowBusy(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    const QString prices = dir.filePath(QStringLiteral("Ceni.txt"));
+    const History::ArchiveAccess archive(dir.filePath(QStringLiteral("Archiv.txt")));
+    writeFile(prices, componentListOf(12 * 27, 20));
+    InvoiceCheckWindow window(archive, prices);
+    window.show();
+    typeYearOfComponents(window);
+    QCoreApplication::processEvents();
+    if (window.result().check.lines.size() != 480)
+        state.SkipWithError("the check has not 480 lines");
+    const QString path = pdfPathIn(dir, QStringLiteral("proverka-2026-12-31.pdf"));
+    double written = 0;
+    for (auto _ : state) {
+        QElapsedTimer clock;
+        clock.start();
+        qint64 busy = 0;
+        if (!writtenPdf(window, path, &busy))
+            state.SkipWithError("the PDF was not written");
+        written = double(clock.nsecsElapsed()) / 1e6;
+        state.SetIterationTime(double(busy) / 1e9);
+    }
+    state.counters["written_ms"] = written;
     state.counters["KB"] = double(QFile(path).size()) / 1e3;
 }
 
@@ -173,6 +279,8 @@ BENCHMARK(BM_EditBesideLongNote)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SelfReadingsShown)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WriteCheckPdf)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WriteLongCheckPdf)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KeystrokeInLongCheck)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteCheckPdfWindowBusy)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {

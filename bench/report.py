@@ -137,6 +137,11 @@ def main():
              ["BM_SwitchHome"], 0.100)
     time_row("Invoice check written as PDF", ["BM_WriteCheckPdf"], 0.300)
     time_row("Invoice check of 200 lines written as PDF", ["BM_WriteLongCheckPdf"], 0.500)
+    time_row("Keystroke in the invoice check of 480 lines, laid out and painted", ["BM_KeystrokeInLongCheck"], 0.050)
+    time_row("Invoice check of 480 lines written as PDF: the window's longest pause",
+             ["BM_WriteCheckPdfWindowBusy"], 0.100)
+    counter_row("Invoice check of 480 lines written as PDF, on its worker thread", "BM_WriteCheckPdfWindowBusy",
+                "written_ms", 1e-3, 2.0)
 
     ours, unrtf = times.get("BM_ReadCyrillicRtf"), times.get("BM_UnrtfHtml")
     if ours is None or unrtf is None:
