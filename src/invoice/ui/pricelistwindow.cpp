@@ -73,10 +73,10 @@ std::optional<Decimal> typedSum(const QList<TypedComponent> &components, Zone zo
 }
 
 // "с ДДС" or "без ДДС", chosen from a list.
-class VatDelegate : public QStyledItemDelegate
+class VatDelegate : public Form::RowDelegate
 {
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    using Form::RowDelegate::RowDelegate;
 
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &) const override
     {
@@ -620,8 +620,11 @@ void PriceListWindow::addRow()
     insertRow(0, today, components, withVat, QString());
     m_modified = true;
     m_table->clearSelection();
-    m_table->setCurrentCell(0, Day);
+    // The new period's date is typed first, over today's, in the editor opened for it; its
+    // prices are its components' below.
+    m_table->setCurrentCell(0, From);
     m_table->setFocus();
+    m_table->editItem(m_table->item(0, From));
     showStatus();
 }
 

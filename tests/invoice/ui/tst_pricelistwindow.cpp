@@ -374,9 +374,15 @@ void PriceListWindowTest::addCarriesTheNewestPricesForward()
              Money::currencyOn(QDate::currentDate()) == Money::Currency::Euro ? QStringLiteral("€")
                                                                                      : QStringLiteral("лв."));
     QVERIFY(m_window->isModified());
-    // The cursor is in the new row's day price, ready for the new figure.
+    // The new row's date is open for typing, today's date selected: what is typed replaces it.
     QCOMPARE(table()->currentRow(), 0);
-    QCOMPARE(table()->currentColumn(), int(PriceListWindow::Day));
+    QCOMPARE(table()->currentColumn(), int(PriceListWindow::From));
+    auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    QVERIFY(editor && table()->isAncestorOf(editor));
+    QCOMPARE(editor->selectedText(), today());
+    QTest::keyClicks(editor, QStringLiteral("01.08.2027"));
+    QTest::keyClick(editor, Qt::Key_Return); // the delegate commits from the event loop
+    QTRY_COMPARE(cell(0, PriceListWindow::From), QStringLiteral("01.08.2027"));
 }
 
 void PriceListWindowTest::storesWhatWasTyped()
