@@ -2,6 +2,7 @@
 
 #include "homes/currenthome.h"
 #include "homes/homelistdocument.h"
+#include "homes/ui/homemessages.h"
 
 #include <QCommandLineParser>
 #include <QFileInfo>
@@ -12,9 +13,9 @@ Start choose(const Shell::Files &installed, const QString &asked)
 {
     const QString dataFolder = QFileInfo(installed.archive).absolutePath();
     Homes::HomeListDocument document(Homes::HomeListDocument::fileIn(dataFolder));
-    // A list that cannot be read leaves the data folder the one home; the list's own window
-    // says why when it is opened.
-    static_cast<void>(document.load());
+    // A list that cannot be read leaves the data folder the one home, which the start says,
+    // with why: the list's own window says it again when it is opened.
+    const FileProblem unreadable = document.load();
     const QList<Homes::Home> homes = Homes::HomeListDocument::withDataFolder(document.list());
     const QString remembered = Homes::CurrentHome::remembered(Homes::CurrentHome::fileIn(dataFolder));
     const Homes::CurrentHome::Choice choice = Homes::CurrentHome::choose(homes, remembered, asked);
@@ -30,9 +31,13 @@ Start choose(const Shell::Files &installed, const QString &asked)
     }
     if (homes.size() > 1)
         start.homeName = home.name;
+    QStringList notices;
+    if (unreadable.failed())
+        notices << HomeMessages::homeListUnreadable(document.filePath(), unreadable);
     if (choice.askedUnknown)
-        start.notice = QStringLiteral("Обект „%1“ няма в списъка с обекти. Програмата работи с обект „%2“.")
-                           .arg(asked, home.name);
+        notices << QStringLiteral("Обект „%1“ няма в списъка с обекти.").arg(asked);
+    if (!notices.isEmpty())
+        start.notice = notices.join(QLatin1Char(' ')) + QStringLiteral(" Програмата работи с обект „%1“.").arg(home.name);
     return start;
 }
 

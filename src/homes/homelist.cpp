@@ -271,8 +271,16 @@ FolderState folderStateOf(const QString &dataFolder, const Home &home)
     };
     if (namesADevice(home.folder))
         return state(FolderCause::DeviceName, folder);
-    if (!info.exists())
+    if (!info.exists()) {
+        // The first store makes the folder with its parents, unless one of those is no folder.
+        QString above = info.absolutePath();
+        while (!QFileInfo::exists(above) && QFileInfo(above).absolutePath() != above)
+            above = QFileInfo(above).absolutePath();
+        const QFileInfo parent(above);
+        if (parent.exists() && !parent.isDir())
+            return state(FolderCause::NotAFolder, above);
         return state(FolderCause::Missing, folder);
+    }
     if (!info.isDir())
         return state(FolderCause::NotAFolder, folder);
     if (!QDir(folder).isReadable())

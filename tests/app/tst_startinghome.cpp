@@ -50,8 +50,9 @@ void StartingHomeTest::startsOnTheHomeAskedRememberedOrFirst_data()
                                                << u"Вила"_s << true;
     QTest::newRow("the flat first") << flatAndVilla << QByteArray() << QString() << u"."_s << u"Апартамент"_s
                                     << false;
+    // Too large to be read: the data folder's home, and the start says why.
     QTest::newRow("a list that is no list") << QByteArray(2 * 1024 * 1024, ';') << rememberVilla << QString()
-                                            << u"."_s << QString() << false;
+                                            << u"."_s << QString() << true;
 }
 
 void StartingHomeTest::startsOnTheHomeAskedRememberedOrFirst()
@@ -81,8 +82,12 @@ void StartingHomeTest::startsOnTheHomeAskedRememberedOrFirst()
     QCOMPARE(start.files.dataFolder, data.path());
     QCOMPARE(start.homeName, homeName);
     QCOMPARE(!start.notice.isEmpty(), notice);
-    if (notice)
-        QVERIFY2(start.notice.contains(asked), qPrintable(start.notice));
+    if (notice) {
+        QVERIFY2(start.notice.contains(asked.isEmpty() ? u"Obekti.txt“ не могат да бъдат прочетени"_s : asked), qPrintable(start.notice));
+        QVERIFY2(start.notice.endsWith(u"Програмата работи с обект „Основен обект“."_s)
+                     || start.notice.endsWith(u"Програмата работи с обект „%1“."_s.arg(homeName)),
+                 qPrintable(start.notice));
+    }
     // Choosing reads only: nothing is made or written.
     QCOMPARE(dir.entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size(),
              int(!homes.isEmpty()) + int(!remembered.isEmpty()));

@@ -1,5 +1,6 @@
 #include "homes/homelist.h"
 #include "keptlines.h"
+#include "testfiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -111,6 +112,7 @@ private slots:
     void mergeHomes_data();
     void mergeHomes();
     void handWrittenDeviceFolderCannotBeUsed();
+    void folderUnderAFileCannotBeMade();
     void foldersSharedThroughLinks_data();
     void foldersSharedThroughLinks();
 };
@@ -469,6 +471,22 @@ void HomeListTest::handWrittenDeviceFolderCannotBeUsed()
     QVERIFY(dir.isValid());
     QCOMPARE(folderStateOf(dir.path(), list.homes[0]).cause, FolderCause::DeviceName);
     QCOMPARE(folderStateOf(dir.path(), list.homes[1]).cause, FolderCause::DeviceName);
+    QCOMPARE(folderStateOf(dir.path(), list.homes[2]).cause, FolderCause::Missing);
+}
+
+// A home's folder under "Обекти" where "Обекти" is a file: no store could make it, so the
+// window says so from the start instead of promising to make it.
+void HomeListTest::folderUnderAFileCannotBeMade()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    writeAll(dir.filePath(u"Обекти"_s), "a file\r\n");
+    const HomeList list = parseHomeList(u"Вила;Обекти/Вила\r\nКъща;Обекти/Къща/Горе\r\nГараж;Гараж\r\n"_s.toUtf8());
+    for (const int home : {0, 1}) {
+        const FolderState state = folderStateOf(dir.path(), list.homes[home]);
+        QCOMPARE(state.cause, FolderCause::NotAFolder);
+        QCOMPARE(state.path, QDir::toNativeSeparators(dir.filePath(u"Обекти"_s)));
+    }
     QCOMPARE(folderStateOf(dir.path(), list.homes[2]).cause, FolderCause::Missing);
 }
 
