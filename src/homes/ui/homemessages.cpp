@@ -39,7 +39,8 @@ QString homeListMerged(const QString &backupPath, const QStringList &othersKept,
 {
     QString text = homeListBackedUp(backupPath);
     if (!othersKept.isEmpty())
-        text += QStringLiteral(" Междувременно записаните там обекти, които не сте променяли тук, са запазени: %1.")
+        text += QStringLiteral(" Обектите, които другото копие междувременно записа, а тук не са променени (или са "
+                               "премахнати тук, но там са променени), са запазени в неговия вид: %1.")
                     .arg(othersKept.join(QStringLiteral(", ")));
     if (!replaced.isEmpty()) {
         QStringList names;

@@ -52,7 +52,8 @@ QString priceListMerged(const QString &backupPath, const QList<QDate> &othersKep
     };
     QString text = priceListBackedUp(backupPath);
     if (!othersKept.isEmpty())
-        text += QStringLiteral(" Междувременно записаните там редове, които не сте променяли тук, са запазени: %1.")
+        text += QStringLiteral(" Редовете, които другото копие междувременно записа, а тук не са променени (или са "
+                               "изтрити тук, но там са променени), са запазени в неговия вид: %1.")
                     .arg(dates(othersKept));
     if (!replaced.isEmpty())
         text += (replaced.size() == 1 ? QStringLiteral(" Редът от %1 е променен и в двете копия")

@@ -745,7 +745,7 @@ void PriceListWindowTest::anotherCopysRowsAreKeptAndNamed()
     QVERIFY(other.store());
     QVERIFY(told.seen);
     QVERIFY2(told.text.contains(QStringLiteral("Ceni.bak")), qPrintable(told.text));
-    QVERIFY2(told.text.contains(QStringLiteral("са запазени: 01.07.2026")), qPrintable(told.text));
+    QVERIFY2(told.text.contains(QStringLiteral("са запазени в неговия вид: 01.07.2026")), qPrintable(told.text));
     QVERIFY2(told.text.contains(QStringLiteral("Редът от 01.01.2026 е променен и в двете копия: записани са вашите промени")),
              qPrintable(told.text));
     QCOMPARE(readAll(pricesPath()), utf8(QStringLiteral("# Цени от решенията на регулатора\r\n"
