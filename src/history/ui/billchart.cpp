@@ -71,6 +71,23 @@ struct BillChart::Colours
     {
     }
 
+    // A home's day colour: the first home's is the theme's, each other's a hue far from those
+    // before it (the golden angle round the colour wheel), as saturated and bright.
+    QColor homeDay(int home) const
+    {
+        if (home == 0)
+            return day;
+        const float hue = std::max(0.0F, day.hsvHueF());
+        const float turned = float(std::fmod(hue + home * 0.381966, 1.0));
+        return QColor::fromHsvF(turned, std::max(0.5F, day.hsvSaturationF()), std::max(0.45F, day.valueF()));
+    }
+    QColor homeNight(int home) const { return mix(homeDay(home), text, 0.45); }
+    // With several homes, each price line in its home's colour, darkened towards the text.
+    QColor homePrice(int home, bool severalHomes) const
+    {
+        return severalHomes ? mix(homeDay(home), text, 0.3) : price;
+    }
+
     QColor text;
     QColor grid;
     QColor day;
@@ -210,6 +227,17 @@ BillChart::Layout BillChart::computeLayout() const
     }
     l.maxKwh = roundUp(maxKwh);
     l.maxEuro = roundUp(maxEuro);
+    // The homes' names, where the model shows several.
+    if (model()->columnCount(rootIndex()) > BillTableModel::HomeColumn) {
+        for (int place = 0; place < count; ++place) {
+            const QModelIndex row = indexAtPlace(place);
+            const int home = row.data(BillTableModel::HomeRole).toInt();
+            if (home >= l.homes.size())
+                l.homes.resize(home + 1);
+            if (l.homes[home].isEmpty())
+                l.homes[home] = row.siblingAtColumn(BillTableModel::HomeColumn).data().toString();
+        }
+    }
 
     const QRect plot = l.plot;
     const auto yOf = [&plot](double value, double max) { return plot.bottom() + 1 - value / max * plot.height(); };
@@ -219,6 +247,7 @@ BillChart::Layout BillChart::computeLayout() const
         const int place = l.first + i;
         Bar bar;
         bar.row = m_rows->at(place);
+        bar.home = indexAtPlace(place).data(BillTableModel::HomeRole).toInt();
         bar.slot = l.slotAt(i);
         const double barLeft = bar.slot.left() + (l.slot - barWidth) / 2;
         const double dayTop = yOf(figures[i].day, l.maxKwh);
@@ -233,6 +262,16 @@ BillChart::Layout BillChart::computeLayout() const
                            .toString(QStringLiteral("dd.MM.yy"));
         }
         l.bars.append(bar);
+    }
+    // Bills of several homes on one date: the date once, under the first of them.
+    QString written;
+    for (Bar &bar : l.bars) {
+        if (bar.date.isEmpty())
+            continue;
+        if (bar.date == written)
+            bar.date.clear();
+        else
+            written = bar.date;
     }
     return l;
 }
@@ -446,8 +485,8 @@ void BillChart::paintBars(QPainter &painter, const Colours &colours) const
     for (const Bar &bar : layout().bars) {
         if (selectionModel() && selectionModel()->isRowSelected(bar.row, rootIndex()))
             painter.fillRect(bar.slot, colours.selected);
-        painter.fillRect(bar.day, colours.day);
-        painter.fillRect(bar.night, colours.night);
+        painter.fillRect(bar.day, colours.homeDay(bar.home));
+        painter.fillRect(bar.night, colours.homeNight(bar.home));
         if (bar.row == current) {
             painter.setPen(QPen(colours.text, 2));
             painter.setBrush(Qt::NoBrush);
@@ -456,23 +495,29 @@ void BillChart::paintBars(QPainter &painter, const Colours &colours) const
     }
 }
 
-// The price in euro, broken where a bill has none.
+// The price in euro, a line for each home, broken where a bill has none.
 void BillChart::paintPriceLine(QPainter &painter, const Colours &colours) const
 {
-    QPainterPath path;
-    bool open = false;
-    for (const Bar &bar : layout().bars) {
-        if (bar.price && open)
-            path.lineTo(*bar.price);
-        else if (bar.price)
-            path.moveTo(*bar.price);
-        open = bar.price.has_value();
-    }
+    const Layout &l = layout();
+    const int homes = std::max<int>(1, int(l.homes.size()));
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(colours.price, 2));
     painter.setBrush(Qt::NoBrush);
-    painter.drawPath(path);
+    for (int home = 0; home < homes; ++home) {
+        QPainterPath path;
+        bool open = false;
+        for (const Bar &bar : l.bars) {
+            if (bar.home != home)
+                continue;
+            if (bar.price && open)
+                path.lineTo(*bar.price);
+            else if (bar.price)
+                path.moveTo(*bar.price);
+            open = bar.price.has_value();
+        }
+        painter.setPen(QPen(colours.homePrice(home, l.homes.size() > 1), 2));
+        painter.drawPath(path);
+    }
     painter.restore();
 }
 
@@ -517,9 +562,25 @@ void BillChart::paintLegend(QPainter &painter, const Colours &colours) const
         painter.drawText(QRect(x + 18, legendY, width, line), Qt::AlignLeft | Qt::AlignVCenter, caption);
         x += 18 + metrics.horizontalAdvance(caption) + 16;
     };
-    entry(colours.day, QStringLiteral("дневна кВтч"), false);
-    entry(colours.night, QStringLiteral("нощна кВтч"), false);
-    entry(colours.price, QStringLiteral("цена с ДДС, евро"), true);
+    const QStringList &homes = layout().homes;
+    if (homes.size() > 1) {
+        // Each home: a swatch of its day and night colours, a piece of its price line, its name.
+        for (int home = 0; home < homes.size(); ++home) {
+            painter.fillRect(QRect(x, legendY + 2, 6, line - 4), colours.homeDay(home));
+            painter.fillRect(QRect(x + 6, legendY + 2, 6, line - 4), colours.homeNight(home));
+            painter.fillRect(QRect(x + 14, legendY + line / 2 - 1, 12, 3), colours.homePrice(home, true));
+            painter.setPen(colours.text);
+            painter.drawText(QRect(x + 30, legendY, width, line), Qt::AlignLeft | Qt::AlignVCenter, homes[home]);
+            x += 30 + metrics.horizontalAdvance(homes[home]) + 16;
+        }
+        painter.setPen(colours.text);
+        painter.drawText(QRect(x, legendY, width - x, line), Qt::AlignLeft | Qt::AlignVCenter,
+                         QStringLiteral("стълб: дневна и нощна кВтч; линия: цена с ДДС, евро"));
+    } else {
+        entry(colours.day, QStringLiteral("дневна кВтч"), false);
+        entry(colours.night, QStringLiteral("нощна кВтч"), false);
+        entry(colours.price, QStringLiteral("цена с ДДС, евро"), true);
+    }
     if (currentIndex().isValid()) {
         painter.setPen(colours.text);
         painter.drawText(QRect(plot.left(), 2, width - plot.left(), line), Qt::AlignLeft | Qt::AlignVCenter,

@@ -1,7 +1,9 @@
 #pragma once
 
 // The bills as a chart: day and night kWh as stacked bars, the price in euro as a line, the
-// date under each bar. A view of the table's own model that shares the table's selection
+// date under each bar. With several homes each home is a series of its own: its own colour,
+// named in the legend, and its own price line; a date shared by bills of several homes is
+// written once. A view of the table's own model that shares the table's selection
 // model, so a click on a bar selects its row and a selected row shows as a marked bar. The bars
 // stand in date order (BillTableModel::PlaceRole) whatever column the table is sorted by, and
 // take their heights from the numbers behind the cells (BillTableModel::SortRole). As many of
@@ -69,6 +71,7 @@ private:
         QRectF night;
         std::optional<QPointF> price;
         QString date; // under the bar; empty where dates stand too close to show each
+        int home = 0; // its place in the list of homes
     };
     // Everything painting and hit testing need, worked out once for a size, a scroll position
     // and the model's contents.
@@ -82,6 +85,7 @@ private:
         int dateWidth = 0;
         bool uprightDates = false;
         QList<Bar> bars;
+        QStringList homes; // by place in the list of homes, with several homes only
 
         // The slot of the bill so many places after the first in view (before it when negative).
         QRect slotAt(int offset) const;

@@ -205,6 +205,8 @@ QVariant BillTableModel::homeData(int row, int role) const
         return m_homes[billAt(row).home].name;
     case PlaceRole:
         return row;
+    case HomeRole:
+        return billAt(row).home;
     case Qt::TextAlignmentRole:
         return QVariant(Qt::AlignLeft | Qt::AlignVCenter);
     default:
@@ -226,6 +228,8 @@ QVariant BillTableModel::data(const QModelIndex &index, int role) const
         return sortKey(index.row(), index.column());
     case PlaceRole:
         return index.row();
+    case HomeRole:
+        return billAt(index.row()).home;
     case Qt::ToolTipRole:
         return index.column() == Date ? QVariant(QStringLiteral("ред %1 на архива").arg(line(index.row())))
                                       : QVariant();

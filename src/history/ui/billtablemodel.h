@@ -38,6 +38,9 @@ public:
     // A bill's place in date order, 0 for the oldest, the same in every column: the chart
     // stands its bars in this order whatever column the table is sorted by.
     static constexpr int PlaceRole = Qt::UserRole + 2;
+    // The bill's home, its place in the list of homes (0 with one home), the same in every
+    // column: the chart draws each home as a series of its own.
+    static constexpr int HomeRole = Qt::UserRole + 3;
 
     using QAbstractTableModel::QAbstractTableModel;
 

@@ -63,6 +63,7 @@ private slots:
     void barsKeepToDateOrderWhateverTheSort();
     void emptyArchiveShowsHowBillsGetIn_data();
     void emptyArchiveShowsHowBillsGetIn();
+    void eachHomeIsASeriesOfItsOwn();
 
 private:
     void writeArchive(const QString &text);
@@ -384,6 +385,45 @@ void BillChartTest::emptyArchiveShowsHowBillsGetIn()
             written += image.pixel(x, y) != base ? 1 : 0;
     }
     QVERIFY(written > 0);
+}
+
+// "Всички обекти": the bars of a home in one colour, another home's in another, whatever
+// the dates they share.
+void BillChartTest::eachHomeIsASeriesOfItsOwn()
+{
+    const auto billsOf = [](const QList<Reading> &readings) { return History::parse(archiveOf(readings)); };
+    BillTableModel bills;
+    bills.setHomes({{QStringLiteral("Апартамент"),
+                     billsOf({{QDate(2025, 1, 5), 120, 60, QStringLiteral("45")},
+                              {QDate(2025, 2, 4), 90, 40, QStringLiteral("30")}}),
+                     {}},
+                    {QStringLiteral("Вила"),
+                     billsOf({{QDate(2025, 1, 5), 100, 50, QStringLiteral("40")},
+                              {QDate(2025, 2, 4), 110, 30, QStringLiteral("35")}}),
+                     {}}});
+    BillSortModel sorted;
+    sorted.setSourceModel(&bills);
+    BillChart shown;
+    shown.setModel(&sorted);
+    shown.resize(720, 260);
+    shown.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&shown));
+
+    const QImage image = shown.viewport()->grab().toImage();
+    // The colour low in each bill's bar, in its day part.
+    QMap<QString, QSet<QRgb>> colours;
+    for (int row = 0; row < sorted.rowCount(); ++row) {
+        const QModelIndex bill = sorted.index(row, BillTableModel::Date);
+        const QRect slot = shown.visualRect(bill);
+        QVERIFY(shown.viewport()->rect().contains(slot));
+        const QPoint low(slot.center().x(), slot.bottom() - 2);
+        colours[sorted.index(row, BillTableModel::HomeColumn).data().toString()]
+            << image.pixelColor(low * image.devicePixelRatio()).rgb();
+    }
+    QCOMPARE(colours.size(), 2);
+    for (const QSet<QRgb> &home : std::as_const(colours))
+        QCOMPARE(home.size(), 1);
+    QVERIFY(colours.value(QStringLiteral("Апартамент")) != colours.value(QStringLiteral("Вила")));
 }
 
 QTEST_MAIN(BillChartTest)

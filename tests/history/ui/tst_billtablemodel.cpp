@@ -133,6 +133,12 @@ void BillTableModelTest::severalHomesFilledSortedAndEmptied()
         homes << m_sorted->index(row, BillTableModel::HomeColumn).data().toString();
     QCOMPARE(homes.first(), QStringLiteral("Апартамент"));
     QCOMPARE(homes.last(), QStringLiteral("Вила"));
+    // Every column of a row tells its home's place in the list, as the chart draws it.
+    for (int row = 0; row < m_sorted->rowCount(); ++row) {
+        const int home = m_sorted->index(row, BillTableModel::HomeColumn).data().toString() == QStringLiteral("Вила");
+        for (int column = 0; column < m_sorted->columnCount(); ++column)
+            QCOMPARE(m_sorted->index(row, column).data(BillTableModel::HomeRole).toInt(), home);
+    }
 
     // A home whose archive could not be read has no rows; the others still show.
     m_model->setHomes({{QStringLiteral("Апартамент"), {}, FileProblem(FileCause::NoReadPermission, QStringLiteral("x"))},
