@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
@@ -24,6 +25,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSplitter>
+#include <QThread>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -61,6 +63,17 @@ bool unchanged(const NativeFile::Status &a, const NativeFile::Status &b)
 }
 
 const QString allHomes = QStringLiteral("Всички обекти");
+
+// The export button's caption, and its caption while the export is being written.
+QString exportCaption()
+{
+    return QStringLiteral("Запиши като CSV...");
+}
+
+QString exportingCaption()
+{
+    return QStringLiteral("Записвам CSV...");
+}
 
 } // namespace
 
@@ -141,6 +154,14 @@ HistoryWindow::HistoryWindow(const History::ArchiveAccess &access, QString price
     m_table->setFocus();
 }
 
+HistoryWindow::~HistoryWindow()
+{
+    if (m_exporting) {
+        m_exporting->wait();
+        delete m_exporting;
+    }
+}
+
 void HistoryWindow::build()
 {
     m_chart = new BillChart(this);
@@ -197,23 +218,26 @@ QLayout *HistoryWindow::buildButtons()
     m_status->setAccessibleName(QStringLiteral("Състояние на архива"));
 
     QPushButton *refresh = Form::commandButton(this, QStringLiteral("Обнови"), "cmdObnovi", QStringLiteral("Обнови"));
-    QPushButton *exportButton = Form::commandButton(this, QStringLiteral("Запиши като CSV..."), "cmdExport",
-                                                    QStringLiteral("Запиши като CSV"));
+    m_export = Form::commandButton(this, exportingCaption(), "cmdExport", QStringLiteral("Запиши като CSV"));
+    // As wide as its wider caption, so that it stays put while the export is written.
+    const int exportingWidth = m_export->sizeHint().width();
+    m_export->setText(exportCaption());
+    m_export->setMinimumWidth(std::max(exportingWidth, m_export->sizeHint().width()));
     m_unrecognised = Form::commandButton(this, QStringLiteral("Неразпознати редове..."), "cmdNerazpoznati",
                                          QStringLiteral("Неразпознати редове"));
     connect(refresh, &QPushButton::clicked, this, &HistoryWindow::reload);
-    connect(exportButton, &QPushButton::clicked, this, &HistoryWindow::chooseExport);
+    connect(m_export, &QPushButton::clicked, this, &HistoryWindow::chooseExport);
     connect(m_unrecognised, &QPushButton::clicked, this, &HistoryWindow::showUnrecognised);
 
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(m_status, 1);
     buttons->addWidget(m_unrecognised);
     buttons->addWidget(refresh);
-    buttons->addWidget(exportButton);
+    buttons->addWidget(m_export);
 
     setTabOrder(m_chart, refresh);
-    setTabOrder(refresh, exportButton);
-    setTabOrder(exportButton, m_unrecognised);
+    setTabOrder(refresh, m_export);
+    setTabOrder(m_export, m_unrecognised);
     return buttons;
 }
 
@@ -483,17 +507,60 @@ void HistoryWindow::chooseExport()
 
 bool HistoryWindow::exportTo(const QString &path)
 {
+    if (m_exporting)
+        return false;
     // The archive and the files kept beside it are never the target, whatever name leads there.
     QStringList kept = QStringList{m_priceListPath} + m_otherKeptFiles;
     for (const History::HomeArchive &home : std::as_const(m_homes))
         kept << home.path;
-    const QLocale locale = NumericText::userLocale();
-    const FileProblem problem = m_bills.showsHomes() ? History::saveCsv(path, m_bills.homes(), locale, kept)
-                                                     : History::saveCsv(path, m_bills.archive(), locale, kept);
-    if (!problem.failed()) {
-        m_status->setText(FileMessages::writtenTo(path));
-        return true;
+    // The worker shares the bills shown, which nothing changes: a read meanwhile gives the
+    // window bills of its own.
+    m_exportPath = path;
+    m_exportProblem = std::make_shared<FileProblem>();
+    m_exporting = QThread::create([homes = m_bills.homes(), all = m_bills.showsHomes(), path, kept,
+                                   locale = NumericText::userLocale(), problem = m_exportProblem] {
+        *problem = all ? History::saveCsv(path, homes, locale, kept)
+                       : History::saveCsv(path, homes.first().archive, locale, kept);
+    });
+    m_exporting->setObjectName(QStringLiteral("history exporter"));
+    connect(m_exporting, &QThread::finished, this, &HistoryWindow::exportFinished);
+    showExportButton();
+    m_exporting->start();
+    return true;
+}
+
+void HistoryWindow::exportFinished()
+{
+    // A close that waited for the export has finished it already; the signal of that worker,
+    // coming after, is no news of the one under way now.
+    if (!m_exporting || !m_exporting->isFinished())
+        return;
+    m_exporting->wait();
+    delete m_exporting;
+    m_exporting = nullptr;
+    const std::shared_ptr<FileProblem> problem = std::move(m_exportProblem);
+    showExportButton();
+    const bool ok = !problem->failed();
+    if (ok)
+        m_status->setText(FileMessages::writtenTo(m_exportPath));
+    else
+        Form::showMessage(this, QStringLiteral("Грешка"), HistoryMessages::exportFailed(m_exportPath, *problem),
+                          Form::Icon::Error);
+    emit exported(ok);
+}
+
+void HistoryWindow::showExportButton()
+{
+    m_export->setText(m_exporting ? exportingCaption() : exportCaption());
+    m_export->setEnabled(!m_exporting);
+}
+
+void HistoryWindow::closeEvent(QCloseEvent *event)
+{
+    // The window goes once the export under way is written, never leaving half a file.
+    if (m_exporting) {
+        m_exporting->wait();
+        exportFinished();
     }
-    Form::showMessage(this, QStringLiteral("Грешка"), HistoryMessages::exportFailed(path, problem), Form::Icon::Error);
-    return false;
+    QWidget::closeEvent(event);
 }

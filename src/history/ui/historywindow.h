@@ -18,10 +18,13 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <memory>
+
 class BillChart;
 class QComboBox;
 class QLabel;
 class QPushButton;
+class QThread;
 
 // The table of bills; Ctrl+C copies the selected rows as tab-separated text.
 class BillTable : public QTableView
@@ -49,6 +52,8 @@ public:
     // them: the choice "Обект" starts on it and offers the others and "Всички обекти".
     HistoryWindow(const History::ArchiveAccess &access, QString priceListPath, QList<History::HomeArchive> homes,
                   int current, QWidget *parent = nullptr);
+    // Waits for an export being written: it ends by itself, and never as half a file.
+    ~HistoryWindow() override;
 
     // The bills of the home shown (with all homes, the first home's).
     const History::Bills &archive() const { return m_bills.archive(); }
@@ -57,8 +62,12 @@ public:
     // where it is still there. After 100 ms without the result the window says it is loading.
     void reload();
     bool isLoading() const;
-    // Writes the CSV export; shows why when it fails. Returns whether it was written.
+    // Starts writing the CSV export of the bills shown on a worker thread, the window answering
+    // meanwhile; exported comes once it is written whole or has failed, and the window says
+    // where it went or why it could not. Returns whether it started: not while another export
+    // is being written.
     bool exportTo(const QString &path);
+    bool isExporting() const { return m_exporting != nullptr; }
     // The program's other kept files (every home's prices, the list of homes): the export is
     // never written over them either.
     void setOtherKeptFiles(QStringList files) { m_otherKeptFiles = std::move(files); }
@@ -66,6 +75,11 @@ public:
 signals:
     // The archive was read and is shown.
     void loaded();
+    void exported(bool ok);
+
+protected:
+    // Closing while an export is being written waits for it to be written.
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     void build();
@@ -83,6 +97,8 @@ private:
     void watch();
     void checkForChange();
     void chooseExport();
+    void exportFinished();
+    void showExportButton();
     void showUnrecognised();
     void showTotals();
     void showHomesTotals();
@@ -107,5 +123,9 @@ private:
     QLabel *m_totals = nullptr;
     QLabel *m_status = nullptr;
     QPushButton *m_unrecognised = nullptr;
+    QPushButton *m_export = nullptr;
     FileProblem m_problem;
+    QThread *m_exporting = nullptr; // the export being written, on its worker thread
+    QString m_exportPath;
+    std::shared_ptr<FileProblem> m_exportProblem; // the worker's result, read once it has ended
 };

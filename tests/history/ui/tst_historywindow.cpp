@@ -28,7 +28,9 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -122,6 +124,9 @@ private slots:
     void exportGoesThroughTheSaveDialog();
     void failedExportSaysWhy();
     void exportNeverReplacesTheArchive();
+    void exportIsWrittenWhileTheWindowAnswers();
+    void exportUnderWayIsFinishedWhenTheWindowGoes_data();
+    void exportUnderWayIsFinishedWhenTheWindowGoes();
     void unrelatedFilesInTheFolderReadNothing();
     void archiveInUtf8IsSaidUnderTheTable();
     void newBillFromTheLastEntry();
@@ -156,6 +161,17 @@ private:
         return texts;
     }
     HistoryWindow *openHistory();
+    // Writes the CSV export as "Запиши като CSV..." does and waits until it is written whole or
+    // has failed; whether it was written.
+    bool exportTo(const QString &path)
+    {
+        QSignalSpy exported(m_history, &HistoryWindow::exported);
+        if (!m_history->exportTo(path))
+            return false;
+        if (!exported.wait(60000))
+            qFatal("the export was never written");
+        return exported.first().first().toBool();
+    }
     // The archive is read on a worker thread: waits until the window shows what it read.
     void waitForLoad()
     {
@@ -516,7 +532,9 @@ void HistoryWindowTest::exportGoesThroughTheSaveDialog()
         dialog->selectFile(typed);
         QMetaObject::invokeMethod(dialog, "accept");
     });
+    QSignalSpy exported(m_history, &HistoryWindow::exported);
     QTest::mouseClick(control<QPushButton>(m_history, "cmdExport"), Qt::LeftButton);
+    QVERIFY(exported.wait(60000));
 #ifdef Q_OS_WIN
     // Windows keeps the documents folder in the user's profile, whatever HOME says.
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
@@ -541,7 +559,7 @@ void HistoryWindowTest::failedExportSaysWhy()
     openHistory();
     ModalAnswer answer;
     answer.arm();
-    QVERIFY(!m_history->exportTo(m_dir->filePath(QStringLiteral("няма/такава/папка/smetki.csv"))));
+    QVERIFY(!exportTo(m_dir->filePath(QStringLiteral("няма/такава/папка/smetki.csv"))));
     QVERIFY(answer.seen);
     QCOMPARE(answer.title, QStringLiteral("Грешка"));
     QCOMPARE(answer.icon, QMessageBox::Critical);
@@ -562,13 +580,89 @@ void HistoryWindowTest::exportNeverReplacesTheArchive()
     for (const QString &target : {archive, m_dir->filePath(QStringLiteral("Documents/../Archiv.txt")), prices}) {
         ModalAnswer answer;
         answer.arm();
-        QVERIFY(!m_history->exportTo(target));
+        QVERIFY(!exportTo(target));
         QVERIFY(answer.seen);
         QVERIFY2(answer.text.contains(QStringLiteral("файл, който програмата пази")), qPrintable(answer.text));
         QCOMPARE(readAll(archive), before);
         QCOMPARE(readAll(prices), QByteArray("2026-01-01;0,14;0,08\r\n"));
     }
     QTRY_COMPARE(table()->model()->rowCount(), 3);
+}
+
+void HistoryWindowTest::exportIsWrittenWhileTheWindowAnswers()
+{
+    writeArchive(archiveOf(threeBills));
+    openHistory();
+    auto *button = control<QPushButton>(m_history, "cmdExport");
+    const QString target = m_dir->filePath(QStringLiteral("smetki.csv"));
+    const QString second = m_dir->filePath(QStringLiteral("vtoro.csv"));
+    QSignalSpy exported(m_history, &HistoryWindow::exported);
+    QVERIFY(m_history->exportTo(target));
+
+    // Until the worker is done (its news comes through the event loop, which has not turned
+    // yet), the button says so and takes no second export.
+    QVERIFY(m_history->isExporting());
+    QCOMPARE(button->text(), QStringLiteral("Записвам CSV..."));
+    QVERIFY(!button->isEnabled());
+    QVERIFY(!m_history->exportTo(second));
+    // A fourth bill is read meanwhile: the export holds the three shown at the click.
+    writeArchive(archiveOf(threeBills) + archiveOf({{"04 4  2025", 1400, 700, "42"}}));
+    m_history->reload();
+
+    QVERIFY(exported.wait(60000));
+    QCOMPARE(exported.size(), 1);
+    QCOMPARE(exported.first().first().toBool(), true);
+    QVERIFY(!m_history->isExporting());
+    QCOMPARE(button->text(), QStringLiteral("Запиши като CSV..."));
+    QVERIFY(button->isEnabled());
+    const QByteArray bytes = readAll(target);
+    QVERIFY(bytes.startsWith("\xEF\xBB\xBF"));
+    QCOMPARE(bytes.count("\r\n"), 4);
+    QVERIFY(!bytes.contains("2025-04-04"));
+    QVERIFY(!QFile::exists(second));
+    waitForLoad();
+    QCOMPARE(table()->model()->rowCount(), 4);
+}
+
+void HistoryWindowTest::exportUnderWayIsFinishedWhenTheWindowGoes_data()
+{
+    QTest::addColumn<bool>("deleted"); // or closed, as its close box does
+    QTest::newRow("closed") << false;
+    QTest::newRow("deleted") << true;
+}
+
+void HistoryWindowTest::exportUnderWayIsFinishedWhenTheWindowGoes()
+{
+    QFETCH(bool, deleted);
+    // Three thousand bills: the export is still being written as the window goes.
+    const QString three = archiveOf(threeBills);
+    QString text;
+    for (int i = 0; i < 1000; ++i)
+        text += three;
+    writeArchive(text);
+    openHistory();
+    QCOMPARE(table()->model()->rowCount(), 3000);
+    const QString target = m_dir->filePath(QStringLiteral("zatvoren.csv"));
+    QSignalSpy exported(m_history, &HistoryWindow::exported);
+    const QPointer<HistoryWindow> window = m_history;
+    QVERIFY(m_history->exportTo(target));
+    if (deleted)
+        delete m_history;
+    else
+        QVERIFY(m_history->close());
+    m_history = nullptr;
+
+    // The window waited for it: the file is whole the moment it is gone.
+    const QByteArray bytes = readAll(target);
+    QVERIFY(bytes.startsWith("\xEF\xBB\xBF"));
+    QCOMPARE(bytes.count("\r\n"), 3001);
+    QVERIFY(bytes.endsWith("\r\n"));
+    // Closed, it told of the export as it went; the worker's own news, coming after, finds no
+    // window or nothing left to do.
+    QCOMPARE(exported.size(), deleted ? 0 : 1);
+    QTRY_VERIFY(!window);
+    QCoreApplication::processEvents();
+    QCOMPARE(exported.size(), deleted ? 0 : 1);
 }
 
 void HistoryWindowTest::unrelatedFilesInTheFolderReadNothing()
@@ -927,13 +1021,13 @@ void HistoryWindowTest::allHomesExportNamesTheHome()
     writeTwoHomes();
     openHistory();
     const QString single = m_dir->filePath(QStringLiteral("edin.csv"));
-    QVERIFY(m_history->exportTo(single));
+    QVERIFY(exportTo(single));
     // One home: the export of its archive as ever.
     QCOMPARE(readAll(single), History::toCsv(m_history->archive(), NumericText::userLocale()));
 
     chooseHome(allHomes);
     const QString all = m_dir->filePath(QStringLiteral("vsichki.csv"));
-    QVERIFY(m_history->exportTo(all));
+    QVERIFY(exportTo(all));
     const QByteArray bytes = readAll(all);
     QVERIFY(bytes.startsWith("\xEF\xBB\xBF"));
     const QStringList lines = QString::fromUtf8(bytes.mid(3)).split(QStringLiteral("\r\n"));
@@ -947,7 +1041,7 @@ void HistoryWindowTest::allHomesExportNamesTheHome()
     // Neither home's archive is a target.
     ModalAnswer answer;
     answer.arm();
-    QVERIFY(!m_history->exportTo(villaArchive()));
+    QVERIFY(!exportTo(villaArchive()));
     QVERIFY(answer.seen);
 }
 
