@@ -1,6 +1,7 @@
 // The history window on a 10 MB archive (about 25,000 bills), on the offscreen platform:
 // reading the archive alone, reading the worst shapes of 10 MB, opening the window up to its
-// first painted table and chart, and one paint of the chart.
+// first painted table and chart, one paint of the chart, and the CSV export with the longest
+// the window does not answer meanwhile.
 #include "history/archiveaccess.h"
 #include "history/billhistory.h"
 #include "history/ui/billchart.h"
@@ -8,15 +9,18 @@
 
 #include "archives.h"
 #include "benchmain.h"
+#include "longestturn.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QPixmap>
 #include <QTemporaryDir>
 
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -146,12 +150,42 @@ void BM_ChartPaint(benchmark::State &state)
     describe(state, archive);
 }
 
+// The CSV export of the 10 MB archive: the longest the window does not answer between the click
+// and the file written whole (the iteration's time), and how long until it is written.
+void BM_ExportCsvWindowBusy(benchmark::State &state)
+{
+    const Archive &archive = tenMegabytes();
+    HistoryWindow window(archive.access, QString());
+    window.show();
+    waitForLoad(window);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("smetki.csv"));
+    double written = 0;
+    for (auto _ : state) {
+        QElapsedTimer clock;
+        clock.start();
+        std::optional<bool> exported;
+        const QMetaObject::Connection connection =
+            QObject::connect(&window, &HistoryWindow::exported, [&exported](bool ok) { exported = ok; });
+        const qint64 busy =
+            longestTurn([&] { return window.exportTo(path); }, [&exported] { return exported.has_value(); });
+        QObject::disconnect(connection);
+        if (!exported.value_or(false))
+            state.SkipWithError("the export was not written");
+        written = double(clock.nsecsElapsed()) / 1e6;
+        state.SetIterationTime(double(busy) / 1e9);
+    }
+    state.counters["written_ms"] = written;
+    state.counters["MB"] = double(QFile(path).size()) / 1e6;
+}
+
 } // namespace
 
 BENCHMARK(BM_ReadHistory)->Arg(10)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadHistoryWorstShape)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HistoryFirstPaint)->Arg(10)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ChartPaint)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExportCsvWindowBusy)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {

@@ -9,6 +9,7 @@
 #include "invoice/ui/pricelistwindow.h"
 
 #include "benchmain.h"
+#include "longestturn.h"
 #include "pricelists.h"
 
 #include <benchmark/benchmark.h>
@@ -23,7 +24,6 @@
 #include <QRegularExpression>
 #include <QTableWidget>
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include <memory>
 #include <optional>
@@ -45,31 +45,17 @@ QString pdfPathIn(const QTemporaryDir &dir, const QString &name)
 }
 
 // The window's PDF written to path as a click on "Запиши като PDF..." starts it, the event loop
-// turning until it is written; whether it was, and the longest turn of the loop meanwhile (the
-// click's own included) in longestTurn: the longest the window did not answer.
-bool writtenPdf(InvoiceCheckWindow &window, const QString &path, qint64 *longestTurn = nullptr)
+// turning until it is written; whether it was, and in longest the longest the window did not
+// answer meanwhile.
+bool writtenPdf(InvoiceCheckWindow &window, const QString &path, qint64 *longest = nullptr)
 {
     std::optional<bool> written;
     const QMetaObject::Connection connection =
         QObject::connect(&window, &InvoiceCheckWindow::pdfWritten, [&written](bool ok) { written = ok; });
-    // An idle loop waits for no more than a tick, so that a turn's time is that of its work.
-    QTimer tick;
-    tick.setTimerType(Qt::PreciseTimer);
-    tick.start(1);
-    QElapsedTimer clock;
-    clock.start();
-    qint64 longest = 0;
-    if (window.writePdf(path)) {
-        longest = clock.nsecsElapsed();
-        while (!written) {
-            clock.restart();
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-            longest = std::max(longest, clock.nsecsElapsed());
-        }
-    }
+    const qint64 turn = longestTurn([&] { return window.writePdf(path); }, [&written] { return written.has_value(); });
     QObject::disconnect(connection);
-    if (longestTurn)
-        *longestTurn = longest;
+    if (longest)
+        *longest = turn;
     return written.value_or(false);
 }
 

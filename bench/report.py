@@ -121,6 +121,9 @@ def main():
         time_row(f"History reading, {what}", [f"BM_ReadHistoryWorstShape/{shape}"], 1.0)
     time_row("History window to first paint, 10 MB", ["BM_HistoryFirstPaint/10"], 0.150)
     time_row("One paint of the history chart", ["BM_ChartPaint"], 0.008)
+    time_row("History's CSV export of 10 MB: the window's longest pause", ["BM_ExportCsvWindowBusy"], 0.100)
+    counter_row("History's CSV export of 10 MB, on its worker thread", "BM_ExportCsvWindowBusy", "written_ms",
+                1e-3, 2.0)
     time_row("Invoice check recalculated (headless)", ["BM_RecalculateCheck"], 1e-3)
     time_row("Invoice check of 20 components, 12 sub-periods, recalculated (headless)",
              ["BM_RecalculateComponents"], 1e-3)
