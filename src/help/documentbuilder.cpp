@@ -38,10 +38,15 @@ void DocumentBuilder::addText(QStringView text, const CharStyle &style)
 {
     if (text.isEmpty())
         return;
-    if (m_runs.empty() || m_runs.back().image >= 0 || !(m_runs.back().style == style))
-        m_runs.push_back(Run{m_text.size(), 0, style, -1});
+    if (m_runs.empty() || m_runs.back().image >= 0 || !(m_runs.back().style == style) || !m_anchor.isEmpty())
+        m_runs.push_back(Run{m_text.size(), 0, style, -1, std::exchange(m_anchor, QString())});
     m_text.append(text);
     m_runs.back().length += text.size();
+}
+
+void DocumentBuilder::addAnchor(const QString &name)
+{
+    m_anchor = name;
 }
 
 void DocumentBuilder::addImage(const QImage &image, QSizeF displaySize)
@@ -49,7 +54,7 @@ void DocumentBuilder::addImage(const QImage &image, QSizeF displaySize)
     const QString name = QStringLiteral("rtfimage:%1").arg(++m_imageCount);
     m_document->addResource(QTextDocument::ImageResource, QUrl(name), image);
     m_images.push_back(Image{name, displaySize});
-    m_runs.push_back(Run{m_text.size(), 0, CharStyle{}, int(m_images.size() - 1)});
+    m_runs.push_back(Run{m_text.size(), 0, CharStyle{}, int(m_images.size() - 1), {}});
 }
 
 const QTextCharFormat &DocumentBuilder::charFormat(const CharStyle &style)
@@ -87,6 +92,13 @@ const QTextCharFormat &DocumentBuilder::charFormat(const CharStyle &style)
     if (style.background > 0 && style.background < m_tables.colours.size()
         && m_tables.colours.at(style.background).isValid()) {
         format.setBackground(m_tables.colours.at(style.background));
+    }
+    if (!style.link.isEmpty()) {
+        // A link as a browser shows one, on the document's own page colour.
+        format.setAnchor(true);
+        format.setAnchorHref(style.link);
+        format.setFontUnderline(true);
+        format.setForeground(QColor(0x00, 0x00, 0xcc));
     }
     if (m_formats.size() >= kMaxCachedFormats)
         m_formats.erase(m_formats.begin());
@@ -148,8 +160,13 @@ void DocumentBuilder::writeParagraph(QTextCursor &cursor, bool newBlock, const P
             format.setWidth(image.size.width());
             format.setHeight(image.size.height());
             cursor.insertImage(format);
-        } else {
+        } else if (run.anchor.isEmpty()) {
             cursor.insertText(m_text.sliced(run.start, run.length), charFormat(run.style));
+        } else {
+            QTextCharFormat named = charFormat(run.style);
+            named.setAnchor(true);
+            named.setAnchorNames({run.anchor});
+            cursor.insertText(m_text.sliced(run.start, run.length), named);
         }
     }
     m_text.clear();

@@ -32,6 +32,8 @@ public:
     DocumentBuilder &operator=(const DocumentBuilder &) = delete;
 
     void addText(QStringView text, const CharStyle &style);
+    // A place a hyperlink can lead to ("#name"): the text that follows carries its name.
+    void addAnchor(const QString &name);
     void addImage(const QImage &image, QSizeF displaySize);
     void endParagraph(const ParagraphStyle &paragraph, const CharStyle &style, Break kind);
     void finish(const ParagraphStyle &paragraph, const CharStyle &style);
@@ -52,6 +54,7 @@ private:
         qsizetype length = 0;
         CharStyle style;
         int image = -1; // index into m_images for a picture run
+        QString anchor; // the bookmark it starts, if any
     };
     struct Image
     {
@@ -77,6 +80,7 @@ private:
 
     QString m_text;
     std::vector<Run> m_runs;
+    QString m_anchor; // a bookmark waiting for the text it names
     std::vector<Image> m_images;
     int m_imageCount = 0;
 

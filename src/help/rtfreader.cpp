@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QImageReader>
 #include <QStringList>
+#include <QRegularExpression>
 #include <QTextDocument>
 
 #include <algorithm>
@@ -36,12 +37,14 @@ enum class Dest : std::uint8_t {
     FontTable,
     ColourTable,
     Picture,
+    FieldInstruction, // \fldinst: what the field is, kept for a hyperlink
+    Bookmark,         // \bkmkstart: the name of a place a hyperlink can lead to
 };
 
 enum class Kind : std::uint8_t {
     // destinations
     SkipGroup, FontTable, ColourTable, Picture, Upr, UnicodeAlternative, ShownGroup,
-    NestedTableProperties,
+    NestedTableProperties, FieldInstruction, BookmarkStart,
     // text and breaks
     Char, Par, Cell, Row, NestedCell, NestedRow,
     // table rows
@@ -69,7 +72,7 @@ struct WordInfo
 
 bool isDestination(Kind kind)
 {
-    return kind <= Kind::NestedTableProperties;
+    return kind <= Kind::BookmarkStart;
 }
 
 const std::unordered_map<std::string_view, WordInfo> &words()
@@ -81,11 +84,11 @@ const std::unordered_map<std::string_view, WordInfo> &words()
         for (std::string_view name :
              {"aftncn", "aftnsep", "aftnsepc", "annotation", "atnauthor", "atndate", "atnicn",
               "atnid", "atnparent", "atnref", "atntime", "atrfend", "atrfstart", "author",
-              "background", "bkmkend", "bkmkstart", "blipuid", "buptim", "category",
+              "background", "bkmkend", "blipuid", "buptim", "category",
               "colorschememapping", "comment", "company", "creatim", "datafield", "datastore",
               "defchp", "defpap", "do", "doccomm", "docvar", "falt", "fchars", "ffdeftext",
               "ffentrymcr", "ffexitmcr", "ffformat", "ffhelptext", "ffl", "ffname", "ffstattext",
-              "file", "filetbl", "fldinst", "fldtype", "fname", "fontemb", "fontfile", "footer",
+              "file", "filetbl", "fldtype", "fname", "fontemb", "fontfile", "footer",
               "footerf", "footerl", "footerr", "footnote", "formfield", "ftncn", "ftnsep",
               "ftnsepc", "generator", "gridtbl", "header", "headerf", "headerl", "headerr",
               "hlinkbase", "htmltag", "info", "keycode", "keywords", "latentstyles", "lchars",
@@ -110,6 +113,7 @@ const std::unordered_map<std::string_view, WordInfo> &words()
             {"fonttbl", Kind::FontTable}, {"colortbl", Kind::ColourTable},
             {"pict", Kind::Picture}, {"upr", Kind::Upr}, {"ud", Kind::UnicodeAlternative},
             {"nesttableprops", Kind::NestedTableProperties},
+            {"fldinst", Kind::FieldInstruction}, {"bkmkstart", Kind::BookmarkStart},
             {"par", Kind::Par}, {"page", Kind::Par}, {"sect", Kind::Par},
             {"cell", Kind::Cell}, {"row", Kind::Row}, {"nestcell", Kind::NestedCell},
             {"nestrow", Kind::NestedRow}, {"trowd", Kind::RowDefinition},
@@ -279,6 +283,8 @@ private:
     void pictureHex(const char *bytes, qsizetype size);
     void pictureBytes(const char *bytes, qsizetype size);
     void finishPicture();
+    void finishFieldInstruction();
+    void finishBookmark();
 
     const char *m_data;
     qsizetype m_size;
@@ -292,6 +298,8 @@ private:
     int m_unicodeSkipLeft = 0; // fallback characters after \u still to skip
     char16_t m_highSurrogate = 0;
     std::string m_pending; // text bytes not yet decoded
+    QByteArray m_captured; // a field instruction or a bookmark's name being read
+    static constexpr qsizetype kMaxCaptured = 2048;
     QString m_decoded;
     CodePageDecoder m_decoder;
 
@@ -411,6 +419,10 @@ void Parser::closeGroup()
         finishFontEntry();
     if (m_state.dest == Dest::Picture && m_stack.back().dest != Dest::Picture)
         finishPicture();
+    if (m_state.dest == Dest::FieldInstruction && m_stack.back().dest != Dest::FieldInstruction)
+        finishFieldInstruction();
+    if (m_state.dest == Dest::Bookmark && m_stack.back().dest != Dest::Bookmark)
+        finishBookmark();
     popGroup();
 }
 
@@ -846,9 +858,40 @@ void Parser::destination(Kind kind)
     case Kind::NestedTableProperties:
         m_state.nestedProperties = true;
         break;
+    case Kind::FieldInstruction:
+    case Kind::BookmarkStart:
+        if (dest != Dest::Text || !m_state.visible()) {
+            skipGroup();
+            break;
+        }
+        dest = kind == Kind::FieldInstruction ? Dest::FieldInstruction : Dest::Bookmark;
+        m_captured.clear();
+        break;
     default:
         break; // groups shown as they are
     }
+}
+
+// A field's instruction read whole: a hyperlink's target goes to the text of the field's
+// result, which follows in the same field group (whose state the instruction's parent keeps).
+// "HYPERLINK \l "name"" leads to a bookmark of the document, "HYPERLINK "address"" elsewhere.
+void Parser::finishFieldInstruction()
+{
+    static const QRegularExpression hyperlink(QStringLiteral(R"re(^\s*HYPERLINK\s+(\\l\s+)?"([^"]*)")re"));
+    const QRegularExpressionMatch match = hyperlink.match(QString::fromLatin1(m_captured));
+    if (match.hasMatch() && !m_stack.empty()) {
+        const QString target = match.captured(2).trimmed();
+        m_stack.back().chars.link = match.capturedLength(1) > 0 ? QStringLiteral("#") + target : target;
+    }
+    m_captured.clear();
+}
+
+void Parser::finishBookmark()
+{
+    const QString name = QString::fromLatin1(m_captured).trimmed();
+    if (!name.isEmpty())
+        m_builder.addAnchor(name);
+    m_captured.clear();
 }
 
 void Parser::textBytes(const char *bytes, qsizetype size)
@@ -884,6 +927,11 @@ void Parser::textBytes(const char *bytes, qsizetype size)
         pictureHex(bytes, size);
         break;
     case Dest::Hidden:
+        break;
+    case Dest::FieldInstruction:
+    case Dest::Bookmark:
+        // Names and addresses are short: a runaway group keeps no more than this.
+        m_captured.append(bytes, std::min<qsizetype>(size, std::max<qsizetype>(0, kMaxCaptured - m_captured.size())));
         break;
     }
 }

@@ -9,7 +9,8 @@
 
 namespace Rtf {
 
-// Character properties as RTF keeps them; plain data so the group stack copies cheaply.
+// Character properties as RTF keeps them; plain data (the link an implicitly shared string) so
+// the group stack copies cheaply.
 struct CharStyle
 {
     int font = -1;       // \fN, -1 while no font is chosen
@@ -23,6 +24,7 @@ struct CharStyle
     bool strike = false;
     bool caps = false;
     bool smallCaps = false;
+    QString link; // a hyperlink's target: "#name" for a bookmark of the document
 
     bool operator==(const CharStyle &) const = default;
 };

@@ -275,6 +275,8 @@ private slots:
     void paragraphAlignmentAndSpacing();
     void hangingIndentOfLegacyList();
     void fontFamilyComesFromTheFontTable();
+    void hyperlinksLeadToBookmarks_data();
+    void hyperlinksLeadToBookmarks();
     void tablesBecomeTextTables_data();
     void tablesBecomeTextTables();
     void tableBordersAndWidthsFollowTheRowDefinition_data();
@@ -577,6 +579,56 @@ void RtfReaderTest::boldRunIsBoldAndOnlyThere()
     const auto before = fragmentWith(*loaded.document, QStringLiteral("This is some"));
     QVERIFY(before);
     QVERIFY(before->charFormat().fontWeight() != int(QFont::Bold));
+}
+
+void RtfReaderTest::hyperlinksLeadToBookmarks_data()
+{
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::addColumn<QString>("linkText");
+    QTest::addColumn<QString>("href"); // empty: no link
+    QTest::addColumn<QString>("after"); // text after the field, never part of the link
+
+    // As Word and WordPad write a link to a bookmark, with the field's result in groups of its own
+    // (the files' text in the document's code page; plain ASCII here).
+    QTest::newRow("a bookmark of the document")
+        << QByteArray(R"rtf({\rtf1 {\field{\*\fldinst{HYPERLINK \\l "razdel2"}}{\fldrslt{Section 2}}} and more\par)rtf"
+                      R"rtf({\*\bkmkstart razdel2}2. The main window{\*\bkmkend razdel2}\par})rtf")
+        << QStringLiteral("Section 2") << QStringLiteral("#razdel2") << QStringLiteral(" and more");
+    QTest::newRow("an address elsewhere")
+        << QByteArray(R"rtf({\rtf1 {\field{\*\fldinst HYPERLINK "https://www.dker.bg"}{\fldrslt EWRC}} site\par})rtf")
+        << QStringLiteral("EWRC") << QStringLiteral("https://www.dker.bg") << QStringLiteral(" site");
+    QTest::newRow("a field that is no link")
+        << QByteArray(R"rtf({\rtf1 {\field{\*\fldinst PAGE}{\fldrslt 3}} of 9\par})rtf") << QStringLiteral("3")
+        << QString() << QStringLiteral(" of 9");
+    QTest::newRow("a hidden field")
+        << QByteArray(R"rtf({\rtf1 {\v{\field{\*\fldinst HYPERLINK "x"}{\fldrslt hidden}}}shown\par})rtf")
+        << QStringLiteral("shown") << QString() << QString();
+}
+
+// A hyperlink's result text carries its target; a bookmark names the text that follows it.
+void RtfReaderTest::hyperlinksLeadToBookmarks()
+{
+    QFETCH(QByteArray, rtf);
+    QFETCH(QString, linkText);
+    QFETCH(QString, href);
+    QFETCH(QString, after);
+    const Loaded loaded(rtf);
+    QVERIFY(loaded.result.isRtf && loaded.result.problems.isEmpty());
+    QVERIFY(!loaded.text.contains(QStringLiteral("HYPERLINK")) && !loaded.text.contains(QStringLiteral("razdel2\n")));
+    const auto link = fragmentWith(*loaded.document, linkText);
+    QVERIFY(link);
+    QCOMPARE(link->charFormat().anchorHref(), href);
+    QCOMPARE(link->charFormat().isAnchor(), !href.isEmpty());
+    if (!after.isEmpty()) {
+        const auto plain = fragmentWith(*loaded.document, after);
+        QVERIFY(plain);
+        QVERIFY(plain->charFormat().anchorHref().isEmpty());
+    }
+    if (href.startsWith(QLatin1Char('#'))) {
+        const auto named = fragmentWith(*loaded.document, QStringLiteral("2. The main window"));
+        QVERIFY(named);
+        QCOMPARE(named->charFormat().anchorNames(), QStringList{href.mid(1)});
+    }
 }
 
 void RtfReaderTest::coloursComeFromTheColourTable()

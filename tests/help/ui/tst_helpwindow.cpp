@@ -18,6 +18,9 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QAbstractTextDocumentLayout>
+#include <QScrollBar>
+#include <QTextCursor>
 
 #ifdef Q_OS_UNIX
 #include <sys/stat.h>
@@ -35,6 +38,7 @@ private slots:
     void noDefaultNorCancelButton();
     void okClosesIt();
     void showsOurHelpDocument();
+    void contentsLeadToEverySection();
     void saysWhatIsWrongWithTheDocument_data();
     void saysWhatIsWrongWithTheDocument();
     void everyProblemOfTheDocumentInWords();
@@ -145,6 +149,60 @@ void HelpWindowTest::showsOurHelpDocument()
     inTitle.movePosition(QTextCursor::Right);
     QVERIFY(inTitle.charFormat().fontWeight() >= QFont::Bold);
     QCOMPARE(document->begin().blockFormat().alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+}
+
+// The help's contents: a link to each numbered section, each leading to its heading, followed
+// by Tab and Enter as well as by a click.
+void HelpWindowTest::contentsLeadToEverySection()
+{
+    putDocument(readAll(QStringLiteral(SMETKA_SOURCE_DIR "/src/resources/Ruvek.RTF")));
+    HelpWindow *window = Windows::show(m_owned, documentPath());
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    auto *box = control<RichTextBox>(window, "RichTextBox1");
+    QTextDocument *document = box->document();
+
+    QStringList links;    // the contents' texts
+    QStringList targets;  // where they lead
+    QSet<QString> named;  // the places a link can lead to
+    QStringList headings; // "1. Въведение" ...
+    static const QRegularExpression numbered(QStringLiteral("^\\d+\\. "));
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat format = it.fragment().charFormat();
+            if (!format.anchorHref().isEmpty()) {
+                links << it.fragment().text();
+                targets << format.anchorHref();
+            }
+            for (const QString &name : format.anchorNames())
+                named.insert(name);
+        }
+        // A section's heading: numbered, in the document's larger type.
+        const bool large = !block.begin().atEnd() && block.begin().fragment().charFormat().fontPointSize() > 12;
+        if (numbered.match(block.text()).hasMatch() && large)
+            headings << block.text();
+    }
+    QCOMPARE(headings.size(), 9);
+    for (const QString &heading : std::as_const(headings))
+        QVERIFY2(links.contains(heading), qPrintable(heading));
+    for (const QString &target : std::as_const(targets))
+        QVERIFY2(target.startsWith(QLatin1Char('#')) && named.contains(target.mid(1)), qPrintable(target));
+
+    // By the keyboard: Tab reaches the links in turn, Enter follows one.
+    box->setFocus();
+    QVERIFY(box->hasFocus());
+    QCOMPARE(box->verticalScrollBar()->value(), 0);
+    for (int link = 0; link < links.indexOf(QStringLiteral("9. Няколко обекта")) + 1; ++link)
+        QTest::keyClick(box, Qt::Key_Tab);
+    QVERIFY(box->hasFocus());
+    QCOMPARE(box->textCursor().selectedText(), QStringLiteral("9. Няколко обекта"));
+    QTest::keyClick(box, Qt::Key_Return);
+    QTRY_VERIFY(box->verticalScrollBar()->value() > 0);
+    // The heading is at the top of the view.
+    const QTextBlock last = document->findBlock(document->find(QStringLiteral("9. Няколко обекта"), document->find(
+                                                                   QStringLiteral("Работа с клавиатурата (в раздел 7)")))
+                                                    .position());
+    const QRectF shown = document->documentLayout()->blockBoundingRect(last).translated(0, -box->verticalScrollBar()->value());
+    QVERIFY2(box->viewport()->rect().contains(shown.topLeft().toPoint()), qPrintable(QString::number(shown.top())));
 }
 
 void HelpWindowTest::saysWhatIsWrongWithTheDocument_data()
