@@ -92,10 +92,11 @@ qsizetype findInOrder(const QStringList &numbers, qsizetype from, const QStringL
     return from;
 }
 
-// The part of `text` from `start` up to `end`, which must both be there.
+// The part of `text` from the last `start` (a heading comes after the contents that name it)
+// up to the `end` after it, which must both be there.
 QString section(const QString &text, const QString &start, const QString &end)
 {
-    const qsizetype first = text.indexOf(start);
+    const qsizetype first = text.lastIndexOf(start);
     const qsizetype last = text.indexOf(end, first);
     if (first < 0 || last < 0)
         return QStringLiteral("<section %1 … %2 not found>").arg(start, end);
