@@ -194,35 +194,43 @@ void BM_WriteLongCheckPdf(benchmark::State &state)
 }
 
 
-// The check of the year 2026 over twenty components a month: twelve sub-periods, 480 lines.
-void typeYearOfComponents(InvoiceCheckWindow &window)
+// The check of the year 2026 over twenty components a month, twelve sub-periods, 480 lines, in
+// a window shown and answered, on a price list of its own.
+struct YearOfComponents
 {
-    const std::pair<const char *, const char *> typed[] = {
-        {"OtData", "31.12.2025"}, {"DoData", "31.12.2026"}, {"DStaro", "20000"}, {"DNovo", "23650"},
-        {"NStaro", "10000"},      {"NNovo", "11825"},       {"Faktura", "1234,56"}};
-    for (const auto &[name, text] : typed)
-        window.findChild<QLineEdit *>(QString::fromLatin1(name))->setText(QString::fromLatin1(text));
-}
+    QTemporaryDir dir;
+    History::ArchiveAccess archive{dir.filePath(QStringLiteral("Archiv.txt"))};
+    std::unique_ptr<InvoiceCheckWindow> window;
+
+    YearOfComponents()
+    {
+        const QString prices = dir.filePath(QStringLiteral("Ceni.txt"));
+        writeFile(prices, componentListOf(12 * 27, 20));
+        window = std::make_unique<InvoiceCheckWindow>(archive, prices);
+        window->show();
+        const std::pair<const char *, const char *> typed[] = {
+            {"OtData", "31.12.2025"}, {"DoData", "31.12.2026"}, {"DStaro", "20000"}, {"DNovo", "23650"},
+            {"NStaro", "10000"},      {"NNovo", "11825"},       {"Faktura", "1234,56"}};
+        for (const auto &[name, text] : typed)
+            window->findChild<QLineEdit *>(QString::fromLatin1(name))->setText(QString::fromLatin1(text));
+        QCoreApplication::processEvents();
+    }
+
+    bool whole() const { return window->result().check.lines.size() == 480; }
+};
 
 // A keystroke in the check of 480 lines: the new day reading changes by one, the check is
 // worked out again and the window answers the events it leaves (the table laid out, painted).
 void BM_KeystrokeInLongCheck(benchmark::State &state)
 {
-    QTemporaryDir dir;
-    const QString prices = dir.filePath(QStringLiteral("Ceni.txt"));
-    const History::ArchiveAccess archive(dir.filePath(QStringLiteral("Archiv.txt")));
-    writeFile(prices, componentListOf(12 * 27, 20));
-    InvoiceCheckWindow window(archive, prices);
-    window.show();
-    typeYearOfComponents(window);
-    QCoreApplication::processEvents();
-    auto *dayNew = window.findChild<QLineEdit *>(QStringLiteral("DNovo"));
+    const YearOfComponents check;
+    auto *dayNew = check.window->findChild<QLineEdit *>(QStringLiteral("DNovo"));
     bool more = false;
     for (auto _ : state) {
         more = !more;
         dayNew->setText(more ? QStringLiteral("23651") : QStringLiteral("23650"));
         QCoreApplication::processEvents();
-        if (window.result().check.lines.size() != 480)
+        if (!check.whole())
             state.SkipWithError("the check has not 480 lines");
     }
 }
@@ -231,23 +239,16 @@ void BM_KeystrokeInLongCheck(benchmark::State &state)
 // and the PDF written whole (the iteration's time), and how long until it is written.
 void BM_WriteCheckPdfWindowBusy(benchmark::State &state)
 {
-    QTemporaryDir dir;
-    const QString prices = dir.filePath(QStringLiteral("Ceni.txt"));
-    const History::ArchiveAccess archive(dir.filePath(QStringLiteral("Archiv.txt")));
-    writeFile(prices, componentListOf(12 * 27, 20));
-    InvoiceCheckWindow window(archive, prices);
-    window.show();
-    typeYearOfComponents(window);
-    QCoreApplication::processEvents();
-    if (window.result().check.lines.size() != 480)
+    const YearOfComponents check;
+    if (!check.whole())
         state.SkipWithError("the check has not 480 lines");
-    const QString path = pdfPathIn(dir, QStringLiteral("proverka-2026-12-31.pdf"));
+    const QString path = pdfPathIn(check.dir, QStringLiteral("proverka-2026-12-31.pdf"));
     double written = 0;
     for (auto _ : state) {
         QElapsedTimer clock;
         clock.start();
         qint64 busy = 0;
-        if (!writtenPdf(window, path, &busy))
+        if (!writtenPdf(*check.window, path, &busy))
             state.SkipWithError("the PDF was not written");
         written = double(clock.nsecsElapsed()) / 1e6;
         state.SetIterationTime(double(busy) / 1e9);
