@@ -129,4 +129,42 @@ CheckResult checkInvoice(const PriceList &prices, const CheckForm::Read &form)
     return result;
 }
 
+PeriodFill periodFromArchive(const std::optional<ArchivedReadings> &newest,
+                             const std::optional<ArchivedReadings> &previous, std::optional<qint64> formDayNew,
+                             std::optional<qint64> formNightNew, bool formHasOld)
+{
+    PeriodFill fill;
+    if (!newest)
+        return fill;
+    const bool formIsTheNewest = (!formDayNew && !formNightNew)
+                                 || (formDayNew == newest->dayNew && formNightNew == newest->nightNew);
+    if (!formIsTheNewest) {
+        fill.from = newest->date;
+        if (!formHasOld) {
+            fill.dayOld = newest->dayNew;
+            fill.nightOld = newest->nightNew;
+        }
+        return fill;
+    }
+    fill.to = newest->date;
+    fill.dayNew = newest->dayNew;
+    fill.nightNew = newest->nightNew;
+    if (previous)
+        fill.from = previous->date;
+    fill.dayOld = previous && previous->dayNew ? previous->dayNew : newest->dayOld;
+    fill.nightOld = previous && previous->nightNew ? previous->nightNew : newest->nightOld;
+    return fill;
+}
+
+PeriodFill newPeriodFromLast(const ArchivedReadings &newest, QDate today)
+{
+    PeriodFill fill;
+    fill.from = newest.date;
+    fill.to = today;
+    fill.dayOld = newest.dayNew;
+    fill.nightOld = newest.nightNew;
+    fill.clearNew = true;
+    return fill;
+}
+
 } // namespace Invoice

@@ -60,4 +60,40 @@ CheckResult checkInvoice(const PriceList &prices, const CheckForm::Read &form);
 // A date as the form takes it: day, month and four-digit year with points, blanks around.
 QDate readFormDate(QStringView text);
 
+// An archived bill's date and the readings it holds.
+struct ArchivedReadings
+{
+    QDate date;
+    std::optional<qint64> dayOld;
+    std::optional<qint64> dayNew;
+    std::optional<qint64> nightOld;
+    std::optional<qint64> nightNew;
+};
+
+// What a check's period and readings are filled in with; a field left out stays as it is.
+struct PeriodFill
+{
+    std::optional<QDate> from;
+    std::optional<QDate> to;
+    std::optional<qint64> dayOld;
+    std::optional<qint64> dayNew;
+    std::optional<qint64> nightOld;
+    std::optional<qint64> nightNew;
+    bool clearNew = false; // the new readings emptied, for the user to type
+};
+
+// The period a check opens on, from the archive's newest bill and the one before it. When the
+// form's new readings are none or the newest bill's, the check is of the newest bill: "До" and
+// the new readings are its, "От" and the old readings the previous bill's (its new readings,
+// else the newest bill's old ones). When the form holds other new readings (a bill worked out
+// but not archived yet), the check is of the period since the newest bill: "От" is its date and
+// the old readings its new ones where the form has none; "До" stays. Nothing without a bill.
+PeriodFill periodFromArchive(const std::optional<ArchivedReadings> &newest,
+                             const std::optional<ArchivedReadings> &previous, std::optional<qint64> formDayNew,
+                             std::optional<qint64> formNightNew, bool formHasOld);
+
+// "Нов период от последния запис": from the newest bill's date and readings up to today, the
+// new readings left to be typed.
+PeriodFill newPeriodFromLast(const ArchivedReadings &newest, QDate today);
+
 } // namespace Invoice

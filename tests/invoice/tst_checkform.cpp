@@ -66,6 +66,9 @@ class CheckFormTest : public QObject
 
 private slots:
     void readsTheTypedTexts();
+    void periodFollowsTheArchive_data();
+    void periodFollowsTheArchive();
+    void newPeriodStartsAtTheNewestBill();
     void meterFieldsCountOnlyWhenTicked();
     void refusesAReadingNamingFieldAndCause_data();
     void refusesAReadingNamingFieldAndCause();
@@ -291,6 +294,74 @@ void CheckFormTest::readsTheSupplierTotalWithTheEuroSign()
     const CheckForm::Read read = typed(juneToJuly(), {QStringLiteral("invoiceTotal=") + text}).read();
     QCOMPARE(read.input.invoiceTotal, total);
     QCOMPARE(read.invoiceTotalNotANumber, !total);
+}
+
+namespace {
+
+// "from to | dayOld dayNew nightOld nightNew" of a fill, "-" where it leaves a field as it is.
+QString describe(const PeriodFill &fill)
+{
+    const auto date = [](const std::optional<QDate> &d) { return d ? d->toString(Qt::ISODate) : QStringLiteral("-"); };
+    const auto number = [](const std::optional<qint64> &n) { return n ? QString::number(*n) : QStringLiteral("-"); };
+    return QStringLiteral("%1 %2 | %3 %4 %5 %6%7")
+        .arg(date(fill.from), date(fill.to), number(fill.dayOld), number(fill.dayNew), number(fill.nightOld),
+             number(fill.nightNew), fill.clearNew ? QStringLiteral(" | cleared") : QString());
+}
+
+const ArchivedReadings february{QDate(2026, 2, 10), 1000, 1300, 500, 650};
+const ArchivedReadings march{QDate(2026, 3, 10), 1300, 1550, 650, 760};
+
+} // namespace
+
+Q_DECLARE_METATYPE(std::optional<Invoice::ArchivedReadings>)
+Q_DECLARE_METATYPE(std::optional<qint64>)
+
+void CheckFormTest::periodFollowsTheArchive_data()
+{
+    QTest::addColumn<std::optional<ArchivedReadings>>("newest");
+    QTest::addColumn<std::optional<ArchivedReadings>>("previous");
+    QTest::addColumn<std::optional<qint64>>("formDayNew");
+    QTest::addColumn<std::optional<qint64>>("formNightNew");
+    QTest::addColumn<bool>("formHasOld");
+    QTest::addColumn<QString>("fill");
+
+    const std::optional<qint64> none;
+    QTest::newRow("no bill") << std::optional<ArchivedReadings>() << std::optional<ArchivedReadings>() << none
+                             << none << false << QStringLiteral("- - | - - - -");
+    // Opened right after the newest bill was archived: its own period, worked out at once.
+    QTest::newRow("the newest bill, nothing typed") << std::optional(march) << std::optional(february) << none
+                                                    << none << false
+                                                    << QStringLiteral("2026-02-10 2026-03-10 | 1300 1550 650 760");
+    QTest::newRow("the newest bill, the main window's readings")
+        << std::optional(march) << std::optional(february) << std::optional<qint64>(1550)
+        << std::optional<qint64>(760) << true << QStringLiteral("2026-02-10 2026-03-10 | 1300 1550 650 760");
+    QTest::newRow("one bill only") << std::optional(march) << std::optional<ArchivedReadings>() << none << none
+                                   << false << QStringLiteral("- 2026-03-10 | 1300 1550 650 760");
+    // A bill worked out but not archived yet: the period since the newest bill, "До" as it is.
+    QTest::newRow("a bill not archived yet") << std::optional(march) << std::optional(february)
+                                             << std::optional<qint64>(1800) << std::optional<qint64>(850) << false
+                                             << QStringLiteral("2026-03-10 - | 1550 - 760 -");
+    QTest::newRow("not archived yet, old readings typed") << std::optional(march) << std::optional(february)
+                                                          << std::optional<qint64>(1800)
+                                                          << std::optional<qint64>(850) << true
+                                                          << QStringLiteral("2026-03-10 - | - - - -");
+}
+
+void CheckFormTest::periodFollowsTheArchive()
+{
+    QFETCH(std::optional<ArchivedReadings>, newest);
+    QFETCH(std::optional<ArchivedReadings>, previous);
+    QFETCH(std::optional<qint64>, formDayNew);
+    QFETCH(std::optional<qint64>, formNightNew);
+    QFETCH(bool, formHasOld);
+    QFETCH(QString, fill);
+    QCOMPARE(describe(periodFromArchive(newest, previous, formDayNew, formNightNew, formHasOld)), fill);
+}
+
+void CheckFormTest::newPeriodStartsAtTheNewestBill()
+{
+    QCOMPARE(describe(newPeriodFromLast(march, QDate(2026, 4, 9))),
+             QStringLiteral("2026-03-10 2026-04-09 | 1550 - 760 - | cleared"));
 }
 
 QTEST_GUILESS_MAIN(CheckFormTest)

@@ -37,6 +37,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 
 using namespace Invoice;
 
@@ -181,6 +182,7 @@ QGroupBox *InvoiceCheckWindow::buildReadings()
     m_from->setPlaceholderText(datePattern);
     m_to->setPlaceholderText(datePattern);
     connect(m_from, &QLineEdit::textEdited, this, [this] { m_fromTyped = true; });
+    connect(m_to, &QLineEdit::textEdited, this, [this] { m_fromTyped = true; });
     m_dayOld = field("DStaro", QStringLiteral("Дневна, старо показание"));
     m_dayNew = field("DNovo", QStringLiteral("Дневна, ново показание"));
     m_nightOld = field("NStaro", QStringLiteral("Нощна, старо показание"));
@@ -193,6 +195,18 @@ QGroupBox *InvoiceCheckWindow::buildReadings()
     addLabelled(grid, 1, 2, QStringLiteral("Дневна, ново:"), m_dayNew);
     addLabelled(grid, 2, 0, QStringLiteral("Нощна, старо:"), m_nightOld);
     addLabelled(grid, 2, 2, QStringLiteral("Нощна, ново:"), m_nightNew);
+    // For an invoice whose bill is not archived yet: the period since the newest bill.
+    m_newPeriod = new QPushButton(QStringLiteral("&Нов период от последния запис"), readings);
+    m_newPeriod->setObjectName(QStringLiteral("cmdNovPeriod"));
+    m_newPeriod->setAccessibleName(QStringLiteral("Нов период от последния запис"));
+    m_newPeriod->setToolTip(QStringLiteral("„От“ и старите показания от последния запис на архива, „До“ днес"));
+    m_newPeriod->setAutoDefault(false);
+    m_newPeriod->setEnabled(false);
+    connect(m_newPeriod, &QPushButton::clicked, this, &InvoiceCheckWindow::startNewPeriod);
+    // Its caption whole, with a button's margins, whatever room the fields would take.
+    m_newPeriod->setMinimumWidth(m_newPeriod->fontMetrics().horizontalAdvance(m_newPeriod->accessibleName())
+                                 + 4 * std::max(4, style()->pixelMetric(QStyle::PM_ButtonMargin)));
+    grid->addWidget(m_newPeriod, 0, 4);
     return readings;
 }
 
@@ -430,11 +444,64 @@ void InvoiceCheckWindow::watchPrices()
         m_pricesWatcher.addPath(m_priceListPath);
 }
 
+namespace {
+
+ArchivedReadings readingsOf(const History::Bill &bill)
+{
+    const auto whole = [&bill](History::Value value) -> std::optional<qint64> {
+        const std::optional<double> read = bill.value(value);
+        if (!read || *read < 0 || *read > double(largestReading) || *read != std::floor(*read))
+            return std::nullopt;
+        return qint64(*read);
+    };
+    return {bill.date, whole(History::Value::DayOld), whole(History::Value::DayNew), whole(History::Value::NightOld),
+            whole(History::Value::NightNew)};
+}
+
+} // namespace
+
+// The period follows the archive: the newest bill's, or the one since it (periodFromArchive).
 void InvoiceCheckWindow::archiveRead(const History::ReadResult &read)
 {
-    if (m_fromTyped || read.archive.bills.isEmpty())
+    const History::BillList &bills = read.archive.bills;
+    if (bills.isEmpty())
         return;
-    m_from->setText(InvoiceMessages::dateText(read.archive.bills.dateAt(read.archive.bills.size() - 1)));
+    m_newest = readingsOf(bills.last());
+    if (bills.size() > 1)
+        m_previous = readingsOf(bills[bills.size() - 2]);
+    m_newPeriod->setEnabled(true);
+    if (m_fromTyped)
+        return;
+    const bool hasOld = readReading(m_dayOld->text()) || readReading(m_nightOld->text());
+    fillPeriod(periodFromArchive(m_newest, m_previous, readReading(m_dayNew->text()), readReading(m_nightNew->text()),
+                                 hasOld));
+}
+
+void InvoiceCheckWindow::startNewPeriod()
+{
+    if (!m_newest)
+        return;
+    m_fromTyped = true; // chosen: a later read of the archive leaves it
+    fillPeriod(newPeriodFromLast(*m_newest, QDate::currentDate()));
+    m_dayNew->setFocus();
+}
+
+void InvoiceCheckWindow::fillPeriod(const PeriodFill &fill)
+{
+    if (fill.from)
+        m_from->setText(InvoiceMessages::dateText(*fill.from));
+    if (fill.to)
+        m_to->setText(InvoiceMessages::dateText(*fill.to));
+    const std::pair<QLineEdit *, const std::optional<qint64> *> readings[] = {
+        {m_dayOld, &fill.dayOld}, {m_dayNew, &fill.dayNew}, {m_nightOld, &fill.nightOld}, {m_nightNew, &fill.nightNew}};
+    for (const auto &[edit, value] : readings) {
+        if (*value)
+            edit->setText(QString::number(**value));
+    }
+    if (fill.clearNew) {
+        m_dayNew->clear();
+        m_nightNew->clear();
+    }
 }
 
 Division InvoiceCheckWindow::selfReadingDays() const
@@ -509,7 +576,7 @@ void InvoiceCheckWindow::addSelfReading(QGridLayout *grid, QDate date, int numbe
 
 void InvoiceCheckWindow::chainTabOrder()
 {
-    QList<QWidget *> order{m_from, m_to, m_dayOld, m_dayNew, m_nightOld, m_nightNew};
+    QList<QWidget *> order{m_from, m_to, m_dayOld, m_dayNew, m_nightOld, m_nightNew, m_newPeriod};
     for (const SelfRow &row : std::as_const(m_selfRows))
         order << row.day << row.night;
     order << m_meterChanged << m_meterDate << m_dayFinal << m_dayFirst << m_nightFinal << m_nightFirst << m_invoice

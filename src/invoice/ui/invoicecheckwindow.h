@@ -98,6 +98,8 @@ private:
     void addLabelled(QGridLayout *grid, int row, int column, const QString &text, QWidget *buddy);
 
     void archiveRead(const History::ReadResult &read);
+    void fillPeriod(const Invoice::PeriodFill &fill);
+    void startNewPeriod();
     Invoice::Division selfReadingDays() const;
     void rebuildSelfReadings();
     // Reads Ceni.txt and works the check out afresh, always or only where its prices changed.
@@ -129,7 +131,10 @@ private:
     Invoice::CheckForm::Read m_typed; // what the form read as, for the PDF
     Invoice::CheckResult m_result;
     History::ArchiveLoader *m_archive = nullptr;
-    bool m_fromTyped = false;
+    bool m_fromTyped = false; // a date typed: the archive, read after, leaves the period alone
+    std::optional<Invoice::ArchivedReadings> m_newest;   // the archive's newest bill
+    std::optional<Invoice::ArchivedReadings> m_previous; // and the one before it
+    QPushButton *m_newPeriod = nullptr;
 
     QLineEdit *m_from = nullptr;
     QLineEdit *m_to = nullptr;

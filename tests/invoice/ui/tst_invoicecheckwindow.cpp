@@ -132,6 +132,7 @@ private slots:
     void cleanup();
 
     void opensFromTheMenuWithTheReadingsOfTheForm();
+    void periodFollowsTheArchive();
     void everyControlIsNamedAndTabRunsTopToBottom();
     void workedExamples_data();
     void workedExamples();
@@ -280,6 +281,60 @@ void InvoiceCheckWindowTest::opensFromTheMenuWithTheReadingsOfTheForm()
     // The check wrote nothing and changed nothing on the form.
     QCOMPARE(main->bill().N1.text(), QStringLiteral("700"));
     QVERIFY(!QFile::exists(m_shell->files().priceList));
+}
+
+namespace {
+
+// An archive entry of the bill with these readings, as the archive window writes it.
+QString entryOf(QDate date, const char *dayOld, const char *dayNew, const char *nightOld, const char *nightNew)
+{
+    BillModel bill;
+    bill.D2.setText(QString::fromLatin1(dayOld));
+    bill.D1.setText(QString::fromLatin1(dayNew));
+    bill.N2.setText(QString::fromLatin1(nightOld));
+    bill.N1.setText(QString::fromLatin1(nightNew));
+    return QStringLiteral("\r\n\r\n")
+           + ArchiveEntries::archiveEntry(date.toString(QStringLiteral("dd")), QString::number(date.month()),
+                                          QString::number(date.year()), ArchiveEntries::billSummary(bill));
+}
+
+} // namespace
+
+// Calculate, archive the bill, check the invoice: the check opens on the bill just archived
+// and works at once; "Нов период от последния запис" starts the period after it.
+void InvoiceCheckWindowTest::periodFollowsTheArchive()
+{
+    writeAll(m_shell->files().priceList, prices2026);
+    writeAll(m_shell->files().archive,
+             ArchiveFile::serialise(QString(entryOf(QDate(2026, 5, 10), "700", "1000", "400", "500")
+                                            + entryOf(QDate(2026, 6, 10), "1000", "1300", "500", "650"))));
+    CalcWindow *main = m_shell->showMain();
+    main->bill().D2.setText(QStringLiteral("1000"));
+    main->bill().D1.setText(QStringLiteral("1300"));
+    main->bill().N2.setText(QStringLiteral("500"));
+    main->bill().N1.setText(QStringLiteral("650"));
+    main->findChild<QAction *>(QStringLiteral("mnuProverka"))->trigger();
+    m_window = m_shell->find<InvoiceCheckWindow>();
+    QVERIFY(m_window);
+    QTRY_COMPARE(text("DoData"), QStringLiteral("10.06.2026"));
+    QCOMPARE(text("OtData"), QStringLiteral("10.05.2026"));
+    QCOMPARE(text("DStaro"), QStringLiteral("1000"));
+    QCOMPARE(text("DNovo"), QStringLiteral("1300"));
+    QVERIFY2(table()->isVisible(), qPrintable(refusal()));
+    QCOMPARE(text("SumaKvt"), QStringLiteral("450"));
+
+    auto *newPeriod = control<QPushButton>(m_window, "cmdNovPeriod");
+    QCOMPARE(newPeriod->text(), QStringLiteral("&Нов период от последния запис"));
+    QVERIFY(newPeriod->isEnabled());
+    QVERIFY(makeActive(m_window));
+    QTest::mouseClick(newPeriod, Qt::LeftButton);
+    QCOMPARE(text("OtData"), QStringLiteral("10.06.2026"));
+    QCOMPARE(text("DoData"), QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")));
+    QCOMPARE(text("DStaro"), QStringLiteral("1300"));
+    QCOMPARE(text("NStaro"), QStringLiteral("650"));
+    QCOMPARE(text("DNovo"), QString());
+    QCOMPARE(text("NNovo"), QString());
+    QCOMPARE(QApplication::focusWidget(), control(m_window, "DNovo"));
 }
 
 void InvoiceCheckWindowTest::everyControlIsNamedAndTabRunsTopToBottom()
