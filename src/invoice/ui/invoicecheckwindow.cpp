@@ -12,6 +12,7 @@
 #include "widgets/filemessages.h"
 #include "widgets/exportdialog.h"
 #include "widgets/messageboxes.h"
+#include "widgets/rowtable.h"
 #include "widgets/windowframe.h"
 
 #include <QCheckBox>
@@ -24,6 +25,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -37,6 +39,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <functional>
 #include <cmath>
 
 using namespace Invoice;
@@ -70,6 +73,36 @@ QString writingPdfCaption()
 {
     return QStringLiteral("Записвам PDF...");
 }
+
+// Ends the typing of a line's amount on Tab, Shift+Tab and Enter, and tells which way to go on.
+class TypedAmountDelegate : public Form::RowDelegate
+{
+public:
+    TypedAmountDelegate(std::function<void(int)> moved, QObject *parent)
+        : Form::RowDelegate(parent)
+        , m_moved(std::move(moved))
+    {
+    }
+
+protected:
+    bool eventFilter(QObject *object, QEvent *event) override
+    {
+        auto *editor = qobject_cast<QWidget *>(object);
+        if (editor && event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent *>(event)->key();
+            if (key == Qt::Key_Tab || key == Qt::Key_Backtab || key == Qt::Key_Return || key == Qt::Key_Enter) {
+                emit commitData(editor);
+                emit closeEditor(editor, QAbstractItemDelegate::NoHint);
+                m_moved(key == Qt::Key_Backtab ? -1 : 1);
+                return true;
+            }
+        }
+        return Form::RowDelegate::eventFilter(object, event);
+    }
+
+private:
+    std::function<void(int)> m_moved;
+};
 
 // "Цена с ДДС (€):" from "Цена с ДДС (%1):".
 QString withEuroSign(const QString &caption)
@@ -324,6 +357,14 @@ QWidget *InvoiceCheckWindow::buildResult()
     m_table->setTabKeyNavigation(false);
     m_table->setAlternatingRowColors(true);
     m_table->verticalHeader()->hide();
+    // The keyboard types amounts: the current cell is always a line's "По фактура", and Tab or
+    // Enter in one goes on to the next line's, Shift+Tab to the line before.
+    auto *amounts = new TypedAmountDelegate([this](int step) { moveTypedAmount(step); }, m_table);
+    m_table->setItemDelegate(amounts);
+    connect(m_table->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex &current) {
+        if (current.isValid() && current.column() != CheckLinesModel::OnInvoice)
+            m_table->setCurrentIndex(current.siblingAtColumn(CheckLinesModel::OnInvoice));
+    });
     // Sized by sizeColumns as the lines come: fitting every column to its contents by itself
     // the header would measure each of hundreds of cells on every keystroke.
     m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
@@ -343,6 +384,22 @@ QWidget *InvoiceCheckWindow::buildResult()
     m_resultStack->addWidget(m_table);
     m_resultStack->addWidget(m_refusal);
     return m_resultStack;
+}
+
+// From one line's typed amount to the next (step 1) or the one before (-1), its editor open;
+// Tab past the last line leaves the table, as it leaves every table.
+void InvoiceCheckWindow::moveTypedAmount(int step)
+{
+    const int row = m_table->currentIndex().row() + step;
+    if (row < 0 || row >= m_lines->rowCount()) {
+        m_table->setFocus();
+        if (step > 0)
+            focusNextChild();
+        return;
+    }
+    const QModelIndex next = m_lines->index(row, CheckLinesModel::OnInvoice);
+    m_table->setCurrentIndex(next);
+    m_table->edit(next);
 }
 
 QLayout *InvoiceCheckWindow::buildTotals()

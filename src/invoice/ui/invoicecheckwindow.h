@@ -100,6 +100,7 @@ private:
     void archiveRead(const History::ReadResult &read);
     void fillPeriod(const Invoice::PeriodFill &fill);
     void startNewPeriod();
+    void moveTypedAmount(int step);
     Invoice::Division selfReadingDays() const;
     void rebuildSelfReadings();
     // Reads Ceni.txt and works the check out afresh, always or only where its prices changed.

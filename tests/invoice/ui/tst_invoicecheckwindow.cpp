@@ -133,6 +133,7 @@ private slots:
 
     void opensFromTheMenuWithTheReadingsOfTheForm();
     void periodFollowsTheArchive();
+    void amountsTypedLineAfterLineByTheKeyboard();
     void everyControlIsNamedAndTabRunsTopToBottom();
     void workedExamples_data();
     void workedExamples();
@@ -335,6 +336,45 @@ void InvoiceCheckWindowTest::periodFollowsTheArchive()
     QCOMPARE(text("DNovo"), QString());
     QCOMPARE(text("NNovo"), QString());
     QCOMPARE(QApplication::focusWidget(), control(m_window, "DNovo"));
+}
+
+// The invoice's amounts typed as they stand: a key in the table types into the line's
+// "По фактура", Tab or Enter goes on to the next line's, Shift+Tab back; past the last, Tab
+// leaves the table.
+void InvoiceCheckWindowTest::amountsTypedLineAfterLineByTheKeyboard()
+{
+    writeAll(m_shell->files().priceList, prices2026);
+    open();
+    type(juneToJuly);
+    QVERIFY2(table()->isVisible(), qPrintable(refusal()));
+    QCOMPARE(rowCount(), 4);
+    table()->setFocus();
+    table()->setCurrentIndex(table()->model()->index(0, CheckLinesModel::ZoneName));
+    QCOMPARE(table()->currentIndex().column(), int(CheckLinesModel::OnInvoice));
+    const auto editor = [this] { return qobject_cast<QLineEdit *>(QApplication::focusWidget()); };
+    QTest::keyClicks(table(), QStringLiteral("2")); // the key opens the cell and is its first character
+    QTRY_VERIFY(editor() && table()->isAncestorOf(editor()));
+    QTest::keyClicks(editor(), QStringLiteral("8,00"));
+    QTest::keyClick(editor(), Qt::Key_Tab);
+    QTRY_VERIFY(editor() && table()->currentIndex().row() == 1);
+    QTest::keyClicks(editor(), QStringLiteral("8,00"));
+    QTest::keyClick(editor(), Qt::Key_Return);
+    QTRY_VERIFY(editor() && table()->currentIndex().row() == 2);
+    QTest::keyClick(editor(), Qt::Key_Backtab);
+    QTRY_VERIFY(editor() && table()->currentIndex().row() == 1);
+    QTest::keyClick(editor(), Qt::Key_Escape);
+    QTRY_COMPARE(row(0).at(CheckLinesModel::OnInvoice), QStringLiteral("28,00"));
+    QCOMPARE(row(1).at(CheckLinesModel::OnInvoice), QStringLiteral("8,00"));
+    QCOMPARE(row(2).at(CheckLinesModel::OnInvoice), QString());
+
+    // The last line's Tab leaves the table for what follows it.
+    table()->setCurrentIndex(table()->model()->index(3, CheckLinesModel::OnInvoice));
+    table()->setFocus();
+    QTest::keyClick(table(), Qt::Key_F2);
+    QTRY_VERIFY(editor() && table()->isAncestorOf(editor()));
+    QTest::keyClick(editor(), Qt::Key_Tab);
+    QTRY_VERIFY(QApplication::focusWidget() && !table()->isAncestorOf(QApplication::focusWidget())
+                && QApplication::focusWidget() != table());
 }
 
 void InvoiceCheckWindowTest::everyControlIsNamedAndTabRunsTopToBottom()
