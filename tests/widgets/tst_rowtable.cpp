@@ -1,4 +1,5 @@
 #include "activation.h"
+#include "palettes.h"
 #include "widgets/rowtable.h"
 #include "widgets/themecolours.h"
 
@@ -42,16 +43,7 @@ void RowTableTest::focusedCellIsFramed()
     QTableView table;
     table.setModel(&model);
     Form::setUpRowTable(&table, 8);
-    QPalette colours = table.palette();
-    if (dark) {
-        colours.setColor(QPalette::Window, QColor(0x35, 0x35, 0x35));
-        colours.setColor(QPalette::WindowText, QColor(0xee, 0xee, 0xec));
-        colours.setColor(QPalette::Base, QColor(0x2d, 0x2d, 0x2d));
-        colours.setColor(QPalette::AlternateBase, QColor(0x32, 0x32, 0x32));
-        colours.setColor(QPalette::Text, QColor(0xee, 0xee, 0xec));
-        colours.setColor(QPalette::Highlight, QColor(0x15, 0x53, 0x9e));
-        colours.setColor(QPalette::HighlightedText, Qt::white);
-    }
+    const QPalette colours = dark ? adwaitaDark() : table.palette();
     table.setPalette(colours);
     table.resize(400, 200);
     table.show();

@@ -1,4 +1,5 @@
 #include "widgets/linecontrol.h"
+#include "palettes.h"
 #include "widgets/themecolours.h"
 
 #include <QApplication>
@@ -11,19 +12,6 @@ using ThemeColours::contrast;
 using ThemeColours::readable;
 
 namespace {
-
-QPalette darkPalette()
-{
-    QPalette dark;
-    dark.setColor(QPalette::Window, QColor(53, 53, 53));
-    dark.setColor(QPalette::WindowText, QColor(238, 238, 236));
-    dark.setColor(QPalette::Base, QColor(45, 45, 45));
-    dark.setColor(QPalette::Text, QColor(238, 238, 236));
-    dark.setColor(QPalette::Button, QColor(60, 60, 60));
-    dark.setColor(QPalette::ButtonText, QColor(238, 238, 236));
-    dark.setColor(QPalette::Disabled, QPalette::Text, QColor(145, 145, 144));
-    return dark;
-}
 
 // A theme switched while the program runs reaches the widgets through the event loop.
 void switchTheme(const QPalette &palette)
@@ -119,12 +107,12 @@ void ThemeColoursTest::captionFollowsThemeSwitch()
     QCOMPARE(blue->palette().color(QPalette::WindowText), QColor(0, 0, 255));
     QCOMPARE(black->palette().color(QPalette::WindowText), QColor(Qt::black));
 
-    switchTheme(darkPalette());
-    const QColor window_ = darkPalette().color(QPalette::Window);
+    switchTheme(adwaitaDark());
+    const QColor window_ = adwaitaDark().color(QPalette::Window);
     const QColor shownBlue = blue->palette().color(QPalette::WindowText);
     QVERIFY(contrast(shownBlue, window_) >= 4.5);
     QCOMPARE(shownBlue.hslHue(), 240);
-    QCOMPARE(black->palette().color(QPalette::WindowText), darkPalette().color(QPalette::WindowText));
+    QCOMPARE(black->palette().color(QPalette::WindowText), adwaitaDark().color(QPalette::WindowText));
     // The caption's own colour does not stop the window background from following the theme.
     QCOMPARE(blue->palette().color(QPalette::Window), window_);
 
@@ -135,7 +123,7 @@ void ThemeColoursTest::captionFollowsThemeSwitch()
 
 void ThemeColoursTest::fixedBackgroundKeepsDarkText()
 {
-    switchTheme(darkPalette());
+    switchTheme(adwaitaDark());
     QWidget window;
     auto *edit = new QLineEdit(&window);
     ThemeColours::setFixedBackground(edit, QColor(255, 255, 192));
@@ -154,10 +142,10 @@ void ThemeColoursTest::buttonFaceFollowsTheme()
     auto *edit = new QLineEdit(&window);
     ThemeColours::setButtonFace(edit, true);
     QCOMPARE(edit->palette().color(QPalette::Base), QApplication::palette().color(QPalette::Button));
-    switchTheme(darkPalette());
-    QCOMPARE(edit->palette().color(QPalette::Base), darkPalette().color(QPalette::Button));
+    switchTheme(adwaitaDark());
+    QCOMPARE(edit->palette().color(QPalette::Base), adwaitaDark().color(QPalette::Button));
     ThemeColours::setButtonFace(edit, false);
-    QCOMPARE(edit->palette().color(QPalette::Base), darkPalette().color(QPalette::Base));
+    QCOMPARE(edit->palette().color(QPalette::Base), adwaitaDark().color(QPalette::Base));
     switchTheme(QApplication::style()->standardPalette());
     QCOMPARE(edit->palette().color(QPalette::Base), QApplication::palette().color(QPalette::Base));
 }
@@ -174,9 +162,9 @@ void ThemeColoursTest::lineLightenedOnlyOnDarkWindow()
     for (LineControl *line : {green, black, darkRed})
         QCOMPARE(line->shownColour(), line->colour());
 
-    switchTheme(darkPalette());
-    const QColor background = darkPalette().color(QPalette::Window);
-    QCOMPARE(black->shownColour(), darkPalette().color(QPalette::WindowText));
+    switchTheme(adwaitaDark());
+    const QColor background = adwaitaDark().color(QPalette::Window);
+    QCOMPARE(black->shownColour(), adwaitaDark().color(QPalette::WindowText));
     QCOMPARE(green->shownColour(), green->colour()); // reads on dark grey as it is
     QVERIFY(contrast(darkRed->shownColour(), background) >= 3.0);
     QCOMPARE(darkRed->shownColour().hslHue(), 0);

@@ -1,3 +1,4 @@
+#include "palettes.h"
 #include "widgets/themecolours.h"
 #include "widgets/themestyle.h"
 
@@ -8,19 +9,6 @@
 #include <QTest>
 
 namespace {
-
-QPalette palette(QColor window, QColor text, QColor base)
-{
-    QPalette colours;
-    colours.setColor(QPalette::Window, window);
-    colours.setColor(QPalette::WindowText, text);
-    colours.setColor(QPalette::Base, base);
-    colours.setColor(QPalette::Text, text);
-    colours.setColor(QPalette::Button, window.lighter(110));
-    colours.setColor(QPalette::ButtonText, text);
-    colours.setColor(QPalette::Mid, window.darker(110));
-    return colours;
-}
 
 // The box drawn for a check box, and where its edge is.
 struct Drawn
@@ -57,9 +45,8 @@ void ThemeStyleTest::checkBoxSeenInADarkTheme_data()
 {
     QTest::addColumn<QPalette>("colours");
     QTest::addColumn<bool>("ticked");
-    // The windows, fields and text of Adwaita dark and Breeze Dark.
-    const QPalette adwaita = palette(QColor(0x35, 0x35, 0x35), QColor(0xee, 0xee, 0xec), QColor(0x2d, 0x2d, 0x2d));
-    const QPalette breeze = palette(QColor(0x20, 0x23, 0x26), QColor(0xfc, 0xfc, 0xfc), QColor(0x1b, 0x1e, 0x20));
+    const QPalette adwaita = adwaitaDark();
+    const QPalette breeze = breezeDark();
     QTest::newRow("Adwaita dark, not ticked") << adwaita << false;
     QTest::newRow("Adwaita dark, ticked") << adwaita << true;
     QTest::newRow("Breeze Dark, not ticked") << breeze << false;
@@ -86,7 +73,11 @@ void ThemeStyleTest::checkBoxSeenInADarkTheme()
 // A light theme's check box is the desktop style's own, pixel for pixel.
 void ThemeStyleTest::lightThemeDrawnAsTheDesktopDraws()
 {
-    const QPalette light = palette(QColor(0xef, 0xef, 0xef), Qt::black, Qt::white);
+    QPalette light;
+    light.setColor(QPalette::Window, QColor(0xef, 0xef, 0xef));
+    light.setColor(QPalette::WindowText, Qt::black);
+    light.setColor(QPalette::Base, Qt::white);
+    light.setColor(QPalette::Text, Qt::black);
     ThemeStyle style(QStyleFactory::create(QStringLiteral("Fusion")));
     std::unique_ptr<QStyle> plain(QStyleFactory::create(QStringLiteral("Fusion")));
     for (const bool ticked : {false, true})
