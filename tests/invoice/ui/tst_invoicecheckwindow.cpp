@@ -8,12 +8,16 @@
 #include "controls.h"
 #include "invoice/ui/checklinesmodel.h"
 #include "invoice/ui/invoicecheckwindow.h"
+#include "invoice/ui/pricelistwindow.h"
 #include "modalanswer.h"
 #include "shellfiles.h"
 #include "testfiles.h"
 #include "typing.h"
 
 #include <QCheckBox>
+#include <QTimer>
+#include <QDialog>
+#include <QComboBox>
 #include <QClipboard>
 #include <QDir>
 #include <QFileDialog>
@@ -149,6 +153,7 @@ private slots:
     void invoiceInLevaBeforeTheEuro_data();
     void invoiceInLevaBeforeTheEuro();
     void pricesStoredInThePriceListWindowCount();
+    void regulatedPricesCheckAnInvoiceFromItsReadings();
     void pdfHoldsTheCheckAsText();
     void pdfRepeatsTheTableHeaderOnEveryPage();
     void pdfNamesTheHome_data();
@@ -852,6 +857,55 @@ void InvoiceCheckWindowTest::pricesStoredInThePriceListWindowCount()
     m_window->reloadPrices();
     QVERIFY2(table()->isVisible(), qPrintable(refusal()));
     QCOMPARE(text("SumaDDS"), QStringLiteral("55,25"));
+}
+
+// A household with no price list: the area chosen once in "Цени на тока...", then a 2026
+// invoice checked by typing only its dates and readings (south-east, 09.01.2026–10.02.2026,
+// day 12000 → 12380, night 6000 → 6190: ten lines, 61,50 + 12,30 = 73,80 €).
+void InvoiceCheckWindowTest::regulatedPricesCheckAnInvoiceFromItsReadings()
+{
+    PriceListWindow *prices = m_shell->showPriceList();
+    QVERIFY(QTest::qWaitForWindowExposed(prices));
+    // The area asked for in its dialog, which shows inside the click.
+    auto *poll = new QTimer(prices);
+    poll->setInterval(10);
+    connect(poll, &QTimer::timeout, poll, [poll] {
+        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        if (!dialog || dialog->objectName() != QStringLiteral("Rayon"))
+            return;
+        poll->stop();
+        auto *areas = dialog->findChild<QComboBox *>(QStringLiteral("cboRayon"));
+        for (int i = 0; i < areas->count(); ++i) {
+            if (areas->itemText(i).startsWith(QStringLiteral("Югоизточна България")))
+                areas->setCurrentIndex(i);
+        }
+        dialog->accept();
+    });
+    poll->start();
+    QTest::mouseClick(control<QPushButton>(prices, "cmdRegulirani"), Qt::LeftButton);
+    QTest::mouseClick(control<QPushButton>(prices, "cmdZapishi"), Qt::LeftButton);
+    QVERIFY(readAll(m_shell->files().priceList).contains("2026-07-01"));
+
+    open();
+    type(Typing{{QStringLiteral("OtData"), QStringLiteral("09.01.2026")}, {QStringLiteral("DoData"), QStringLiteral("10.02.2026")},
+                {QStringLiteral("DStaro"), QStringLiteral("12000")},     {QStringLiteral("DNovo"), QStringLiteral("12380")},
+                {QStringLiteral("NStaro"), QStringLiteral("6000")},      {QStringLiteral("NNovo"), QStringLiteral("6190")}});
+    QVERIFY2(table()->isVisible(), qPrintable(refusal()));
+    QCOMPARE(rowCount(), 10);
+    QCOMPARE(text("Danachna"), QStringLiteral("61,50"));
+    QCOMPARE(text("DDS"), QStringLiteral("12,30"));
+    QCOMPARE(text("SumaDDS"), QStringLiteral("73,80"));
+
+    const QString path = m_dir->filePath(QStringLiteral("проверка-регулирани.pdf"));
+    QVERIFY(writePdf(path));
+    QVERIFY(readAll(path).startsWith("%PDF-"));
+#ifndef Q_OS_WIN
+    const QString printed = pdfText(path).simplified();
+    for (const QString &expected : {QStringLiteral("Пренос през електропреносната мрежа"), QStringLiteral("0,00419 €"),
+                                    QStringLiteral("Цена с ДДС: 73,80 €"), QStringLiteral("Данъчна основа: 61,50 €"),
+                                    QStringLiteral("ДДС: 12,30 €")})
+        QVERIFY2(printed.contains(expected), qPrintable(expected + QStringLiteral(" not in: ") + printed));
+#endif
 }
 
 void InvoiceCheckWindowTest::pdfHoldsTheCheckAsText()
