@@ -19,6 +19,7 @@
 #include <QScreen>
 #include <QHeaderView>
 #include <QTableView>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -172,20 +173,24 @@ void WindowFitTest::largeCheckKeepsItsButtonsAndTotalsInView()
 }
 
 // The offscreen platform's one screen made the laptop's size, before the application starts.
+// The platform's arguments are split at colons, so the file is named by a path without one
+// (a Windows path has its drive's): a name in the working folder.
 int main(int argc, char *argv[])
 {
-    QTemporaryDir folder;
-    if (!folder.isValid())
-        qFatal("no temporary folder");
-    const QString config = folder.filePath(QStringLiteral("laptop.json"));
+    const QString config = QStringLiteral("tst_windowfit-%1.json").arg(QCoreApplication::applicationPid());
     writeAll(config, QStringLiteral(R"({"screens": [{"name": "laptop", "x": 0, "y": 0, "width": %1, "height": %2}]})")
                          .arg(laptop.width())
                          .arg(laptop.height())
                          .toUtf8());
-    qputenv("QT_QPA_PLATFORM", QByteArray("offscreen:configfile=") + QDir::toNativeSeparators(config).toUtf8());
-    QApplication application(argc, argv);
-    WindowFitTest test;
-    return QTest::qExec(&test, argc, argv);
+    qputenv("QT_QPA_PLATFORM", QByteArray("offscreen:configfile=") + config.toUtf8());
+    int status = 0;
+    {
+        QApplication application(argc, argv);
+        WindowFitTest test;
+        status = QTest::qExec(&test, argc, argv);
+    }
+    QFile::remove(config);
+    return status;
 }
 
 #include "tst_windowfit.moc"
