@@ -238,7 +238,7 @@ QGroupBox *InvoiceCheckWindow::buildReadings()
     connect(m_newPeriod, &QPushButton::clicked, this, &InvoiceCheckWindow::startNewPeriod);
     // Its caption whole, with a button's margins, whatever room the fields would take.
     m_newPeriod->setMinimumWidth(m_newPeriod->fontMetrics().horizontalAdvance(m_newPeriod->accessibleName())
-                                 + 4 * std::max(4, style()->pixelMetric(QStyle::PM_ButtonMargin)));
+                                 + 8 * std::max(4, style()->pixelMetric(QStyle::PM_ButtonMargin)));
     grid->addWidget(m_newPeriod, 0, 4);
     return readings;
 }
