@@ -69,13 +69,18 @@ start_menu="$appdata/Microsoft/Windows/Start Menu/Programs/Сметка.lnk"
 desktop="$(linux_path "$(windows_name %USERPROFILE%)")/Desktop/Сметка.lnk"
 archive="$appdata/Smetka/Archiv.txt"
 uninstall_key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Smetka'
-[ -d "$appdata" ] && [ -n "$instdir" ] || fail "Wine names no user folders"
+# The key is exported through the temporary folder, named once here: a "cmd" started while an
+# installer starts may print nothing, and an unnamed folder would read as a missing key.
+key_file_windows="$(windows_name %TEMP%)\\smetka-key.reg"
+key_file=$(linux_path "$key_file_windows")
+[ -d "$appdata" ] && [ -n "$instdir" ] && [ -d "$(dirname "$key_file")" ] || fail "Wine names no user folders"
 
 # The key's values, one "name=value" a line, as reg export writes them (strings unquoted and
 # unescaped, numbers as "dword:" and eight hex digits); nothing when there is no key.
 key_values() {
-    wine reg export "$uninstall_key" "$(windows_name "%TEMP%")\\smetka-key.reg" /y >/dev/null 2>&1 || return 0
-    iconv -f UTF-16 -t UTF-8 "$(linux_path "$(windows_name "%TEMP%")")/smetka-key.reg" | tr -d '\r' |
+    rm -f "$key_file"
+    wine reg export "$uninstall_key" "$key_file_windows" /y >/dev/null 2>&1 || return 0
+    iconv -f UTF-16 -t UTF-8 "$key_file" | tr -d '\r' |
         sed -n 's/^"\([^"]*\)"=/\1=/p' | sed 's/="\(.*\)"$/=\1/; s/\\"/"/g; s/\\\\/\\/g'
 }
 # read_key takes the key's values once; value names one of them.
@@ -156,7 +161,9 @@ within 60 running "Smetka-$next-setup.exe" || fail "the second installer did not
 watched_until=$(($(date +%s) + 10))
 while [ "$(date +%s)" -lt "$watched_until" ]; do
     kill -0 "$installer" 2>/dev/null || fail "the installer did not wait for the running program"
+    # A Wine process started under load now and then fails at once: an empty read is read again.
     read_key
+    [ -n "$values" ] || { sleep 1; read_key; }
     [ "$(value DisplayVersion)" = "$version" ] || fail "the installer went on while the program ran (DisplayVersion \"$(value DisplayVersion)\")"
     [ "$(listing)" = "$before" ] || fail "the installer changed the program folder while the program ran"
     sleep 0.5
