@@ -7,8 +7,11 @@
 
 #include <QDir>
 #include <QPointer>
+#include <QScrollBar>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextFrame>
+#include <QTextTable>
 #include <QUrl>
 
 namespace {
@@ -56,7 +59,8 @@ RichTextBox::RichTextBox(QWidget *parent)
             scrollToAnchor(link.fragment());
     });
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Text wraps at the view's width and tables fit it; a picture wider than the view scrolls.
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
 }
 
 void RichTextBox::setFileName(const QString &fileName)
@@ -102,10 +106,57 @@ void RichTextBox::setFileName(const QString &fileName)
     setDocument(loaded);
     if (previous && previous->parent() == this)
         delete previous.get();
+    findFixedTables();
+    fitTables();
     moveCursor(QTextCursor::Start);
+}
+
+void RichTextBox::resizeEvent(QResizeEvent *event)
+{
+    QTextBrowser::resizeEvent(event);
+    fitTables();
+}
+
+void RichTextBox::findFixedTables()
+{
+    m_fixedTables.clear();
+    const QList<QTextFrame *> frames = document()->rootFrame()->childFrames();
+    for (QTextFrame *frame : frames) {
+        auto *table = qobject_cast<QTextTable *>(frame);
+        if (!table)
+            continue;
+        const QTextTableFormat format = table->format();
+        FixedTable fixed{table, format.columnWidthConstraints(), {}, 0, false};
+        qreal sum = 0;
+        for (const QTextLength &width : std::as_const(fixed.widths))
+            sum += width.type() == QTextLength::FixedLength ? width.rawValue() : 0;
+        if (fixed.widths.isEmpty() || sum <= 0)
+            continue;
+        for (const QTextLength &width : std::as_const(fixed.widths))
+            fixed.shares.append(QTextLength(QTextLength::PercentageLength, 100 * width.rawValue() / sum));
+        fixed.width = sum + fixed.widths.size() * 2 * (format.cellPadding() + format.border()) + 2 * format.border()
+                      + 2 * format.margin();
+        m_fixedTables.append(fixed);
+    }
+}
+
+void RichTextBox::fitTables()
+{
+    const qreal available = viewport()->width() - 2 * document()->documentMargin();
+    for (FixedTable &fixed : m_fixedTables) {
+        const bool share = fixed.width > available;
+        if (!fixed.table || share == fixed.shared)
+            continue;
+        QTextTableFormat format = fixed.table->format();
+        format.setColumnWidthConstraints(share ? fixed.shares : fixed.widths);
+        format.setWidth(share ? QTextLength(QTextLength::PercentageLength, 100) : QTextLength());
+        fixed.table->setFormat(format);
+        fixed.shared = share;
+    }
 }
 
 void RichTextBox::showProblem(const QString &text)
 {
+    m_fixedTables.clear();
     setPlainText(text);
 }
