@@ -18,6 +18,9 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTextFrame>
+#include <QTextTable>
+#include <QTextLayout>
 #include <QAbstractTextDocumentLayout>
 #include <QScrollBar>
 #include <QTextCursor>
@@ -46,6 +49,7 @@ private slots:
     void documentTooLargeToLayOutIsCutWithANote_data();
     void documentTooLargeToLayOutIsCutWithANote();
     void longWordIsShownWhole();
+    void wideTableFitsTheView();
 
 private:
     void putDocument(const QByteArray &bytes);
@@ -131,7 +135,9 @@ void HelpWindowTest::showsOurHelpDocument()
     QVERIFY(text.contains(QStringLiteral("41,6666666666667")) && text.contains(QStringLiteral("8,3333333333333")));
     QVERIFY(text.contains(QStringLiteral("цена 0,6 €")));
     QVERIFY(text.contains(QStringLiteral("отпреди 2026 г. са в лева")));
-    QVERIFY(!text.contains(QStringLiteral("80 %")) && !text.contains(QStringLiteral(" лв.")));
+    // Amounts are in euro; leva are named only in the rate a price is converted by.
+    QVERIFY(!text.contains(QStringLiteral("80 %"))
+            && !QString(text).remove(QStringLiteral("1,95583 лв.")).contains(QStringLiteral(" лв.")));
     // Every item of the main window's menu is explained, the history's ones included.
     CalcWindow calc;
     const QList<QAction *> menus = calc.findChildren<QMenuBar *>().constFirst()->actions();
@@ -334,6 +340,56 @@ void HelpWindowTest::longWordIsShownWhole()
     // Broken into paragraphs, nothing lost and nothing left out.
     QCOMPARE(shown, QStringLiteral("start ") + QString::fromLatin1(word) + QStringLiteral(" end"));
     QVERIFY(!document->toPlainText().contains(leftOut));
+}
+
+void HelpWindowTest::wideTableFitsTheView()
+{
+    // A narrow table of two columns, then one of three columns of 10 000 twips each: wider than
+    // any screen.
+    putDocument("{\\rtf1\\ansi "
+                "\\trowd\\cellx1500\\cellx3000 \\intbl one\\cell \\intbl two\\cell\\row\\pard after\\par "
+                "\\trowd\\cellx10000\\cellx20000\\cellx30000 \\intbl the first column's words\\cell "
+                "\\intbl second\\cell \\intbl the third column, cut off at the edge before\\cell\\row}");
+    HelpWindow *window = Windows::show(m_owned, documentPath());
+    auto *box = window->findChild<RichTextBox *>(QStringLiteral("RichTextBox1"));
+    QList<QTextTable *> tables;
+    for (QTextFrame *frame : box->document()->rootFrame()->childFrames())
+        if (auto *table = qobject_cast<QTextTable *>(frame))
+            tables << table;
+    QCOMPARE(tables.size(), 2);
+    const auto width = [box](QTextTable *table) {
+        return box->document()->documentLayout()->frameBoundingRect(table).width();
+    };
+    const auto fixed = [](QTextTable *table) {
+        return table->format().columnWidthConstraints().constFirst().type() == QTextLength::FixedLength;
+    };
+    // The wide one shares the view's width, every word of it laid out within the view.
+    QTRY_VERIFY(width(tables[1]) <= box->viewport()->width());
+    QVERIFY(!fixed(tables[1]));
+    QCOMPARE(box->horizontalScrollBar()->maximum(), 0);
+    QVERIFY(tables[1]->cellAt(0, 2).lastCursorPosition().block().layout()->lineCount() > 1);
+    // The narrow one keeps the widths its file gives.
+    QVERIFY(fixed(tables[0]));
+    const qreal narrowWidth = width(tables[0]);
+    QVERIFY(narrowWidth < box->viewport()->width() / 2);
+
+    // In a view narrower than the narrow table, it shares the width too; widened again, it
+    // has its own widths back.
+    RichTextBox view;
+    view.setFileName(documentPath());
+    view.resize(qRound(narrowWidth / 2), 300);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QList<QTextTable *> shown;
+    for (QTextFrame *frame : view.document()->rootFrame()->childFrames())
+        if (auto *table = qobject_cast<QTextTable *>(frame))
+            shown << table;
+    QCOMPARE(shown.size(), 2);
+    QTRY_VERIFY(!fixed(shown[0]));
+    view.resize(qRound(narrowWidth * 4), 300);
+    QTRY_VERIFY(fixed(shown[0]));
+    QCOMPARE(view.document()->documentLayout()->frameBoundingRect(shown[0]).width(), narrowWidth);
+    QVERIFY(!fixed(shown[1]));
 }
 
 QTEST_MAIN(HelpWindowTest)
