@@ -121,6 +121,11 @@ QTextBlockFormat DocumentBuilder::blockFormat(const ParagraphStyle &paragraph) c
         format.setRightMargin(pixels(paragraph.rightIndent));
     if (paragraph.firstIndent != 0)
         format.setTextIndent(pixels(paragraph.firstIndent));
+    // A hanging first line (a bullet or a number before its text) has a tab stop where the
+    // other lines start, as word processors lay it out: the tab after the bullet goes there.
+    // Tab stops count from where the line starts, the first line's indent included.
+    if (paragraph.firstIndent < 0 && paragraph.leftIndent > 0)
+        format.setTabPositions({QTextOption::Tab(pixels(-paragraph.firstIndent), QTextOption::LeftTab)});
     if (paragraph.spaceBefore > 0)
         format.setTopMargin(pixels(paragraph.spaceBefore));
     if (paragraph.spaceAfter > 0)

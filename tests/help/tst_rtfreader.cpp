@@ -14,6 +14,7 @@
 #include <QTextFragment>
 #include <QTextFrame>
 #include <QTextImageFormat>
+#include <QTextLayout>
 #include <QTextTable>
 #include <QUrl>
 
@@ -258,6 +259,7 @@ class RtfReaderTest : public QObject
     Q_OBJECT
 
 private slots:
+    void hangingBulletTextStartsWhereItsLinesDo();
     void corpusFileShowsWhatItShould_data();
     void corpusFileShowsWhatItShould();
 
@@ -1136,6 +1138,27 @@ void RtfReaderTest::readingStopsSoonAfterTheLimits()
     else
         QVERIFY2(document.characterCount() > characters && document.characterCount() < characters + 6000,
                  qPrintable(QString::number(document.characterCount())));
+}
+
+void RtfReaderTest::hangingBulletTextStartsWhereItsLinesDo()
+{
+    // A bullet as word processors write it: the bullet and a tab hang before the left indent.
+    QTextDocument document;
+    Rtf::read("{\\rtf1\\ansi\\pard{\\pntext\\'B7\\tab}\\fi-360\\li720 "
+              "the bullet's text, long enough to wrap onto a second line and more\\par}",
+              &document);
+    document.setTextWidth(200);
+    document.adjustSize();
+    const QTextBlock block = document.begin();
+    const QString text = block.text();
+    QVERIFY(text.startsWith(QStringLiteral("\u00b7\t")));
+    const QTextLayout *layout = block.layout();
+    QVERIFY(layout->lineCount() > 1);
+    const QTextLine first = layout->lineAt(0);
+    const QTextLine second = layout->lineAt(1);
+    QVERIFY(first.x() < second.x());
+    // The text after the tab starts where the wrapped lines start.
+    QCOMPARE(qRound(first.cursorToX(2)), qRound(second.x()));
 }
 
 QTEST_MAIN(RtfReaderTest)
