@@ -245,7 +245,7 @@ void PriceListWindowTest::typeIntoComponent(int row, int column, const QString &
 
 void PriceListWindowTest::chooseVat(int row, const QString &vat)
 {
-    table()->setCurrentIndex(table()->model()->index(row, PriceListWindow::Vat));
+    table()->setCurrentIndex(at(row, PriceListWindow::Vat));
     table()->setFocus();
     QTest::keyClick(table(), Qt::Key_F2);
     QPointer<QComboBox> list;
@@ -440,7 +440,7 @@ void PriceListWindowTest::storeWaitsForAnotherCopyWithoutFreezing()
     QCOMPARE(readAll(pricesPath()), threeRows);
     // The window answers meanwhile: a key moves the cursor through the rows.
     table()->setFocus();
-    table()->setCurrentIndex(table()->model()->index(0, PriceListWindow::From));
+    table()->setCurrentIndex(at(0, PriceListWindow::From));
     QTest::keyClick(table(), Qt::Key_Down);
     QCOMPARE(table()->currentIndex().row(), 1);
     QVERIFY(m_window->isModified());
@@ -821,7 +821,7 @@ void PriceListWindowTest::longNoteShownOnOneLineAndEditedInADialog()
             }
         });
     };
-    table()->setCurrentIndex(table()->model()->index(1, PriceListWindow::Note));
+    table()->setCurrentIndex(at(1, PriceListWindow::Note));
     table()->setFocus();
     answerWith(QStringLiteral("Отказ"), QStringLiteral("не"));
     QTest::keyClick(table(), Qt::Key_F2);
@@ -879,7 +879,7 @@ void PriceListWindowTest::showsComponentPeriodsWithTheirSums()
     QCOMPARE(componentTexts(2), (QStringList{networkAccess, QStringLiteral("0,0087"), QStringLiteral("0,0087")}));
     QCOMPARE(componentTexts(3), (QStringList{publicDuty, QStringLiteral("0,0095"), QStringLiteral("0,0095")}));
 
-    table()->setCurrentIndex(table()->model()->index(1, PriceListWindow::From));
+    table()->setCurrentIndex(at(1, PriceListWindow::From));
     QCOMPARE(components()->model()->rowCount(), 4);
     QCOMPARE(componentTexts(0), (QStringList{energy, QStringLiteral("0,0896"), QStringLiteral("0,0512")}));
     QVERIFY(!m_window->isModified());
@@ -988,7 +988,7 @@ void PriceListWindowTest::untouchedPeriodsAreStoredAsRead()
     QCOMPARE(cell(1, PriceListWindow::Day), QStringLiteral("0,13236"));
     // Each period is looked at; only the oldest one's note is changed.
     for (int row = 0; row < table()->model()->rowCount(); ++row) {
-        table()->setCurrentIndex(table()->model()->index(row, PriceListWindow::From));
+        table()->setCurrentIndex(at(row, PriceListWindow::From));
         components()->setFocus();
     }
     QVERIFY(!m_window->isModified());
@@ -1039,7 +1039,7 @@ void PriceListWindowTest::addCopiesEveryComponent()
         QCOMPARE(componentTexts(row), copied[row]);
     // The period it was copied from keeps its own.
     if (before > 0) {
-        table()->setCurrentIndex(table()->model()->index(1, PriceListWindow::From));
+        table()->setCurrentIndex(at(1, PriceListWindow::From));
         QCOMPARE(components()->model()->rowCount(), copied.size());
         QCOMPARE(componentTexts(0), copied[0]);
     }
@@ -1079,7 +1079,7 @@ void PriceListWindowTest::refusesAComponentAndNamesIt()
     QFETCH(QString, said);
     writePrices(componentPeriods);
     open();
-    table()->setCurrentIndex(table()->model()->index(1, PriceListWindow::From));
+    table()->setCurrentIndex(at(1, PriceListWindow::From));
     if (column < 0) {
         components()->selectAll();
         click("cmdIztriiKomponent");
@@ -1090,7 +1090,7 @@ void PriceListWindowTest::refusesAComponentAndNamesIt()
         typeIntoComponent(component, column, typed);
     }
     // The user has moved on to the other period meanwhile.
-    table()->setCurrentIndex(table()->model()->index(0, PriceListWindow::From));
+    table()->setCurrentIndex(at(0, PriceListWindow::From));
     ModalAnswer answer;
     answer.arm();
     click("cmdZapishi");
@@ -1163,7 +1163,7 @@ void PriceListWindowTest::switchingPeriodsKeepsTypedComponents()
     QTest::keyClick(table(), Qt::Key_Up);
     QCOMPARE(componentTexts(1), (QStringList{QStringLiteral("Пренос"), QStringLiteral("две"), QStringLiteral("0,0162")}));
     QCOMPARE(cell(0, PriceListWindow::Night), QStringLiteral("0,0882"));
-    table()->setCurrentIndex(table()->model()->index(1, PriceListWindow::From));
+    table()->setCurrentIndex(at(1, PriceListWindow::From));
     QCOMPARE(componentTexts(0), (QStringList{energy, QStringLiteral("0,0896"), QStringLiteral("0,05")}));
 }
 
