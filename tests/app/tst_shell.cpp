@@ -223,7 +223,7 @@ QList<QPointer<QWidget>> ShellTest::openEveryWindow(bool unstored)
         return {};
     if (unstored) {
         QApplication::setActiveWindow(prices);
-        if (!typeIntoCell(control<QTableWidget>(prices, "tblCeni"), 0, PriceListWindow::From, u"01.06.2026"_s))
+        if (!typeIntoCell(control<QTableView>(prices, "tblCeni"), 0, PriceListWindow::From, u"01.06.2026"_s))
             return {};
         control<QLineEdit>(save, "God")->setText(u"2026"_s);
         control<QComboBox>(save, "Den")->setCurrentIndex(4);
@@ -337,7 +337,7 @@ void ShellTest::closingThePriceListWhileItsStoreWaitsAsksFirst()
     PriceListWindow *prices = m_shell->showPriceList();
     QVERIFY(QTest::qWaitForWindowExposed(prices));
     QApplication::setActiveWindow(prices);
-    QVERIFY(typeIntoCell(control<QTableWidget>(prices, "tblCeni"), 0, PriceListWindow::From, u"01.06.2026"_s));
+    QVERIFY(typeIntoCell(control<QTableView>(prices, "tblCeni"), 0, PriceListWindow::From, u"01.06.2026"_s));
     QLockFile other(m_shell->files().priceList + u".lock"_s);
     QVERIFY(other.tryLock(0));
     auto *store = control<QPushButton>(prices, "cmdZapishi");
@@ -379,7 +379,7 @@ void ShellTest::pricesStoredInThePriceListReachAnOpenCheck()
     QVERIFY(prices);
     QVERIFY(QTest::qWaitForWindowExposed(prices));
     QApplication::setActiveWindow(prices);
-    QVERIFY(typeIntoCell(control<QTableWidget>(prices, "tblCeni"), 0, PriceListWindow::From, u"01.06.2026"_s));
+    QVERIFY(typeIntoCell(control<QTableView>(prices, "tblCeni"), 0, PriceListWindow::From, u"01.06.2026"_s));
     QTest::mouseClick(control<QPushButton>(prices, "cmdZapishi"), Qt::LeftButton);
     QVERIFY(readAll(m_shell->files().priceList).contains("2026-06-01"));
 
@@ -467,10 +467,10 @@ void ShellTest::switchingHomesLeavesTheFirstHomesFilesAlone()
 
     // The villa's prices and bills go to its own folder, made at the first store.
     PriceListWindow *prices = m_shell->showPriceList();
-    QCOMPARE(control<QTableWidget>(prices, "tblCeni")->rowCount(), 0);
+    QCOMPARE(control<QTableView>(prices, "tblCeni")->model()->rowCount(), 0);
     prices->addRow();
-    QVERIFY(typeIntoCell(control<QTableWidget>(prices, "tblKomponenti"), 0, PriceListWindow::ComponentDay, u"0,09"_s));
-    QVERIFY(typeIntoCell(control<QTableWidget>(prices, "tblKomponenti"), 0, PriceListWindow::ComponentNight, u"0,05"_s));
+    QVERIFY(typeIntoCell(control<QTableView>(prices, "tblKomponenti"), 0, PriceListWindow::ComponentDay, u"0,09"_s));
+    QVERIFY(typeIntoCell(control<QTableView>(prices, "tblKomponenti"), 0, PriceListWindow::ComponentNight, u"0,05"_s));
     QVERIFY(prices->store());
     QVERIFY(readAll(villaFolder.filePath(u"Ceni.txt"_s)).contains(u";Електрическа енергия;0,09;0,05;без ДДС"_s.toUtf8()));
     type("D1", u"950"_s);
@@ -569,9 +569,9 @@ void ShellTest::escapeInAnEditedCellLeavesTheWindowOpen()
     writeAll(m_shell->files().priceList, "2026-07-01;0,15;0,085\r\n");
     QPointer<PriceListWindow> prices = m_shell->showPriceList();
     QVERIFY(makeActive(prices));
-    auto *table = control<QTableWidget>(prices, "tblCeni");
+    auto *table = control<QTableView>(prices, "tblCeni");
     table->setFocus();
-    table->setCurrentCell(0, PriceListWindow::Note);
+    table->setCurrentIndex(table->model()->index(0, PriceListWindow::Note));
     QTest::keyClick(table, Qt::Key_F2);
     const auto editing = [table] {
         return QApplication::focusWidget() && QApplication::focusWidget()->parentWidget() == table->viewport();

@@ -3,36 +3,40 @@
 // The price list window "Цени на тока": the price periods of Ceni.txt in a table, newest first,
 // each with its date, the sums of its components' day and night prices, whether they are with
 // or without VAT, its currency and its note; under it the selected period's components (name,
-// day and night price), edited in place. The window keeps every period's components as typed,
-// so moving between periods loses nothing; the sums follow the components. A one-line period
+// day and night price), edited in place. Both tables show models over the periods as typed
+// (PriceListEdit), so moving between periods loses nothing; the sums follow the components. A one-line period
 // of an older file (one component without a name, with VAT) has its prices typed in the period
 // table too, and stays one-line unless its component is named, a component is added or the
 // period is set "без ДДС"; a period read and left alone is stored as it was read.
 // The file is read when the window opens and written only on "Запиши"; lines of it that are no
 // period are counted under the tables and kept in the file. "Регулирани цени..." adds the
-// regulator's prices of a distribution area for the dates the list does not hold yet. A note is shown on one line, a long
-// one cut short with its whole text in the tooltip, and edited in the dialog "Бележка" rather
-// than in its cell.
+// regulator's prices of a distribution area for the dates the list does not hold yet. A note is
+// shown on one line, a long one cut short with its whole text in the tooltip, and edited in the
+// dialog "Бележка" rather than in its cell.
 
 #include "invoice/pricelistdocument.h"
+#include "invoice/ui/pricelistmodels.h"
 
-#include <QHash>
 #include <QWidget>
 
 class QLabel;
 class QPushButton;
+class QTableView;
 class StoreRetry;
-class QTableWidget;
-class QTableWidgetItem;
-class PriceTable;
+class PeriodTable;
 
 class PriceListWindow : public QWidget
 {
     Q_OBJECT
 
 public:
-    enum Column { From, Day, Night, Vat, Currency, Note, ColumnCount };
-    enum ComponentColumn { ComponentName, ComponentDay, ComponentNight, ComponentColumnCount };
+    using enum PricePeriodModel::Column;
+    enum ComponentColumn {
+        ComponentName = PriceComponentModel::Name,
+        ComponentDay = PriceComponentModel::Day,
+        ComponentNight = PriceComponentModel::Night,
+        ComponentColumnCount = PriceComponentModel::ColumnCount
+    };
 
     // Edits the price list kept at path.
     explicit PriceListWindow(const QString &path, QWidget *parent = nullptr);
@@ -70,33 +74,21 @@ private:
     void buildButtons();
     void showList();
     void showStatus();
-    void insertRow(int at, QDate from, const QList<Invoice::TypedComponent> &components, bool withVat,
-                   const QString &note);
-    void itemChanged(QTableWidgetItem *item);
-    void componentChanged(QTableWidgetItem *item);
-    void setNote(QTableWidgetItem *item, const QString &note);
     void editLongNote(int row);
     void showUnrecognised();
     bool storeFinished(const Invoice::PriceListDocument::StoreResult &result);
     void lockEditing(bool locked);
-    QList<Invoice::TypedRow> typedRows() const;
-    QString priceText(Money::Decimal price) const;
-    // The row's components as the tables show them.
-    QList<Invoice::TypedComponent> typedComponents(const Invoice::PriceRow &row) const;
-    void showRefusal(const Invoice::TypedRows &read, const QList<Invoice::TypedRow> &typed);
-
-    // The components of the period in the table's row, kept under the key its date cell holds.
-    int periodKey(int row) const;
-    int rowOfPeriod(int key) const;
-    // Shows the sums of the period's components in its row, typed in place for a one-line period.
-    void showSums(int row);
-    // Fills the component table with the current period's components.
+    void showRefusal(const Invoice::TypedRows &read);
+    // Shows the components of the period with the cursor.
     void showComponents();
+    void enableComponentButtons();
     void edited();
 
     Invoice::PriceListDocument m_document;
-    PriceTable *m_table = nullptr;
-    QTableWidget *m_componentTable = nullptr;
+    PricePeriodModel *m_periods = nullptr;
+    PriceComponentModel *m_components = nullptr;
+    PeriodTable *m_table = nullptr;
+    QTableView *m_componentTable = nullptr;
     QLabel *m_status = nullptr;
     QPushButton *m_unrecognised = nullptr;
     QPushButton *m_add = nullptr;
@@ -106,10 +98,6 @@ private:
     QPushButton *m_addComponent = nullptr;
     QPushButton *m_removeComponent = nullptr;
     StoreRetry *m_storing = nullptr;
-    QHash<int, QList<Invoice::TypedComponent>> m_components;
-    int m_nextKey = 0;
-    int m_shownKey = -1; // the period whose components the component table shows
     bool m_modified = false;
     bool m_locked = false; // a store waits for another copy: nothing is edited
-    bool m_filling = false; // the tables are being filled, not edited
 };

@@ -25,7 +25,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -144,6 +144,8 @@ private slots:
     void refusesAComponentAndNamesIt();
     void oneLinePeriodTakesTheComponentFormWhenNamed();
     void switchingPeriodsKeepsTypedComponents();
+    void keysPassOverTheSums_data();
+    void keysPassOverTheSums();
     void takesTheRegulatedPricesOfAnArea_data();
     void takesTheRegulatedPricesOfAnArea();
     void cancellingTheAreaAddsNothing();
@@ -154,13 +156,19 @@ private:
     void writePrices(const QByteArray &bytes) { writeAll(pricesPath(), bytes); }
     QString pricesPath() const { return m_dir->filePath(QStringLiteral("Ceni.txt")); }
     PriceListWindow *open();
-    QTableWidget *table() { return control<QTableWidget>(m_window, "tblCeni"); }
-    QString cell(int row, int column) { return table()->item(row, column)->text(); }
+    QTableView *table() { return control<QTableView>(m_window, "tblCeni"); }
+    QModelIndex at(int row, int column) { return table()->model()->index(row, column); }
+    QString cell(int row, int column) { return at(row, column).data().toString(); }
+    bool typedInCell(int row, int column) { return table()->model()->flags(at(row, column)) & Qt::ItemIsEditable; }
     QStringList rowTexts(int row);
     // Types into a cell as a user does: F2, the text over what was there, Enter.
     void typeInto(int row, int column, const QString &text);
     QLabel *status() { return control<QLabel>(m_window, "lblSastoyanie"); }
-    QTableWidget *components() { return control<QTableWidget>(m_window, "tblKomponenti"); }
+    QTableView *components() { return control<QTableView>(m_window, "tblKomponenti"); }
+    QString componentCell(int row, int column)
+    {
+        return components()->model()->index(row, column).data().toString();
+    }
     QStringList componentTexts(int row);
     QStringList componentNames();
     void typeIntoComponent(int row, int column, const QString &text);
@@ -218,15 +226,15 @@ QStringList PriceListWindowTest::componentTexts(int row)
 {
     QStringList texts;
     for (int column = 0; column < PriceListWindow::ComponentColumnCount; ++column)
-        texts << components()->item(row, column)->text();
+        texts << componentCell(row, column);
     return texts;
 }
 
 QStringList PriceListWindowTest::componentNames()
 {
     QStringList names;
-    for (int row = 0; row < components()->rowCount(); ++row)
-        names << components()->item(row, PriceListWindow::ComponentName)->text();
+    for (int row = 0; row < components()->model()->rowCount(); ++row)
+        names << componentCell(row, PriceListWindow::ComponentName);
     return names;
 }
 
@@ -237,7 +245,7 @@ void PriceListWindowTest::typeIntoComponent(int row, int column, const QString &
 
 void PriceListWindowTest::chooseVat(int row, const QString &vat)
 {
-    table()->setCurrentCell(row, PriceListWindow::Vat);
+    table()->setCurrentIndex(at(row, PriceListWindow::Vat));
     table()->setFocus();
     QTest::keyClick(table(), Qt::Key_F2);
     QPointer<QComboBox> list;
@@ -284,11 +292,11 @@ void PriceListWindowTest::showsRowsNewestFirst()
 {
     writePrices(threeRows);
     open();
-    QCOMPARE(table()->rowCount(), 3);
+    QCOMPARE(table()->model()->rowCount(), 3);
     const QStringList headers{QStringLiteral("В сила от"), QStringLiteral("Дневна"), QStringLiteral("Нощна"),
                               QStringLiteral("ДДС"), QStringLiteral("Валута"), QStringLiteral("Бележка")};
     for (int column = 0; column < headers.size(); ++column)
-        QCOMPARE(table()->horizontalHeaderItem(column)->text(), headers[column]);
+        QCOMPARE(table()->model()->headerData(column, Qt::Horizontal).toString(), headers[column]);
     QCOMPARE(rowTexts(0), (QStringList{QStringLiteral("11.01.2026"), QStringLiteral("0,15"), QStringLiteral("0,085"),
                                        QStringLiteral("с ДДС"), QStringLiteral("€"), QStringLiteral("Ц-2")}));
     QCOMPARE(rowTexts(1), (QStringList{QStringLiteral("01.01.2026"), QStringLiteral("0,14"), QStringLiteral("0,08"),
@@ -296,8 +304,8 @@ void PriceListWindowTest::showsRowsNewestFirst()
     QCOMPARE(rowTexts(2), (QStringList{QStringLiteral("01.07.2025"), QStringLiteral("0,27"), QStringLiteral("0,16"),
                                        QStringLiteral("с ДДС"), QStringLiteral("лв."), QStringLiteral("Ц-25")}));
     // The currency is never typed.
-    QVERIFY(!(table()->item(0, PriceListWindow::Currency)->flags() & Qt::ItemIsEditable));
-    QVERIFY(table()->item(0, PriceListWindow::Day)->flags() & Qt::ItemIsEditable);
+    QVERIFY(!typedInCell(0, PriceListWindow::Currency));
+    QVERIFY(typedInCell(0, PriceListWindow::Day));
     QVERIFY(!m_window->isModified());
 }
 
@@ -364,9 +372,9 @@ void PriceListWindowTest::addCarriesTheNewestPricesForward()
     QFETCH(QString, night);
     writePrices(file);
     open();
-    const int before = table()->rowCount();
+    const int before = table()->model()->rowCount();
     QTest::mouseClick(control<QPushButton>(m_window, "cmdDobavi"), Qt::LeftButton);
-    QCOMPARE(table()->rowCount(), before + 1);
+    QCOMPARE(table()->model()->rowCount(), before + 1);
     QCOMPARE(cell(0, PriceListWindow::From), today());
     QCOMPARE(cell(0, PriceListWindow::Day), day);
     QCOMPARE(cell(0, PriceListWindow::Night), night);
@@ -375,8 +383,8 @@ void PriceListWindowTest::addCarriesTheNewestPricesForward()
                                                                                      : QStringLiteral("лв."));
     QVERIFY(m_window->isModified());
     // The new row's date is open for typing, today's date selected: what is typed replaces it.
-    QCOMPARE(table()->currentRow(), 0);
-    QCOMPARE(table()->currentColumn(), int(PriceListWindow::From));
+    QCOMPARE(table()->currentIndex().row(), 0);
+    QCOMPARE(table()->currentIndex().column(), int(PriceListWindow::From));
     auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
     QVERIFY(editor && table()->isAncestorOf(editor));
     QCOMPARE(editor->selectedText(), today());
@@ -432,9 +440,9 @@ void PriceListWindowTest::storeWaitsForAnotherCopyWithoutFreezing()
     QCOMPARE(readAll(pricesPath()), threeRows);
     // The window answers meanwhile: a key moves the cursor through the rows.
     table()->setFocus();
-    table()->setCurrentCell(0, PriceListWindow::From);
+    table()->setCurrentIndex(at(0, PriceListWindow::From));
     QTest::keyClick(table(), Qt::Key_Down);
-    QCOMPARE(table()->currentRow(), 1);
+    QCOMPARE(table()->currentIndex().row(), 1);
     QVERIFY(m_window->isModified());
 
     // The other copy finishes: the store goes through from the event loop.
@@ -491,8 +499,8 @@ void PriceListWindowTest::refusesARowAndNamesIt()
     QCOMPARE(readAll(pricesPath()), threeRows);
     QVERIFY(m_window->isModified());
     // The cursor goes to the refused cell.
-    QCOMPARE(table()->currentRow(), 1);
-    QCOMPARE(table()->currentColumn(), column);
+    QCOMPARE(table()->currentIndex().row(), 1);
+    QCOMPARE(table()->currentIndex().column(), column);
 }
 
 void PriceListWindowTest::removesSelectedRowsAfterAsking()
@@ -505,14 +513,14 @@ void PriceListWindowTest::removesSelectedRowsAfterAsking()
     QTest::mouseClick(control<QPushButton>(m_window, "cmdIztrii"), Qt::LeftButton);
     QVERIFY(keep.seen);
     QCOMPARE(keep.buttons, (QStringList{QStringLiteral("Да"), QStringLiteral("Не")}));
-    QCOMPARE(table()->rowCount(), 3);
+    QCOMPARE(table()->model()->rowCount(), 3);
     QVERIFY(!m_window->isModified());
 
     ModalAnswer remove;
     remove.arm(QStringLiteral("Да"));
     QTest::mouseClick(control<QPushButton>(m_window, "cmdIztrii"), Qt::LeftButton);
     QVERIFY(remove.seen);
-    QCOMPARE(table()->rowCount(), 2);
+    QCOMPARE(table()->model()->rowCount(), 2);
     QCOMPARE(cell(0, PriceListWindow::From), QStringLiteral("11.01.2026"));
     QCOMPARE(cell(1, PriceListWindow::From), QStringLiteral("01.07.2025"));
     QVERIFY(m_window->isModified());
@@ -641,7 +649,7 @@ void PriceListWindowTest::unreadableFileSaysWhyAndStaysUntouched()
     }
     open();
     QVERIFY2(status()->text().contains(reason), qPrintable(status()->text()));
-    QCOMPARE(table()->rowCount(), 0);
+    QCOMPARE(table()->model()->rowCount(), 0);
 
     QTest::mouseClick(control<QPushButton>(m_window, "cmdDobavi"), Qt::LeftButton);
     // The new period's one component, the energy, has its prices typed in the component table.
@@ -663,7 +671,7 @@ void PriceListWindowTest::removedRowStaysRemovedThoughTheFileHadItTwice()
 {
     writePrices(utf8(QStringLiteral("2026-01-01;0,10;0,05;стара\n2026-07-01;0,15;0,085\n2026-01-01;0,14;0,08;нова\n")));
     open();
-    QCOMPARE(table()->rowCount(), 2);
+    QCOMPARE(table()->model()->rowCount(), 2);
     // The row set aside is told of, but not as a line not understood.
     QVERIFY2(status()->text().contains(QStringLiteral("Редове с повторена дата във файла: 1")),
              qPrintable(status()->text()));
@@ -677,7 +685,7 @@ void PriceListWindowTest::removedRowStaysRemovedThoughTheFileHadItTwice()
     QTest::mouseClick(control<QPushButton>(m_window, "cmdIztrii"), Qt::LeftButton);
     QVERIFY(m_window->store());
     QCOMPARE(readAll(pricesPath()), QByteArray("2026-07-01;0,15;0,085\r\n"));
-    QCOMPARE(table()->rowCount(), 1);
+    QCOMPARE(table()->model()->rowCount(), 1);
     QVERIFY(!status()->text().contains(QStringLiteral("повторена дата")));
 }
 
@@ -725,9 +733,10 @@ void PriceListWindowTest::anotherCopysRowsAreKeptAndNamed()
     open();
     // Another copy read the list at the same time.
     PriceListWindow other(pricesPath());
-    auto *otherTable = other.findChild<QTableWidget *>(QStringLiteral("tblCeni"));
-    otherTable->item(2, PriceListWindow::Day)->setText(QStringLiteral("0,28"));
-    otherTable->item(1, PriceListWindow::Night)->setText(QStringLiteral("0,079"));
+    auto *otherTable = other.findChild<QTableView *>(QStringLiteral("tblCeni"));
+    QAbstractItemModel *otherList = otherTable->model();
+    otherList->setData(otherList->index(2, PriceListWindow::Day), QStringLiteral("0,28"));
+    otherList->setData(otherList->index(1, PriceListWindow::Night), QStringLiteral("0,079"));
     QVERIFY(other.isModified());
 
     // This copy changes the same row of 01.01.2026, adds a row and stores first.
@@ -754,8 +763,8 @@ void PriceListWindowTest::anotherCopysRowsAreKeptAndNamed()
                                                         "2026-01-01;0,14;0,079\r\n"
                                                         "2026-01-11;0,15;0,085;Ц-2\r\n"
                                                         "2026-07-01;0,16;0,09\r\n")));
-    QCOMPARE(otherTable->rowCount(), 4);
-    QCOMPARE(otherTable->item(0, PriceListWindow::From)->text(), QStringLiteral("01.07.2026"));
+    QCOMPARE(otherTable->model()->rowCount(), 4);
+    QCOMPARE(otherList->index(0, PriceListWindow::From).data().toString(), QStringLiteral("01.07.2026"));
 }
 
 void PriceListWindowTest::listTooLargeAsStoredSaysSo()
@@ -785,13 +794,13 @@ void PriceListWindowTest::longNoteShownOnOneLineAndEditedInADialog()
     const QString note = QStringLiteral("Решение ") + QString(500'000, u'ц');
     writePrices(utf8(QStringLiteral("2026-01-01;0,14;0,08;") + note + QStringLiteral("\r\n2026-07-01;0,15;0,085;къса\r\n")));
     open();
-    QCOMPARE(table()->rowCount(), 2);
+    QCOMPARE(table()->model()->rowCount(), 2);
     const QString shown = cell(1, PriceListWindow::Note);
     QVERIFY(shown.startsWith(QStringLiteral("Решение ццц")));
     QVERIFY(shown.endsWith(u'…'));
     QVERIFY(shown.size() < 1000);
-    QVERIFY(table()->item(1, PriceListWindow::Note)->toolTip().startsWith(QStringLiteral("Решение ццц")));
-    QCOMPARE(table()->item(0, PriceListWindow::Note)->toolTip(), QStringLiteral("къса"));
+    QVERIFY(at(1, PriceListWindow::Note).data(Qt::ToolTipRole).toString().startsWith(QStringLiteral("Решение ццц")));
+    QCOMPARE(at(0, PriceListWindow::Note).data(Qt::ToolTipRole).toString(), QStringLiteral("къса"));
 
     // F2 on the long note opens the dialog with the whole of it; "Отказ" changes nothing.
     QString given;
@@ -812,7 +821,7 @@ void PriceListWindowTest::longNoteShownOnOneLineAndEditedInADialog()
             }
         });
     };
-    table()->setCurrentCell(1, PriceListWindow::Note);
+    table()->setCurrentIndex(at(1, PriceListWindow::Note));
     table()->setFocus();
     answerWith(QStringLiteral("Отказ"), QStringLiteral("не"));
     QTest::keyClick(table(), Qt::Key_F2);
@@ -850,28 +859,28 @@ void PriceListWindowTest::showsComponentPeriodsWithTheirSums()
 {
     writePrices(componentPeriods);
     open();
-    QCOMPARE(table()->rowCount(), 2);
+    QCOMPARE(table()->model()->rowCount(), 2);
     QCOMPARE(rowTexts(0), (QStringList{QStringLiteral("01.07.2026"), QStringLiteral("0,1285"), QStringLiteral("0,0882"),
                                        QStringLiteral("без ДДС"), QStringLiteral("€"), QString()}));
     QCOMPARE(rowTexts(1), (QStringList{QStringLiteral("01.01.2026"), QStringLiteral("0,124"), QStringLiteral("0,0856"),
                                        QStringLiteral("без ДДС"), QStringLiteral("€"), QStringLiteral("Решение Ц-1")}));
     // The sums follow the components and are not typed themselves; VAT is chosen per period.
     for (const int column : {int(PriceListWindow::Day), int(PriceListWindow::Night)})
-        QVERIFY(!(table()->item(0, column)->flags() & Qt::ItemIsEditable));
-    QVERIFY(table()->item(0, PriceListWindow::Vat)->flags() & Qt::ItemIsEditable);
+        QVERIFY(!typedInCell(0, column));
+    QVERIFY(typedInCell(0, PriceListWindow::Vat));
 
     const QStringList headers{QStringLiteral("Компонент"), QStringLiteral("Дневна"), QStringLiteral("Нощна")};
     for (int column = 0; column < headers.size(); ++column)
-        QCOMPARE(components()->horizontalHeaderItem(column)->text(), headers[column]);
+        QCOMPARE(components()->model()->headerData(column, Qt::Horizontal).toString(), headers[column]);
     // The newest period is the selected one.
-    QCOMPARE(components()->rowCount(), 4);
+    QCOMPARE(components()->model()->rowCount(), 4);
     QCOMPARE(componentTexts(0), (QStringList{energy, QStringLiteral("0,0941"), QStringLiteral("0,0538")}));
     QCOMPARE(componentTexts(1), (QStringList{transfer, QStringLiteral("0,0162"), QStringLiteral("0,0162")}));
     QCOMPARE(componentTexts(2), (QStringList{networkAccess, QStringLiteral("0,0087"), QStringLiteral("0,0087")}));
     QCOMPARE(componentTexts(3), (QStringList{publicDuty, QStringLiteral("0,0095"), QStringLiteral("0,0095")}));
 
-    table()->setCurrentCell(1, PriceListWindow::From);
-    QCOMPARE(components()->rowCount(), 4);
+    table()->setCurrentIndex(at(1, PriceListWindow::From));
+    QCOMPARE(components()->model()->rowCount(), 4);
     QCOMPARE(componentTexts(0), (QStringList{energy, QStringLiteral("0,0896"), QStringLiteral("0,0512")}));
     QVERIFY(!m_window->isModified());
 }
@@ -905,11 +914,11 @@ void PriceListWindowTest::addedAndRemovedComponentsChangeTheSum()
     writePrices(componentPeriods);
     open();
     click("cmdDobaviKomponent");
-    QCOMPARE(components()->rowCount(), 5);
+    QCOMPARE(components()->model()->rowCount(), 5);
     // The cursor waits in the new component's name.
     QTRY_COMPARE(QApplication::focusWidget(), components()); // under Wine the focus comes back late
-    QCOMPARE(components()->currentRow(), 4);
-    QCOMPARE(components()->currentColumn(), int(PriceListWindow::ComponentName));
+    QCOMPARE(components()->currentIndex().row(), 4);
+    QCOMPARE(components()->currentIndex().column(), int(PriceListWindow::ComponentName));
     QVERIFY(m_window->isModified());
     typeIntoComponent(4, PriceListWindow::ComponentName, QStringLiteral("Акциз"));
     typeIntoComponent(4, PriceListWindow::ComponentDay, QStringLiteral("0,001"));
@@ -978,8 +987,8 @@ void PriceListWindowTest::untouchedPeriodsAreStoredAsRead()
     QCOMPARE(cell(1, PriceListWindow::Vat), QStringLiteral("с ДДС"));
     QCOMPARE(cell(1, PriceListWindow::Day), QStringLiteral("0,13236"));
     // Each period is looked at; only the oldest one's note is changed.
-    for (int row = 0; row < table()->rowCount(); ++row) {
-        table()->setCurrentCell(row, PriceListWindow::From);
+    for (int row = 0; row < table()->model()->rowCount(); ++row) {
+        table()->setCurrentIndex(at(row, PriceListWindow::From));
         components()->setFocus();
     }
     QVERIFY(!m_window->isModified());
@@ -1019,19 +1028,19 @@ void PriceListWindowTest::addCopiesEveryComponent()
         QSKIP("before the euro the copied prices are converted, as addCarriesTheNewestPricesForward checks");
     writePrices(file);
     open();
-    const int before = table()->rowCount();
+    const int before = table()->model()->rowCount();
     click("cmdDobavi");
-    QCOMPARE(table()->rowCount(), before + 1);
+    QCOMPARE(table()->model()->rowCount(), before + 1);
     QCOMPARE(cell(0, PriceListWindow::From), today());
     QCOMPARE(cell(0, PriceListWindow::Vat), vat);
     QCOMPARE(cell(0, PriceListWindow::Note), QString());
-    QCOMPARE(components()->rowCount(), copied.size());
+    QCOMPARE(components()->model()->rowCount(), copied.size());
     for (int row = 0; row < copied.size(); ++row)
         QCOMPARE(componentTexts(row), copied[row]);
     // The period it was copied from keeps its own.
     if (before > 0) {
-        table()->setCurrentCell(1, PriceListWindow::From);
-        QCOMPARE(components()->rowCount(), copied.size());
+        table()->setCurrentIndex(at(1, PriceListWindow::From));
+        QCOMPARE(components()->model()->rowCount(), copied.size());
         QCOMPARE(componentTexts(0), copied[0]);
     }
 }
@@ -1070,18 +1079,18 @@ void PriceListWindowTest::refusesAComponentAndNamesIt()
     QFETCH(QString, said);
     writePrices(componentPeriods);
     open();
-    table()->setCurrentCell(1, PriceListWindow::From);
+    table()->setCurrentIndex(at(1, PriceListWindow::From));
     if (column < 0) {
         components()->selectAll();
         click("cmdIztriiKomponent");
-        QCOMPARE(components()->rowCount(), 0);
+        QCOMPARE(components()->model()->rowCount(), 0);
         // No components, no price.
         QCOMPARE(cell(1, PriceListWindow::Day), QString());
     } else {
         typeIntoComponent(component, column, typed);
     }
     // The user has moved on to the other period meanwhile.
-    table()->setCurrentCell(0, PriceListWindow::From);
+    table()->setCurrentIndex(at(0, PriceListWindow::From));
     ModalAnswer answer;
     answer.arm();
     click("cmdZapishi");
@@ -1090,12 +1099,12 @@ void PriceListWindowTest::refusesAComponentAndNamesIt()
     QCOMPARE(answer.icon, QMessageBox::Critical);
     QCOMPARE(readAll(pricesPath()), componentPeriods);
     // The cursor goes to the refused period and its component.
-    QCOMPARE(table()->currentRow(), 1);
+    QCOMPARE(table()->currentIndex().row(), 1);
     QTRY_COMPARE(QApplication::focusWidget(), components()); // under Wine the focus comes back late
     if (column >= 0) {
-        QCOMPARE(components()->currentRow(), component);
-        QCOMPARE(components()->currentColumn(), column);
-        QCOMPARE(components()->item(component, column)->text(), typed);
+        QCOMPARE(components()->currentIndex().row(), component);
+        QCOMPARE(components()->currentIndex().column(), column);
+        QCOMPARE(componentCell(component, column), typed);
     }
 }
 
@@ -1104,7 +1113,7 @@ void PriceListWindowTest::oneLinePeriodTakesTheComponentFormWhenNamed()
     writePrices("2026-01-01;0,14;0,08\r\n");
     open();
     // The older period's prices are typed in its row or as its one component without a name.
-    QCOMPARE(components()->rowCount(), 1);
+    QCOMPARE(components()->model()->rowCount(), 1);
     QCOMPARE(componentTexts(0), (QStringList{QString(), QStringLiteral("0,14"), QStringLiteral("0,08")}));
     typeInto(0, PriceListWindow::Day, QStringLiteral("0,15"));
     QCOMPARE(componentTexts(0), (QStringList{QString(), QStringLiteral("0,15"), QStringLiteral("0,08")}));
@@ -1117,18 +1126,18 @@ void PriceListWindowTest::oneLinePeriodTakesTheComponentFormWhenNamed()
     QVERIFY2(refused.text.contains(QStringLiteral("Ред 1, компонент 1: липсва име на компонента.")),
              qPrintable(refused.text));
     QTRY_COMPARE(QApplication::focusWidget(), components()); // under Wine the focus comes back late
-    QCOMPARE(components()->currentColumn(), int(PriceListWindow::ComponentName));
+    QCOMPARE(components()->currentIndex().column(), int(PriceListWindow::ComponentName));
 
     QVERIFY(makeActive(m_window));
     typeIntoComponent(0, PriceListWindow::ComponentName, QStringLiteral("Електрическа енергия"));
-    QVERIFY(!(table()->item(0, PriceListWindow::Day)->flags() & Qt::ItemIsEditable));
+    QVERIFY(!typedInCell(0, PriceListWindow::Day));
     QVERIFY(m_window->store());
     QCOMPARE(readAll(pricesPath()), utf8(QStringLiteral("2026-01-01;Електрическа енергия;0,15;0,08;без ДДС\r\n")));
 
     // Back with VAT and without a name, it is a one-line period again.
     chooseVat(0, QStringLiteral("с ДДС"));
     typeIntoComponent(0, PriceListWindow::ComponentName, QString());
-    QVERIFY(table()->item(0, PriceListWindow::Day)->flags() & Qt::ItemIsEditable);
+    QVERIFY(typedInCell(0, PriceListWindow::Day));
     QVERIFY(m_window->store());
     QCOMPARE(readAll(pricesPath()), QByteArray("2026-01-01;0,15;0,08\r\n"));
 }
@@ -1145,7 +1154,7 @@ void PriceListWindowTest::switchingPeriodsKeepsTypedComponents()
     // Down the period table to the older period, by the keyboard.
     table()->setFocus();
     QTest::keyClick(table(), Qt::Key_Down);
-    QCOMPARE(table()->currentRow(), 1);
+    QCOMPARE(table()->currentIndex().row(), 1);
     QCOMPARE(componentTexts(1), (QStringList{transfer, QStringLiteral("0,0162"), QStringLiteral("0,0162")}));
     typeIntoComponent(0, PriceListWindow::ComponentNight, QStringLiteral("0,05"));
     QCOMPARE(cell(1, PriceListWindow::Night), QStringLiteral("0,0844"));
@@ -1154,8 +1163,51 @@ void PriceListWindowTest::switchingPeriodsKeepsTypedComponents()
     QTest::keyClick(table(), Qt::Key_Up);
     QCOMPARE(componentTexts(1), (QStringList{QStringLiteral("Пренос"), QStringLiteral("две"), QStringLiteral("0,0162")}));
     QCOMPARE(cell(0, PriceListWindow::Night), QStringLiteral("0,0882"));
-    table()->setCurrentCell(1, PriceListWindow::From);
+    table()->setCurrentIndex(at(1, PriceListWindow::From));
     QCOMPARE(componentTexts(0), (QStringList{energy, QStringLiteral("0,0896"), QStringLiteral("0,05")}));
+}
+
+void PriceListWindowTest::keysPassOverTheSums_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("editing");
+    QTest::addColumn<int>("reached");
+    const int from = PriceListWindow::From;
+    const int vat = PriceListWindow::Vat;
+    QTest::newRow("right over the sums") << componentPeriods << from << int(Qt::Key_Right) << false << vat;
+    QTest::newRow("left over the sums") << componentPeriods << vat << int(Qt::Key_Left) << false << from;
+    QTest::newRow("right onto a one-line price")
+        << threeRows << from << int(Qt::Key_Right) << false << int(PriceListWindow::Day);
+    QTest::newRow("Tab over the sums") << componentPeriods << from << int(Qt::Key_Tab) << true << vat;
+    QTest::newRow("Shift+Tab over the sums") << componentPeriods << vat << int(Qt::Key_Backtab) << true << from;
+    QTest::newRow("Tab onto a one-line price")
+        << threeRows << from << int(Qt::Key_Tab) << true << int(PriceListWindow::Day);
+}
+
+// The sums of a period of components are never typed: the cursor passes over them.
+void PriceListWindowTest::keysPassOverTheSums()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(int, column);
+    QFETCH(int, key);
+    QFETCH(bool, editing);
+    QFETCH(int, reached);
+    writePrices(file);
+    open();
+    table()->setCurrentIndex(at(0, column));
+    table()->setFocus();
+    QWidget *typed = table();
+    if (editing) {
+        QTest::keyClick(table(), Qt::Key_F2);
+        QTRY_VERIFY(QApplication::focusWidget() && QApplication::focusWidget()->parentWidget() == table()->viewport());
+        typed = QApplication::focusWidget();
+    }
+    QTest::keyClick(typed, Qt::Key(key));
+    QTRY_COMPARE(table()->currentIndex().column(), reached);
+    QCOMPARE(table()->currentIndex().row(), 0);
+    QVERIFY(!m_window->isModified());
 }
 
 void PriceListWindowTest::answerArea(AreaDialog &shown, const QString &area, const QString &press)
@@ -1232,7 +1284,7 @@ void PriceListWindowTest::takesTheRegulatedPricesOfAnArea()
     QCOMPARE(shown.buttons, (QStringList{QStringLiteral("ОК"), QStringLiteral("Отказ")}));
 
     QStringList shownDates;
-    for (int row = 0; row < table()->rowCount(); ++row)
+    for (int row = 0; row < table()->model()->rowCount(); ++row)
         shownDates << cell(row, PriceListWindow::From);
     QCOMPARE(shownDates, dates);
     QVERIFY2(status()->text().startsWith(said), qPrintable(status()->text()));
@@ -1268,7 +1320,7 @@ void PriceListWindowTest::cancellingTheAreaAddsNothing()
     answerArea(shown, Invoice::areaName(Invoice::Area::NorthEast), QStringLiteral("Отказ"));
     click("cmdRegulirani");
     QVERIFY(shown.seen);
-    QCOMPARE(table()->rowCount(), 2);
+    QCOMPARE(table()->model()->rowCount(), 2);
     QCOMPARE(rowTexts(0), before);
     QVERIFY(!m_window->isModified());
     QVERIFY(!status()->text().contains(QStringLiteral("Добавени")));
