@@ -1,5 +1,7 @@
 #include "invoice/checkform.h"
 
+#include "invoice/linecomparison.h"
+
 #include <QRegularExpression>
 
 namespace Invoice {
@@ -54,23 +56,6 @@ std::optional<CheckProblem> dateProblem(const QString &text, DateField field)
     return problem;
 }
 
-// The supplier's total: a number, and after it the sign of the invoice's currency, the euro or
-// the lev, with a blank before it or none ("7,00 €", "7,00€", "13,69 лв.").
-std::optional<Money::Decimal> readInvoiceTotal(const QString &text, Money::Currency currency)
-{
-    QStringView number = QStringView(text).trimmed();
-    const QStringList signs = currency == Money::Currency::Euro
-                                  ? QStringList{QStringLiteral("€")}
-                                  : QStringList{QStringLiteral("лв."), QStringLiteral("лв")};
-    for (const QString &sign : signs) {
-        if (number.endsWith(sign, Qt::CaseInsensitive)) {
-            number.chop(sign.size());
-            break;
-        }
-    }
-    return Money::Decimal::parse(number);
-}
-
 } // namespace
 
 QDate readFormDate(QStringView text)
@@ -110,7 +95,8 @@ CheckForm::Read CheckForm::read() const
     }
     if (!invoiceTotal.trimmed().isEmpty()) {
         const Money::Currency currency = invoiceCurrencyOf(input.to.isValid() ? input.to : QDate::currentDate());
-        input.invoiceTotal = readInvoiceTotal(invoiceTotal, currency);
+        // As a line's amount is typed: the currency's sign after the number, or none.
+        input.invoiceTotal = readTypedAmount(invoiceTotal, currency);
         result.invoiceTotalNotANumber = !input.invoiceTotal;
     }
     return result;
