@@ -18,6 +18,7 @@
 #include "widgets/windowframe.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -92,6 +93,18 @@ InvoiceCheckWindow::InvoiceCheckWindow(const History::ArchiveAccess &archive, QS
     m_archive->load();
     resize(860, 820);
     m_readings.first()->setFocus();
+}
+
+InvoiceCheckWindow::~InvoiceCheckWindow()
+{
+    // The archive is read whole for its newest bill, which in an archive of tens of megabytes
+    // takes a second; a window closed meanwhile leaves the reader to end by itself. The program
+    // holds it until then, and waits for it only if it ends first.
+    if (m_archive->isLoading()) {
+        m_archive->disconnect(this);
+        m_archive->setParent(QCoreApplication::instance());
+        connect(m_archive, &History::ArchiveLoader::loaded, m_archive, &QObject::deleteLater);
+    }
 }
 
 bool InvoiceCheckWindow::isLoadingArchive() const

@@ -45,6 +45,8 @@ public:
     // Starts the period from the newest bill read through archive; the prices come from the
     // price list at priceListPath.
     InvoiceCheckWindow(const History::ArchiveAccess &archive, QString priceListPath, QWidget *parent = nullptr);
+    // Never waits for the archive being read: the read ends by itself after the window.
+    ~InvoiceCheckWindow() override;
 
     // The main window's readings, each where it holds a whole number of 0 or more.
     void setReadings(const QString &dayOld, const QString &dayNew, const QString &nightOld, const QString &nightNew);
