@@ -3,11 +3,13 @@
 // typed into a row, the check's self-reading rows made again for five years of monthly
 // prices, a keystroke in the check of 480 lines, and the PDF of the third worked example, of
 // 200 lines and of 480 lines written to a file, with the longest the window does not answer
-// meanwhile.
+// meanwhile, and the check closed while it reads an archive of 59 MB.
 #include "history/archiveaccess.h"
+#include "history/archiveloader.h"
 #include "invoice/ui/invoicecheckwindow.h"
 #include "invoice/ui/pricelistwindow.h"
 
+#include "archives.h"
 #include "benchmain.h"
 #include "longestturn.h"
 #include "pricelists.h"
@@ -257,6 +259,37 @@ void BM_WriteCheckPdfWindowBusy(benchmark::State &state)
     state.counters["KB"] = double(QFile(path).size()) / 1e3;
 }
 
+// The check closed right after it opened on a home whose archive is 59 MB: how long the
+// close takes while the archive's newest bill is still being read (the iteration's time). The
+// read ends by itself after the window; each one is let end before the next opening.
+void BM_CloseCheckWhileArchiveReads(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    int entries = 0;
+    if (!writeFile(dir.filePath(QStringLiteral("Archiv.txt")), monthlyArchive(59'000'000, &entries)))
+        state.SkipWithError("the archive was not written");
+    const History::ArchiveAccess archive(dir.filePath(QStringLiteral("Archiv.txt")));
+    const QString prices = dir.filePath(QStringLiteral("Ceni.txt"));
+    const auto readers = [] { return QCoreApplication::instance()->findChildren<History::ArchiveLoader *>(); };
+    for (auto _ : state) {
+        auto window = std::make_unique<InvoiceCheckWindow>(archive, prices);
+        window->show();
+        QCoreApplication::processEvents();
+        if (!window->isLoadingArchive())
+            state.SkipWithError("the archive was read before the window closed");
+        QElapsedTimer clock;
+        clock.start();
+        window->close();
+        window.reset();
+        state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
+        QElapsedTimer left;
+        left.start();
+        while (!readers().isEmpty() && left.elapsed() < 30'000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
+    state.counters["entries"] = entries;
+}
+
 } // namespace
 
 BENCHMARK(BM_OpenPriceListWindow)->Arg(1000)->Unit(benchmark::kMillisecond);
@@ -268,6 +301,7 @@ BENCHMARK(BM_WriteCheckPdf)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WriteLongCheckPdf)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_KeystrokeInLongCheck)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WriteCheckPdfWindowBusy)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CloseCheckWhileArchiveReads)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {

@@ -145,6 +145,7 @@ def main():
              ["BM_WriteCheckPdfWindowBusy"], 0.100)
     counter_row("Invoice check of 480 lines written as PDF, on its worker thread", "BM_WriteCheckPdfWindowBusy",
                 "written_ms", 1e-3, 2.0)
+    time_row("Invoice check closed while it reads an archive of 59 MB", ["BM_CloseCheckWhileArchiveReads"], 0.100)
 
     ours, unrtf = times.get("BM_ReadCyrillicRtf"), times.get("BM_UnrtfHtml")
     if ours is None or unrtf is None:

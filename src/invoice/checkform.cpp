@@ -1,5 +1,7 @@
 #include "invoice/checkform.h"
 
+#include "invoice/linecomparison.h"
+
 #include <QRegularExpression>
 
 namespace Invoice {
@@ -54,28 +56,16 @@ std::optional<CheckProblem> dateProblem(const QString &text, DateField field)
     return problem;
 }
 
-// The supplier's total: a number, and after it the sign of the invoice's currency, the euro or
-// the lev, with a blank before it or none ("7,00 €", "7,00€", "13,69 лв.").
-std::optional<Money::Decimal> readInvoiceTotal(const QString &text, Money::Currency currency)
-{
-    QStringView number = QStringView(text).trimmed();
-    const QStringList signs = currency == Money::Currency::Euro
-                                  ? QStringList{QStringLiteral("€")}
-                                  : QStringList{QStringLiteral("лв."), QStringLiteral("лв")};
-    for (const QString &sign : signs) {
-        if (number.endsWith(sign, Qt::CaseInsensitive)) {
-            number.chop(sign.size());
-            break;
-        }
-    }
-    return Money::Decimal::parse(number);
-}
-
 } // namespace
 
 QDate readFormDate(QStringView text)
 {
     return QDate::fromString(text.trimmed().toString(), QStringLiteral("d.M.yyyy"));
+}
+
+QString formDateText(QDate date)
+{
+    return date.toString(QStringLiteral("dd.MM.yyyy"));
 }
 
 CheckForm::Read CheckForm::read() const
@@ -110,7 +100,8 @@ CheckForm::Read CheckForm::read() const
     }
     if (!invoiceTotal.trimmed().isEmpty()) {
         const Money::Currency currency = invoiceCurrencyOf(input.to.isValid() ? input.to : QDate::currentDate());
-        input.invoiceTotal = readInvoiceTotal(invoiceTotal, currency);
+        // As a line's amount is typed: the currency's sign after the number, or none.
+        input.invoiceTotal = readTypedAmount(invoiceTotal, currency);
         result.invoiceTotalNotANumber = !input.invoiceTotal;
     }
     return result;
@@ -154,6 +145,82 @@ PeriodFill periodFromArchive(const std::optional<ArchivedReadings> &newest,
     fill.dayOld = previous && previous->dayNew ? previous->dayNew : newest->dayOld;
     fill.nightOld = previous && previous->nightNew ? previous->nightNew : newest->nightOld;
     return fill;
+}
+
+CheckFields::CheckFields(QObject *parent)
+    : QObject(parent)
+{
+    for (Field *field : {&OtData, &DoData, &DStaro, &DNovo, &NStaro, &NNovo, &SmyanaData, &SmyanaDStar, &SmyanaDNov,
+                         &SmyanaNStar, &SmyanaNNov, &Faktura})
+        connect(field, &Field::textChanged, this, &CheckFields::changed);
+    connect(&chkSmyana, &CheckOption::clicked, this, &CheckFields::changed);
+}
+
+CheckForm CheckFields::form() const
+{
+    CheckForm typed;
+    typed.from = OtData.text();
+    typed.to = DoData.text();
+    typed.dayOld = DStaro.text();
+    typed.dayNew = DNovo.text();
+    typed.nightOld = NStaro.text();
+    typed.nightNew = NNovo.text();
+    for (const SelfReadingFields &self : m_selfReadings)
+        typed.selfReadings.append({self.date, self.day->text(), self.night->text()});
+    typed.meterChanged = chkSmyana.isChecked();
+    typed.meterDate = SmyanaData.text();
+    typed.dayFinal = SmyanaDStar.text();
+    typed.dayFirst = SmyanaDNov.text();
+    typed.nightFinal = SmyanaNStar.text();
+    typed.nightFirst = SmyanaNNov.text();
+    typed.invoiceTotal = Faktura.text();
+    return typed;
+}
+
+void CheckFields::setReadings(const QString &dayOld, const QString &dayNew, const QString &nightOld,
+                              const QString &nightNew)
+{
+    PeriodFill readings;
+    readings.dayOld = readReading(dayOld);
+    readings.dayNew = readReading(dayNew);
+    readings.nightOld = readReading(nightOld);
+    readings.nightNew = readReading(nightNew);
+    fill(readings);
+}
+
+void CheckFields::fill(const PeriodFill &fill)
+{
+    if (fill.from)
+        OtData.setText(formDateText(*fill.from));
+    if (fill.to)
+        DoData.setText(formDateText(*fill.to));
+    const std::pair<Field *, const std::optional<qint64> *> readings[] = {
+        {&DStaro, &fill.dayOld}, {&DNovo, &fill.dayNew}, {&NStaro, &fill.nightOld}, {&NNovo, &fill.nightNew}};
+    for (const auto &[field, value] : readings) {
+        if (*value)
+            field->setText(QString::number(**value));
+    }
+    if (fill.clearNew) {
+        DNovo.setText(QString());
+        NNovo.setText(QString());
+    }
+}
+
+void CheckFields::setSelfReadingDays(const QList<QDate> &days)
+{
+    m_selfReadings.clear();
+    for (const QDate &date : days) {
+        auto kept = m_kept.find(date);
+        if (kept == m_kept.end()) {
+            const QString day = date.toString(Qt::ISODate);
+            SelfReadingFields self{date, new Field(QStringLiteral("SamootchetD") + day, this),
+                                   new Field(QStringLiteral("SamootchetN") + day, this)};
+            connect(self.day, &Field::textChanged, this, &CheckFields::changed);
+            connect(self.night, &Field::textChanged, this, &CheckFields::changed);
+            kept = m_kept.insert(date, self);
+        }
+        m_selfReadings << *kept;
+    }
 }
 
 PeriodFill newPeriodFromLast(const ArchivedReadings &newest, QDate today)

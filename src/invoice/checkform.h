@@ -1,10 +1,13 @@
 #pragma once
 
+#include "core/field.h"
 #include "invoice/invoicecheck.h"
 #include "invoice/pricelist.h"
 
 #include <QDate>
 #include <QList>
+#include <QMap>
+#include <QObject>
 #include <QString>
 #include <QStringView>
 
@@ -12,7 +15,7 @@
 
 // The invoice check's form as the user typed it, and what it reads as: the check's input, or
 // the first field (in the form's order) that holds something the check cannot take, with why.
-// The window only copies its fields' texts in and shows what comes out.
+// The window binds its controls to CheckFields, whose form() it reads on every change.
 namespace Invoice {
 
 struct TypedSelfReading
@@ -59,6 +62,8 @@ CheckResult checkInvoice(const PriceList &prices, const CheckForm::Read &form);
 
 // A date as the form takes it: day, month and four-digit year with points, blanks around.
 QDate readFormDate(QStringView text);
+// A date as the form and its messages write it: "01.07.2026".
+QString formDateText(QDate date);
 
 // An archived bill's date and the readings it holds.
 struct ArchivedReadings
@@ -95,5 +100,55 @@ PeriodFill periodFromArchive(const std::optional<ArchivedReadings> &newest,
 // "Нов период от последния запис": from the newest bill's date and readings up to today, the
 // new readings left to be typed.
 PeriodFill newPeriodFromLast(const ArchivedReadings &newest, QDate today);
+
+// The check's form as fields, each named as the window's control bound to it
+// (FieldBinding::bind), as the fixed forms' models hold theirs: what the user types goes into a
+// field, and what the program fills in shows in the control.
+class CheckFields : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit CheckFields(QObject *parent = nullptr);
+
+    // The typed texts as the check reads them.
+    CheckForm form() const;
+    // The main window's readings, each where it holds a whole number of 0 or more.
+    void setReadings(const QString &dayOld, const QString &dayNew, const QString &nightOld, const QString &nightNew);
+    void fill(const PeriodFill &fill);
+
+    // A self-reading for each day the period is divided on, in their order. What was typed for
+    // a day stays with it while the dates are changed, and comes back with the day.
+    struct SelfReadingFields
+    {
+        QDate date;
+        Field *day = nullptr;
+        Field *night = nullptr;
+    };
+    const QList<SelfReadingFields> &selfReadings() const { return m_selfReadings; }
+    void setSelfReadingDays(const QList<QDate> &days);
+
+    Field OtData{QStringLiteral("OtData")};           // from: the day of the old reading
+    Field DoData{QStringLiteral("DoData")};           // to: the day of the new reading
+    Field DStaro{QStringLiteral("DStaro")};           // day, old reading
+    Field DNovo{QStringLiteral("DNovo")};             // day, new reading
+    Field NStaro{QStringLiteral("NStaro")};           // night, old reading
+    Field NNovo{QStringLiteral("NNovo")};             // night, new reading
+    CheckOption chkSmyana{QStringLiteral("chkSmyana")}; // the meter was changed
+    Field SmyanaData{QStringLiteral("SmyanaData")};   // the day of the change
+    Field SmyanaDStar{QStringLiteral("SmyanaDStar")}; // day, the old meter's last reading
+    Field SmyanaDNov{QStringLiteral("SmyanaDNov")};   // day, the new meter's first reading
+    Field SmyanaNStar{QStringLiteral("SmyanaNStar")}; // night, the old meter's last reading
+    Field SmyanaNNov{QStringLiteral("SmyanaNNov")};   // night, the new meter's first reading
+    Field Faktura{QStringLiteral("Faktura")};         // the supplier's total with VAT
+
+signals:
+    // A field's text or the meter change changed.
+    void changed();
+
+private:
+    QList<SelfReadingFields> m_selfReadings;
+    QMap<QDate, SelfReadingFields> m_kept; // every day's, shown or not
+};
 
 } // namespace Invoice

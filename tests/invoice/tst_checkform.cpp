@@ -1,6 +1,9 @@
 #include "invoice/checkform.h"
 
+#include <QSignalSpy>
 #include <QTest>
+
+#include <algorithm>
 
 using namespace Invoice;
 using Money::Zone;
@@ -81,6 +84,10 @@ private slots:
     void aDateNoCalendarHasIsItsOwnCause();
     void readsTheSupplierTotalWithTheEuroSign_data();
     void readsTheSupplierTotalWithTheEuroSign();
+    void fieldsAreReadAsTheFormsTexts_data();
+    void fieldsAreReadAsTheFormsTexts();
+    void selfReadingsStayWithTheirDays();
+    void fieldsAreFilledFromTheArchiveAndTheMainWindow();
 };
 
 void CheckFormTest::readsTheTypedTexts()
@@ -362,6 +369,102 @@ void CheckFormTest::newPeriodStartsAtTheNewestBill()
 {
     QCOMPARE(describe(newPeriodFromLast(march, QDate(2026, 4, 9))),
              QStringLiteral("2026-03-10 2026-04-09 | 1550 - 760 - | cleared"));
+}
+
+void CheckFormTest::fieldsAreReadAsTheFormsTexts_data()
+{
+    QTest::addColumn<QString>("field"); // as the window's control is named
+    QTest::addColumn<QString>("form");  // the form's text it is read as
+    const std::pair<const char *, const char *> pairs[] = {
+        {"OtData", "from"},          {"DoData", "to"},          {"DStaro", "dayOld"},
+        {"DNovo", "dayNew"},         {"NStaro", "nightOld"},    {"NNovo", "nightNew"},
+        {"SmyanaData", "meterDate"}, {"SmyanaDStar", "dayFinal"}, {"SmyanaDNov", "dayFirst"},
+        {"SmyanaNStar", "nightFinal"}, {"SmyanaNNov", "nightFirst"}, {"Faktura", "invoiceTotal"}};
+    for (const auto &[field, form] : pairs)
+        QTest::newRow(field) << QString::fromLatin1(field) << QString::fromLatin1(form);
+}
+
+void CheckFormTest::fieldsAreReadAsTheFormsTexts()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, form);
+    CheckFields fields;
+    const QList<Field *> all{&fields.OtData,      &fields.DoData,     &fields.DStaro,      &fields.DNovo,
+                             &fields.NStaro,      &fields.NNovo,      &fields.SmyanaData,  &fields.SmyanaDStar,
+                             &fields.SmyanaDNov,  &fields.SmyanaNStar, &fields.SmyanaNNov, &fields.Faktura};
+    const auto named = std::find_if(all.cbegin(), all.cend(), [&field](Field *f) { return f->objectName() == field; });
+    QVERIFY(named != all.cend());
+    QSignalSpy changed(&fields, &CheckFields::changed);
+    (*named)->setText(QStringLiteral("12"));
+    QCOMPARE(changed.count(), 1);
+    (*named)->setText(QStringLiteral("12"));
+    QCOMPARE(changed.count(), 1); // the same text again is no change
+    // That field's text, and no other.
+    const CheckForm read = fields.form();
+    for (const char *each : {"from", "to", "dayOld", "dayNew", "nightOld", "nightNew", "meterDate", "dayFinal",
+                             "dayFirst", "nightFinal", "nightFirst", "invoiceTotal"}) {
+        const QString name = QString::fromLatin1(each);
+        QCOMPARE(read.*textField(name), name == form ? QStringLiteral("12") : QString());
+    }
+    QVERIFY(!read.meterChanged);
+    fields.chkSmyana.setChecked(true);
+    QCOMPARE(changed.count(), 2);
+    QVERIFY(fields.form().meterChanged);
+}
+
+void CheckFormTest::selfReadingsStayWithTheirDays()
+{
+    CheckFields fields;
+    QSignalSpy changed(&fields, &CheckFields::changed);
+    const QDate july(2026, 7, 1), august(2026, 8, 1);
+    fields.setSelfReadingDays({july, august});
+    QCOMPARE(changed.count(), 0);
+    QCOMPARE(fields.selfReadings().size(), 2);
+    fields.selfReadings()[0].day->setText(QStringLiteral("1200"));
+    fields.selfReadings()[1].night->setText(QStringLiteral("610"));
+    QCOMPARE(changed.count(), 2);
+    QCOMPARE(fields.form().selfReadings.size(), 2);
+    QCOMPARE(fields.form().selfReadings[0].day, QStringLiteral("1200"));
+
+    // The period changed: July's day is no longer one it is divided on, August's is the first.
+    fields.setSelfReadingDays({august});
+    CheckForm form = fields.form();
+    QCOMPARE(form.selfReadings.size(), 1);
+    QCOMPARE(form.selfReadings[0].date, august);
+    QCOMPARE(form.selfReadings[0].day, QString());
+    QCOMPARE(form.selfReadings[0].night, QStringLiteral("610"));
+
+    // Back again, July's reading is there as it was typed.
+    fields.setSelfReadingDays({july, august});
+    form = fields.form();
+    QCOMPARE(form.selfReadings.size(), 2);
+    QCOMPARE(form.selfReadings[0].date, july);
+    QCOMPARE(form.selfReadings[0].day, QStringLiteral("1200"));
+    QCOMPARE(form.selfReadings[1].night, QStringLiteral("610"));
+    fields.setSelfReadingDays({});
+    QVERIFY(fields.form().selfReadings.isEmpty());
+}
+
+void CheckFormTest::fieldsAreFilledFromTheArchiveAndTheMainWindow()
+{
+    CheckFields fields;
+    // The main window's readings where they are whole numbers of 0 or more.
+    fields.NNovo.setText(QStringLiteral("650"));
+    fields.setReadings(QStringLiteral("1 000"), QStringLiteral("1300"), QStringLiteral("-5"), QStringLiteral("шест"));
+    QCOMPARE(fields.DStaro.text(), QStringLiteral("1000"));
+    QCOMPARE(fields.DNovo.text(), QStringLiteral("1300"));
+    QCOMPARE(fields.NStaro.text(), QString());
+    QCOMPARE(fields.NNovo.text(), QStringLiteral("650"));
+
+    // "Нов период от последния запис": from the newest bill, the new readings emptied.
+    fields.fill(newPeriodFromLast(march, QDate(2026, 4, 9)));
+    QCOMPARE(fields.OtData.text(), QStringLiteral("10.03.2026"));
+    QCOMPARE(fields.DoData.text(), QStringLiteral("09.04.2026"));
+    QCOMPARE(fields.DStaro.text(), QStringLiteral("1550"));
+    QCOMPARE(fields.NStaro.text(), QStringLiteral("760"));
+    QCOMPARE(fields.DNovo.text(), QString());
+    QCOMPARE(fields.NNovo.text(), QString());
+    QCOMPARE(readFormDate(fields.OtData.text()), QDate(2026, 3, 10));
 }
 
 QTEST_GUILESS_MAIN(CheckFormTest)

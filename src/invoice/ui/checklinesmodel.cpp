@@ -1,21 +1,11 @@
 #include "invoice/ui/checklinesmodel.h"
 
-#include "invoice/ui/invoicemessages.h"
-#include "widgets/currencysign.h"
-
 #include <QFont>
 #include <QSet>
-
-#include <array>
-#include <optional>
 
 namespace {
 
 using Invoice::CheckLine;
-using Money::Decimal;
-
-// Where a typed amount and the line's are apart by more than this, the line differs.
-constexpr Decimal largestLineGap = Decimal::fromMillionths(10'000);
 
 // The key a typed amount is kept under while the lines are worked out again.
 QString lineKey(const CheckLine &line)
@@ -23,127 +13,11 @@ QString lineKey(const CheckLine &line)
     return line.first.toString(Qt::ISODate) + (line.zone == Money::Zone::Day ? u'D' : u'N') + line.component;
 }
 
-// Each column once: its header, whether it stands right, and its cell's text.
-struct Column
-{
-    QString header;
-    bool right = false;
-    QString (*text)(const CheckLine &line, QChar point);
-};
-
-QString inEuro(const CheckLine &line, QChar point)
-{
-    if (line.currency != Money::Currency::Lev)
-        return QString();
-    return CurrencySign::after(line.euro.toString(point, 2), Money::Currency::Euro);
-}
-
-const std::array<Column, CheckLinesModel::ColumnCount> &columns()
-{
-    static const std::array<Column, CheckLinesModel::ColumnCount> table{{
-        {QStringLiteral("Зона"), false,
-         [](const CheckLine &line, QChar) { return InvoiceMessages::zoneName(line.zone); }},
-        {QStringLiteral("Компонент"), false, [](const CheckLine &line, QChar) { return line.component; }},
-        {QStringLiteral("От"), false,
-         [](const CheckLine &line, QChar) { return InvoiceMessages::dateText(line.first); }},
-        {QStringLiteral("До"), false,
-         [](const CheckLine &line, QChar) { return InvoiceMessages::dateText(line.last); }},
-        {QStringLiteral("Дни"), true, [](const CheckLine &line, QChar) { return QString::number(line.days); }},
-        {QStringLiteral("кВтч"), true, [](const CheckLine &line, QChar) { return QString::number(line.kwh); }},
-        {QStringLiteral("Цена за кВтч"), true,
-         [](const CheckLine &line, QChar point) {
-             return CurrencySign::after(line.price.toString(point), line.currency);
-         }},
-        {QStringLiteral("Сума"), true,
-         [](const CheckLine &line, QChar point) {
-             return CurrencySign::after(line.amount.toString(point, 2), line.currency);
-         }},
-        {QStringLiteral("Сума в ") + CurrencySign::of(Money::Currency::Euro), true, inEuro},
-        // The typed amount and its difference are the model's own, not the line's.
-        {QStringLiteral("По фактура"), true, nullptr},
-        {QStringLiteral("Разлика"), true, nullptr},
-    }};
-    return table;
-}
-
-bool validColumn(int column)
-{
-    return column >= 0 && column < CheckLinesModel::ColumnCount;
-}
-
 } // namespace
-
-struct CheckLinesModel::Gap
-{
-    bool typed = false;
-    std::optional<Decimal> difference; // none for a typed text that is no number
-    bool tooLarge = false;             // digits, but more than an amount can have
-    bool differs() const { return typed && (!difference || difference->abs() > largestLineGap); }
-};
-
-namespace {
-
-// An amount as the invoice prints it or as the "Сума" cell shows it: a number, and after it
-// the sign of the line's currency with a blank before it or none ("19,67 €", "27,00 лв.").
-QStringView withoutSign(QStringView text, Money::Currency currency)
-{
-    text = text.trimmed();
-    const QString sign = CurrencySign::of(currency);
-    if (text.endsWith(sign))
-        text.chop(sign.size());
-    else if (sign.endsWith(u'.') && text.endsWith(QStringView(sign).chopped(1)))
-        text.chop(sign.size() - 1); // "лв" without its point
-    return text.trimmed();
-}
-
-// A whole part of thirteen digits or more: a number, though no amount of money.
-bool tooManyDigits(QStringView number)
-{
-    if (number.startsWith(u'+') || number.startsWith(u'-'))
-        number = number.sliced(1);
-    qsizetype digits = 0;
-    for (const QChar c : number) {
-        if (c == u',' || c == u'.')
-            break;
-        if (c == u' ')
-            continue;
-        if (!c.isDigit())
-            return false;
-        ++digits;
-    }
-    return digits >= 13;
-}
-
-} // namespace
-
-CheckLinesModel::Gap CheckLinesModel::gapOf(const CheckLine &line, const QString &typed)
-{
-    const QString trimmed = typed.trimmed();
-    if (trimmed.isEmpty())
-        return {};
-    const QStringView number = withoutSign(trimmed, line.currency);
-    const std::optional<Decimal> amount = Decimal::parse(number);
-    if (!amount)
-        return {true, std::nullopt, tooManyDigits(number)};
-    return {true, amount->minus(line.amount)};
-}
-
-CheckLinesModel::Gap CheckLinesModel::gapAt(int row) const
-{
-    return gapOf(m_lines[row], typedAmount(row));
-}
-
-bool CheckLinesModel::differs(const CheckLine &line, const QString &typed)
-{
-    return gapOf(line, typed).differs();
-}
 
 QString CheckLinesModel::typedAmount(int row) const
 {
-    // Nothing typed is the common case, and the key is made only where there is something.
-    if (row < 0 || row >= m_lines.size() || m_typed.isEmpty())
-        return QString();
-    return m_typed.value(lineKey(m_lines[row]));
+    return row >= 0 && row < m_onInvoice.size() ? m_onInvoice[row] : QString();
 }
 
 void CheckLinesModel::setTypedAmount(int row, const QString &text)
@@ -151,6 +25,8 @@ void CheckLinesModel::setTypedAmount(int row, const QString &text)
     if (row < 0 || row >= m_lines.size() || typedAmount(row) == text)
         return;
     m_typed.insert(lineKey(m_lines[row]), text);
+    m_onInvoice[row] = text;
+    m_comparison.lines[row] = Invoice::compareLine(m_lines[row], text);
     emit dataChanged(index(row, OnInvoice), index(row, Difference));
     emit typedAmountsChanged();
 }
@@ -172,12 +48,7 @@ int CheckLinesModel::pasteAmounts(int row, const QString &text)
 
 QList<int> CheckLinesModel::differingRows() const
 {
-    QList<int> rows;
-    for (int row = 0; row < m_lines.size(); ++row) {
-        if (gapAt(row).differs())
-            rows << row;
-    }
-    return rows;
+    return m_comparison.differingLines();
 }
 
 void CheckLinesModel::setLines(QList<Invoice::CheckLine> lines, QChar decimalPoint)
@@ -185,6 +56,13 @@ void CheckLinesModel::setLines(QList<Invoice::CheckLine> lines, QChar decimalPoi
     beginResetModel();
     m_lines = std::move(lines);
     m_decimalPoint = decimalPoint;
+    // Nothing typed is the common case, and the keys are made only where there is something.
+    m_onInvoice = QList<QString>(m_lines.size());
+    if (!m_typed.isEmpty()) {
+        for (qsizetype row = 0; row < m_lines.size(); ++row)
+            m_onInvoice[row] = m_typed.value(lineKey(m_lines[row]));
+    }
+    m_comparison = Invoice::compareLines(m_lines, m_onInvoice);
     endResetModel();
 }
 
@@ -207,27 +85,7 @@ QString CheckLinesModel::text(int row, int column) const
 {
     if (row < 0 || row >= m_lines.size())
         return QString();
-    return text(m_lines[row], typedAmount(row), column, m_decimalPoint);
-}
-
-QString CheckLinesModel::text(const CheckLine &line, const QString &typed, int column, QChar decimalPoint)
-{
-    if (!validColumn(column))
-        return QString();
-    if (column == OnInvoice)
-        return typed;
-    if (column == Difference) {
-        const Gap gap = gapOf(line, typed);
-        if (!gap.typed)
-            return QString();
-        if (!gap.difference)
-            return gap.tooLarge ? QStringLiteral("твърде голямо") : QStringLiteral("не е число");
-        // The sign is that of the difference as shown: one that rounds to nothing has none.
-        const Decimal shown = gap.difference->rounded(2);
-        const QString sign = shown.isNegative() || shown == Decimal() ? QString() : QStringLiteral("+");
-        return CurrencySign::after(sign + shown.toString(decimalPoint, 2), line.currency);
-    }
-    return columns()[column].text(line, decimalPoint);
+    return CheckLineCells::text(m_lines[row], m_onInvoice[row], m_comparison.lines[row], column, m_decimalPoint);
 }
 
 QList<int> CheckLinesModel::sampleRows(int column) const
@@ -242,7 +100,7 @@ QList<int> CheckLinesModel::sampleRows(int column) const
             if (c.isDigit())
                 c = u'0';
         }
-        if (column == Difference && gapAt(row).differs())
+        if (column == Difference && m_comparison.lines[row].differs())
             form += u'\n';
         if (!forms.contains(form)) {
             forms.insert(form);
@@ -252,37 +110,28 @@ QList<int> CheckLinesModel::sampleRows(int column) const
     return rows;
 }
 
-QString CheckLinesModel::header(int column)
-{
-    return validColumn(column) ? columns()[column].header : QString();
-}
-
-bool CheckLinesModel::alignedRight(int column)
-{
-    return validColumn(column) && columns()[column].right;
-}
-
 QVariant CheckLinesModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid())
         return {};
+    const bool differs = index.column() == Difference && m_comparison.lines[index.row()].differs();
     switch (role) {
     case Qt::DisplayRole:
     case Qt::EditRole:
         return text(index.row(), index.column());
     case Qt::AccessibleTextRole:
-        if (index.column() == Difference && gapAt(index.row()).differs())
+        if (differs)
             return QString(text(index.row(), index.column()) + QStringLiteral(", различава се"));
         return text(index.row(), index.column());
     case Qt::FontRole:
-        if (index.column() == Difference && gapAt(index.row()).differs()) {
+        if (differs) {
             QFont bold;
             bold.setBold(true);
             return bold;
         }
         return {};
     case Qt::TextAlignmentRole:
-        return alignedRight(index.column()) ? QVariant(Qt::AlignRight | Qt::AlignVCenter) : QVariant();
+        return CheckLineCells::alignedRight(index.column()) ? QVariant(Qt::AlignRight | Qt::AlignVCenter) : QVariant();
     default:
         return {};
     }
@@ -306,5 +155,5 @@ QVariant CheckLinesModel::headerData(int section, Qt::Orientation orientation, i
 {
     if (orientation != Qt::Horizontal || (role != Qt::DisplayRole && role != Qt::AccessibleTextRole))
         return QAbstractTableModel::headerData(section, orientation, role);
-    return header(section);
+    return CheckLineCells::header(section);
 }

@@ -4,9 +4,11 @@
 // the PDF prints it, so both have the same columns and the same cell texts. The household may
 // type each line's amount as the invoice prints it ("По фактура"); the model keeps what was
 // typed for the line's sub-period, zone and component while the lines are worked out again,
-// and shows the difference from the line's amount ("Разлика").
+// and shows how it compares with the line's amount ("Разлика"), as Invoice::compareLines reads it.
 
 #include "invoice/invoicecheck.h"
+#include "invoice/linecomparison.h"
+#include "invoice/ui/checklinecells.h"
 
 #include <QAbstractTableModel>
 #include <QHash>
@@ -17,7 +19,8 @@ class CheckLinesModel : public QAbstractTableModel
     Q_OBJECT
 
 public:
-    enum Column { ZoneName, Component, First, Last, Days, Kwh, Price, Amount, InEuro, OnInvoice, Difference, ColumnCount };
+    using Column = CheckLineCells::Column;
+    using enum CheckLineCells::Column;
 
     using QAbstractTableModel::QAbstractTableModel;
 
@@ -28,6 +31,9 @@ public:
 
     // The amount typed for a line as the invoice prints it, in the line's currency.
     QString typedAmount(int row) const;
+    // Every line's, by line, and how each compares with its line.
+    const QList<QString> &typedAmounts() const { return m_onInvoice; }
+    const Invoice::LineComparison &comparison() const { return m_comparison; }
     void setTypedAmount(int row, const QString &text);
     // Amounts pasted from the invoice or a spreadsheet, one a line or a cell, typed into the
     // rows from `row` down as far as there are rows; the number of rows typed into.
@@ -43,28 +49,18 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
     QString text(int row, int column) const;
-    // A cell's text for a line and the amount typed for it, as the table shows it: the PDF's,
-    // made on a worker thread without a model.
-    static QString text(const Invoice::CheckLine &line, const QString &typed, int column, QChar decimalPoint);
-    // Whether the amount typed for a line differs from it by more than a cent, or is no number.
-    static bool differs(const Invoice::CheckLine &line, const QString &typed);
     // A row for each form the column's texts take (digits alike), one of which is the widest:
     // the rows to measure the column by, rather than every row.
     QList<int> sampleRows(int column) const;
-    static QString header(int column);
-    // The numbers stand right-aligned, the zone, the component and the dates left.
-    static bool alignedRight(int column);
 
 signals:
     // A line's typed amount changed.
     void typedAmountsChanged();
 
 private:
-    struct Gap; // a typed amount against the line's
-    static Gap gapOf(const Invoice::CheckLine &line, const QString &typed);
-    Gap gapAt(int row) const;
-
     QList<Invoice::CheckLine> m_lines;
-    QHash<QString, QString> m_typed; // by line: its first day, zone and component
+    QList<QString> m_onInvoice;          // by row
+    Invoice::LineComparison m_comparison; // by row
+    QHash<QString, QString> m_typed;     // by line: its first day, zone and component
     QChar m_decimalPoint = u',';
 };

@@ -1,6 +1,7 @@
 #include "invoice/ui/checkpdf.h"
 
-#include "invoice/ui/checklinesmodel.h"
+#include "invoice/linecomparison.h"
+#include "invoice/ui/checklinecells.h"
 #include "invoice/ui/invoicemessages.h"
 #include "widgets/currencysign.h"
 
@@ -42,35 +43,26 @@ QString reading(const std::optional<qint64> &value)
 
 // The lines as the window's table shows them: the same columns, the same texts, in a smaller
 // type so that every column fits between the margins of a portrait page.
-QString linesTable(const Facts &facts)
+QString linesTable(const Facts &facts, const Invoice::LineComparison &comparison)
 {
     QString table = QStringLiteral("<table border=\"1\" cellspacing=\"0\" cellpadding=\"2\" width=\"100%\" "
                                    "style=\"font-size: 7pt\"><thead><tr>");
-    for (int column = 0; column < CheckLinesModel::ColumnCount; ++column)
-        table += QStringLiteral("<th>%1</th>").arg(escaped(CheckLinesModel::header(column)));
+    for (int column = 0; column < CheckLineCells::ColumnCount; ++column)
+        table += QStringLiteral("<th>%1</th>").arg(escaped(CheckLineCells::header(column)));
     table += QStringLiteral("</tr></thead>");
     const QList<Invoice::CheckLine> &lines = facts.check.lines;
     for (qsizetype row = 0; row < lines.size(); ++row) {
         table += QStringLiteral("<tr>");
-        for (int column = 0; column < CheckLinesModel::ColumnCount; ++column) {
-            table += CheckLinesModel::alignedRight(column) ? QStringLiteral("<td align=\"right\">")
-                                                          : QStringLiteral("<td>");
-            table += escaped(CheckLinesModel::text(lines[row], facts.onInvoice.value(row), column, facts.decimalPoint))
+        for (int column = 0; column < CheckLineCells::ColumnCount; ++column) {
+            table += CheckLineCells::alignedRight(column) ? QStringLiteral("<td align=\"right\">")
+                                                         : QStringLiteral("<td>");
+            table += escaped(CheckLineCells::text(lines[row], facts.onInvoice.value(row), comparison.lines[row], column,
+                                                  facts.decimalPoint))
                      + QStringLiteral("</td>");
         }
         table += QStringLiteral("</tr>");
     }
     return table + QStringLiteral("</table>");
-}
-
-QList<int> differingRows(const Facts &facts)
-{
-    QList<int> rows;
-    for (int row = 0; row < facts.check.lines.size(); ++row) {
-        if (CheckLinesModel::differs(facts.check.lines[row], facts.onInvoice.value(row)))
-            rows << row;
-    }
-    return rows;
 }
 
 // The home's name and details, one to a line, each only where it is there.
@@ -116,7 +108,8 @@ QString html(const Facts &facts)
                         .arg(InvoiceMessages::dateText(self.date), reading(self.day), reading(self.night));
     }
     text += QStringLiteral("</p>");
-    text += linesTable(facts);
+    const Invoice::LineComparison comparison = Invoice::compareLines(check.lines, facts.onInvoice);
+    text += linesTable(facts, comparison);
 
     text += QStringLiteral("<p>Общо: %1 кВтч (дневна %2, нощна %3).<br>"
                            "Данъчна основа: %4<br>ДДС: %5<br>Цена с ДДС: <b>%6</b>")
@@ -128,7 +121,7 @@ QString html(const Facts &facts)
         text += QStringLiteral("<br>Сума по фактура: %1<br>Разлика: <b>%2</b>")
                     .arg(CurrencySign::after(facts.input.invoiceTotal->toString(point, 2), check.invoiceCurrency),
                          escaped(InvoiceMessages::agreement(check, point)));
-    const QString differing = InvoiceMessages::differingLines(check.lines, differingRows(facts));
+    const QString differing = InvoiceMessages::differingLines(check.lines, comparison.differingLines());
     if (!differing.isEmpty())
         text += QStringLiteral("<br>Редове: <b>%1</b>").arg(escaped(differing));
     text += QStringLiteral("</p>");

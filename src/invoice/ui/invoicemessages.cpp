@@ -1,5 +1,6 @@
 #include "invoice/ui/invoicemessages.h"
 
+#include "invoice/checkform.h"
 #include "widgets/currencysign.h"
 #include "widgets/filemessages.h"
 
@@ -11,7 +12,7 @@ using Money::Zone;
 
 QString dateText(QDate date)
 {
-    return date.toString(QStringLiteral("dd.MM.yyyy"));
+    return Invoice::formDateText(date);
 }
 
 QString zoneName(Zone zone)

@@ -240,11 +240,18 @@ void CheckLinesModelTest::cellsReadTheSameWithoutTheModel()
     m_model->setLines(lines, u'.');
     typeFourAmounts(*m_model);
     m_model->setTypedAmount(8, QStringLiteral("27 лв."));
+    QList<QString> typed;
+    for (int row = 0; row < m_model->rowCount(); ++row)
+        typed << m_model->typedAmount(row);
+    QCOMPARE(typed, m_model->typedAmounts());
+    const Invoice::LineComparison comparison = Invoice::compareLines(lines, typed);
     for (int row = 0; row < m_model->rowCount(); ++row) {
         for (int column = 0; column < CheckLinesModel::ColumnCount; ++column)
-            QCOMPARE(CheckLinesModel::text(lines[row], m_model->typedAmount(row), column, u'.'), m_model->text(row, column));
-        QCOMPARE(CheckLinesModel::differs(lines[row], m_model->typedAmount(row)), m_model->differingRows().contains(row));
+            QCOMPARE(CheckLineCells::text(lines[row], typed[row], comparison.lines[row], column, u'.'),
+                     m_model->text(row, column));
+        QCOMPARE(comparison.lines[row].differs(), m_model->differingRows().contains(row));
     }
+    QCOMPARE(comparison.differingLines(), m_model->differingRows());
     QCOMPARE(m_model->differingRows(), QList<int>({1, 2}));
 }
 

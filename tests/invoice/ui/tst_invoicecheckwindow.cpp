@@ -6,6 +6,7 @@
 #include "bill/ui/calcwindow.h"
 #include "checkperiods.h"
 #include "controls.h"
+#include "history/archiveloader.h"
 #include "invoice/ui/checklinesmodel.h"
 #include "invoice/ui/invoicecheckwindow.h"
 #include "invoice/ui/pricelistwindow.h"
@@ -169,6 +170,7 @@ private slots:
     void pdfUnderWayIsFinishedWhenTheWindowGoes();
     void columnsFitTheirWidestCells_data();
     void columnsFitTheirWidestCells();
+    void closedWhileTheArchiveIsReadLeavesTheReadToEnd();
 
 private:
     InvoiceCheckWindow *open();
@@ -1257,6 +1259,29 @@ void InvoiceCheckWindowTest::columnsFitTheirWidestCells()
             continue; // takes the room left
         QCOMPARE(header->sectionSize(column), std::max(header->sectionSizeHint(column), view->sizeHintForColumn(column)));
     }
+}
+
+// Closed while it reads a large archive for its newest bill, the window does not wait for the
+// read: the reader ends by itself after it, held by the program until then.
+void InvoiceCheckWindowTest::closedWhileTheArchiveIsReadLeavesTheReadToEnd()
+{
+    const QString entry = entryOf(QDate(2026, 5, 10), "700", "1000", "400", "500");
+    QString text;
+    while (text.size() < 20'000'000)
+        text += entry;
+    writeAll(m_shell->files().archive, ArchiveFile::serialise(text));
+    const auto readers = [] {
+        return QCoreApplication::instance()->findChildren<History::ArchiveLoader *>(Qt::FindDirectChildrenOnly);
+    };
+    QVERIFY(readers().isEmpty());
+    m_window = m_shell->showInvoiceCheck();
+    if (!m_window->isLoadingArchive())
+        QSKIP("the archive was read before the window could go");
+    delete m_window;
+    m_window = nullptr;
+    QCOMPARE(readers().size(), 1);
+    QVERIFY(readers().first()->isLoading());
+    QTRY_VERIFY_WITH_TIMEOUT(readers().isEmpty(), 120000);
 }
 
 QTEST_MAIN(InvoiceCheckWindowTest)
