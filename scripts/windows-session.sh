@@ -60,14 +60,21 @@ window() {
     echo "$id"
 }
 
-# Moves the window and waits until it stands there.
+# Whether the window stands at the place given.
 at_place() {
     eval "$(xdotool getwindowgeometry --shell "$1" 2>/dev/null)"
     [ "${X:-}" = "$2" ] && [ "${Y:-}" = "$3" ]
 }
+# A window just shown may still be placed by Wine after the first move (under load it put the
+# appliance window back where the program opened it): the move is repeated until it holds.
+moved_to() {
+    at_place "$@" && return 0
+    xdotool windowmove "$1" "$2" "$3" 2>/dev/null || true
+    return 1
+}
+# Moves the window and waits until it stands there.
 move() {
-    xdotool windowmove "$1" "$2" "$3"
-    within 60 at_place "$@" || fail "a window did not move to $2, $3"
+    within 60 moved_to "$@" || fail "a window did not move to $2, $3"
 }
 
 click() {
