@@ -7,11 +7,10 @@
 #include <QDate>
 #include <QString>
 
-// A bill a month from 1 January 1000 on, as the archive window writes it, with readings
+// The i-th bill of an archive, dated date, as the archive window writes it, with readings
 // that grow and prices that vary.
-inline QString monthlyEntry(int i)
+inline QString archiveEntry(int i, QDate date)
 {
-    const QDate date = QDate(1000, 1, 5).addMonths(i);
     const int day = 120 + i % 150;
     const int night = 60 + i % 90;
     return QStringLiteral("%1 %2  %3 |   дневна-н. %4  дневна-ст. %5 --  нощна-н. %6  нощна-ст. %7 --  "
@@ -30,15 +29,37 @@ inline QString monthlyEntry(int i)
         .arg(QString::number((day * 0.2 + night * 0.1) * 1.2, 'f', 2).replace(u'.', u','));
 }
 
-// An archive of monthly bills of at least characters characters, as the file's bytes; entries
-// tells how many bills it holds.
-inline QByteArray monthlyArchive(qsizetype characters, int *entries)
+// A bill a month from 5 January 1000 on.
+inline QString monthlyEntry(int i)
+{
+    return archiveEntry(i, QDate(1000, 1, 5).addMonths(i));
+}
+
+// A bill a week from 5 January 1000 on: an archive of 60 MB stays within four-digit years.
+inline QString weeklyEntry(int i)
+{
+    return archiveEntry(i, QDate(1000, 1, 5).addDays(7 * qint64(i)));
+}
+
+// An archive of bills made by entry of at least characters characters, as the file's bytes;
+// entries tells how many bills it holds.
+inline QByteArray archiveOf(qsizetype characters, int *entries, QString (*entry)(int))
 {
     QString text;
     *entries = 0;
     while (text.size() < characters) {
         text += QStringLiteral("\r\n\r\n");
-        text += monthlyEntry((*entries)++);
+        text += entry((*entries)++);
     }
     return ArchiveFile::serialise(text);
+}
+
+inline QByteArray monthlyArchive(qsizetype characters, int *entries)
+{
+    return archiveOf(characters, entries, monthlyEntry);
+}
+
+inline QByteArray weeklyArchive(qsizetype characters, int *entries)
+{
+    return archiveOf(characters, entries, weeklyEntry);
 }

@@ -1,7 +1,8 @@
 // The history window on a 10 MB archive (about 25,000 bills), on the offscreen platform:
 // reading the archive alone, reading the worst shapes of 10 MB, opening the window up to its
 // first painted table and chart, one paint of the chart, and the CSV export with the longest
-// the window does not answer meanwhile.
+// the window does not answer meanwhile. Then two homes, one of an archive of 59 MB: the longest
+// the window does not answer while "Всички обекти" is chosen and shown, and while it is exported.
 #include "history/archiveaccess.h"
 #include "history/billhistory.h"
 #include "history/ui/billchart.h"
@@ -14,9 +15,11 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QPixmap>
+#include <QTableView>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -32,15 +35,20 @@ struct Archive
     qint64 bytes = 0;
 };
 
+void writeArchive(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        qFatal("cannot write the archive");
+}
+
 const Archive &tenMegabytes()
 {
     static std::unique_ptr<Archive> archive;
     if (!archive) {
         archive = std::make_unique<Archive>();
         const QByteArray bytes = monthlyArchive(10 * 1000 * 1000, &archive->entries);
-        QFile file(archive->dir.filePath(QStringLiteral("Archiv.txt")));
-        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-            qFatal("cannot write the archive");
+        writeArchive(archive->access.path(), bytes);
         archive->bytes = bytes.size();
     }
     return *archive;
@@ -150,25 +158,23 @@ void BM_ChartPaint(benchmark::State &state)
     describe(state, archive);
 }
 
-// The CSV export of the 10 MB archive: the longest the window does not answer between the click
-// and the file written whole (the iteration's time), and how long until it is written.
-void BM_ExportCsvWindowBusy(benchmark::State &state)
+// The CSV export of what the window shows: the longest the window does not answer between the
+// click and the file written whole (the iteration's time), how long until it is written and
+// the most processor time the window's thread spent in one turn meanwhile.
+void exportWhileMeasured(benchmark::State &state, HistoryWindow &window, const char *megabytes)
 {
-    const Archive &archive = tenMegabytes();
-    HistoryWindow window(archive.access, QString());
-    window.show();
-    waitForLoad(window);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("smetki.csv"));
     double written = 0;
+    qint64 cpu = 0;
     for (auto _ : state) {
         QElapsedTimer clock;
         clock.start();
         std::optional<bool> exported;
         const QMetaObject::Connection connection =
             QObject::connect(&window, &HistoryWindow::exported, [&exported](bool ok) { exported = ok; });
-        const qint64 busy =
-            longestTurn([&] { return window.exportTo(path); }, [&exported] { return exported.has_value(); });
+        const qint64 busy = longestTurn([&] { return window.exportTo(path); },
+                                        [&exported] { return exported.has_value(); }, &cpu);
         QObject::disconnect(connection);
         if (!exported.value_or(false))
             state.SkipWithError("the export was not written");
@@ -176,7 +182,127 @@ void BM_ExportCsvWindowBusy(benchmark::State &state)
         state.SetIterationTime(double(busy) / 1e9);
     }
     state.counters["written_ms"] = written;
-    state.counters["MB"] = double(QFile(path).size()) / 1e6;
+    state.counters["turn_cpu_ms"] = double(cpu) / 1e6;
+    state.counters[megabytes] = double(QFile(path).size()) / 1e6;
+}
+
+// The CSV export of the 10 MB archive.
+void BM_ExportCsvWindowBusy(benchmark::State &state)
+{
+    const Archive &archive = tenMegabytes();
+    HistoryWindow window(archive.access, QString());
+    window.show();
+    waitForLoad(window);
+    exportWhileMeasured(state, window, "MB");
+}
+
+// Two homes: "Апартамент" with a bill a week in an archive of 59 MB (about 210,000 bills),
+// "Вила" with the 10 MB archive of monthly bills.
+struct TwoHomes
+{
+    QTemporaryDir dir;
+    History::ArchiveAccess access{dir.filePath(QStringLiteral("Archiv.txt"))};
+    QList<History::HomeArchive> homes;
+    int entries = 0;
+    qint64 bytes = 0;
+};
+
+const TwoHomes &twoHomes()
+{
+    static std::unique_ptr<TwoHomes> two;
+    if (!two) {
+        two = std::make_unique<TwoHomes>();
+        int large = 0;
+        int villa = 0;
+        const QByteArray bytes = weeklyArchive(59 * 1000 * 1000, &large);
+        const QByteArray villaBytes = monthlyArchive(10 * 1000 * 1000, &villa);
+        two->homes = {{QStringLiteral("Апартамент"), two->access.path()},
+                      {QStringLiteral("Вила"), two->dir.filePath(QStringLiteral("Vila.txt"))}};
+        writeArchive(two->homes[0].path, bytes);
+        writeArchive(two->homes[1].path, villaBytes);
+        two->entries = large + villa;
+        two->bytes = bytes.size();
+    }
+    return *two;
+}
+
+// The window on the first home, everything read; "Всички обекти" is the third choice.
+struct AllHomesWindow
+{
+    explicit AllHomesWindow(const TwoHomes &two)
+        : window(two.access, QString(), two.homes, 0)
+    {
+        window.show();
+        waitForLoad(window);
+        choice = window.findChild<QComboBox *>(QStringLiteral("cboObekt"));
+        table = window.findChild<QTableView *>(QStringLiteral("tblSmetki"));
+    }
+    // Chooses a home (all of them: 2) and returns the longest turn of the event loop from the
+    // choice until it is shown and painted; shownMs is how long that took, cpuMs the most
+    // processor time the window's thread spent in one turn.
+    qint64 choose(int home, double *shownMs, double *cpuMs = nullptr)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        int turnsAfter = -1;
+        const QMetaObject::Connection connection =
+            QObject::connect(&window, &HistoryWindow::loaded, [&turnsAfter] { turnsAfter = 0; });
+        // Two turns more after it is shown, for the table's and the chart's paint.
+        qint64 cpu = 0;
+        const qint64 busy = longestTurn(
+            [&] {
+                choice->setCurrentIndex(home);
+                return true;
+            },
+            [&turnsAfter] { return turnsAfter >= 0 && turnsAfter++ >= 2; }, &cpu);
+        QObject::disconnect(connection);
+        *shownMs = double(clock.nsecsElapsed()) / 1e6;
+        if (cpuMs)
+            *cpuMs = double(cpu) / 1e6;
+        return busy;
+    }
+
+    HistoryWindow window;
+    QComboBox *choice = nullptr;
+    QTableView *table = nullptr;
+};
+
+void describe(benchmark::State &state, const TwoHomes &two)
+{
+    state.counters["entries"] = two.entries;
+    state.counters["MB"] = double(two.bytes) / 1e6;
+}
+
+// "Всички обекти" chosen with a home of 59 MB: the longest the window does not answer between
+// the choice and both homes' bills shown (the iteration's time), and how long until shown.
+void BM_AllHomesWindowBusy(benchmark::State &state)
+{
+    const TwoHomes &two = twoHomes();
+    AllHomesWindow all(two);
+    double shown = 0;
+    double cpu = 0;
+    for (auto _ : state) {
+        const qint64 busy = all.choose(2, &shown, &cpu);
+        if (all.table->model()->rowCount() != two.entries)
+            state.SkipWithError("the homes' bills were not shown whole");
+        state.SetIterationTime(double(busy) / 1e9);
+        double back = 0;
+        all.choose(0, &back);
+    }
+    state.counters["shown_ms"] = shown;
+    state.counters["turn_cpu_ms"] = cpu;
+    describe(state, two);
+}
+
+// The CSV export of both homes, one of 59 MB.
+void BM_AllHomesExportWindowBusy(benchmark::State &state)
+{
+    const TwoHomes &two = twoHomes();
+    AllHomesWindow all(two);
+    double shown = 0;
+    all.choose(2, &shown);
+    exportWhileMeasured(state, all.window, "CSV_MB");
+    describe(state, two);
 }
 
 } // namespace
@@ -186,6 +312,8 @@ BENCHMARK(BM_ReadHistoryWorstShape)->DenseRange(0, 3)->Unit(benchmark::kMillisec
 BENCHMARK(BM_HistoryFirstPaint)->Arg(10)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ChartPaint)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExportCsvWindowBusy)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AllHomesWindowBusy)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AllHomesExportWindowBusy)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {

@@ -124,6 +124,10 @@ def main():
     time_row("History's CSV export of 10 MB: the window's longest pause", ["BM_ExportCsvWindowBusy"], 0.100)
     counter_row("History's CSV export of 10 MB, on its worker thread", "BM_ExportCsvWindowBusy", "written_ms",
                 1e-3, 2.0)
+    time_row("History's \"Всички обекти\" with a home of 59 MB: the window's longest pause",
+             ["BM_AllHomesWindowBusy"], 0.100)
+    time_row("History's CSV export of both homes, one of 59 MB: the window's longest pause",
+             ["BM_AllHomesExportWindowBusy"], 0.100)
     time_row("Invoice check recalculated (headless)", ["BM_RecalculateCheck"], 1e-3)
     time_row("Invoice check of 20 components, 12 sub-periods, recalculated (headless)",
              ["BM_RecalculateComponents"], 1e-3)

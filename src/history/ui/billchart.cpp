@@ -150,6 +150,13 @@ void BillChart::sortByDate() const
 {
     if (m_rows)
         return;
+    // The table's own sorting model knows each bill's place in date order (its row of the
+    // bills' model) without the chart asking every row.
+    if (const auto *sorted = qobject_cast<const BillSortModel *>(model()); sorted && !rootIndex().isValid()) {
+        m_rows.emplace(sorted->rowsOfSource());
+        m_places = sorted->sourceRows();
+        return;
+    }
     const int rows = model()->rowCount(rootIndex());
     QList<std::pair<qint64, int>> keyed;
     keyed.reserve(rows);
@@ -228,16 +235,9 @@ BillChart::Layout BillChart::computeLayout() const
     l.maxKwh = roundUp(maxKwh);
     l.maxEuro = roundUp(maxEuro);
     // The homes' names, where the model shows several.
-    if (model()->columnCount(rootIndex()) > BillTableModel::HomeColumn) {
-        for (int place = 0; place < count; ++place) {
-            const QModelIndex row = indexAtPlace(place);
-            const int home = row.data(BillTableModel::HomeRole).toInt();
-            if (home >= l.homes.size())
-                l.homes.resize(home + 1);
-            if (l.homes[home].isEmpty())
-                l.homes[home] = row.siblingAtColumn(BillTableModel::HomeColumn).data().toString();
-        }
-    }
+    if (model()->columnCount(rootIndex()) > BillTableModel::HomeColumn)
+        l.homes = model()->headerData(BillTableModel::HomeColumn, Qt::Horizontal, BillTableModel::HomeNamesRole)
+                      .toStringList();
 
     const QRect plot = l.plot;
     const auto yOf = [&plot](double value, double max) { return plot.bottom() + 1 - value / max * plot.height(); };

@@ -4,105 +4,32 @@
 #include "history/billcsv.h"
 #include "history/ui/billchart.h"
 #include "history/ui/historymessages.h"
+#include "history/ui/historytotals.h"
+#include "history/ui/shownarchives.h"
+#include "widgets/backgroundwrite.h"
 #include "widgets/commandbutton.h"
-#include "widgets/currencysign.h"
 #include "widgets/exportdialog.h"
 #include "widgets/filemessages.h"
 #include "widgets/messageboxes.h"
 #include "widgets/rowtable.h"
 #include "widgets/windowframe.h"
 
-#include <QApplication>
-#include <QClipboard>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QDialog>
-#include <QDir>
-#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QSplitter>
-#include <QThread>
 #include <QVBoxLayout>
 
 #include <algorithm>
 
 namespace {
 
-QString whole(double value)
-{
-    return NumericText::userLocale().toString(value, 'f', 0);
-}
-
-QString euro(double value)
-{
-    return CurrencySign::after(NumericText::userLocale().toString(value, 'f', 2), Money::Currency::Euro);
-}
-
-QString totalsText(const History::Totals &totals)
-{
-    if (totals.bills == 0)
-        return QStringLiteral("няма сметки");
-    return QStringLiteral("%1 кВтч, %2 (средно %3 кВтч и %4 на месец)")
-        .arg(whole(totals.kwh), euro(totals.euro), whole(totals.kwhPerMonth), euro(totals.euroPerMonth));
-}
-
-QString twoYearsText(const History::Totals &last, const History::Totals &before)
-{
-    return QStringLiteral("Последните 12 месеца: %1. Същите 12 месеца година по-рано: %2.")
-        .arg(totalsText(last), totalsText(before));
-}
-
-bool unchanged(const NativeFile::Status &a, const NativeFile::Status &b)
-{
-    return a.kind == b.kind && a.result.error == b.result.error && a.size == b.size && a.modified == b.modified
-           && a.device == b.device && a.fileId == b.fileId;
-}
-
 const QString allHomes = QStringLiteral("Всички обекти");
 
-// The export button's caption, and its caption while the export is being written.
-QString exportCaption()
-{
-    return QStringLiteral("Запиши като CSV...");
-}
-
-QString exportingCaption()
-{
-    return QStringLiteral("Записвам CSV...");
-}
-
 } // namespace
-
-QString BillTable::selectedRowsText() const
-{
-    QModelIndexList rows = selectionModel()->selectedRows();
-    std::sort(rows.begin(), rows.end(), [](const QModelIndex &a, const QModelIndex &b) { return a.row() < b.row(); });
-    QString text;
-    const int columns = model()->columnCount();
-    for (const QModelIndex &row : rows) {
-        QStringList cells;
-        for (int column = 0; column < columns; ++column) {
-            const int logical = horizontalHeader()->logicalIndex(column);
-            cells << model()->index(row.row(), logical).data().toString();
-        }
-        text += cells.join(u'\t') + u'\n';
-    }
-    return text;
-}
-
-void BillTable::keyPressEvent(QKeyEvent *event)
-{
-    if (event->matches(QKeySequence::Copy)) {
-        QApplication::clipboard()->setText(selectedRowsText());
-        event->accept();
-        return;
-    }
-    QTableView::keyPressEvent(event);
-}
 
 HistoryWindow::HistoryWindow(const History::ArchiveAccess &access, QString priceListPath, QWidget *parent)
     : HistoryWindow(access, std::move(priceListPath), {}, 0, parent)
@@ -112,54 +39,27 @@ HistoryWindow::HistoryWindow(const History::ArchiveAccess &access, QString price
 HistoryWindow::HistoryWindow(const History::ArchiveAccess &access, QString priceListPath,
                              QList<History::HomeArchive> homes, int current, QWidget *parent)
     : QWidget(parent)
-    , m_homes(std::move(homes))
-    , m_current(current)
     , m_priceListPath(std::move(priceListPath))
 {
     Form::setUpWindow(this, QStringLiteral("Istoria"), QStringLiteral("История на сметките"), true);
     Form::closeOnEscape(this);
     setWindowFlag(Qt::WindowMaximizeButtonHint);
-    if (m_homes.size() < 2 || m_current < 0 || m_current >= m_homes.size()) {
-        m_homes = {{QString(), access.path()}};
-        m_current = 0;
-    }
-    m_homes[m_current].path = access.path();
-    for (int home = 0; home < m_homes.size(); ++home) {
-        History::ArchiveLoader *loader = home == m_current ? access.newLoader(this)
-                                                           : new History::ArchiveLoader(m_homes[home].path, this);
-        connect(loader, &History::ArchiveLoader::loaded, this,
-                [this, home](const History::ReadResult &read) { readOf(home, read); });
-        m_loaders << loader;
-    }
-    m_reads.resize(m_homes.size());
-    m_seen.resize(m_homes.size());
     m_sorted.setSourceModel(&m_bills);
+    m_archives = new ShownArchives(access, std::move(homes), current, m_sorted, this);
     build();
     resize(980, 660);
 
-    m_changed.setSingleShot(true);
-    m_changed.setInterval(100);
-    connect(&m_changed, &QTimer::timeout, this, &HistoryWindow::checkForChange);
-    m_slow.setSingleShot(true);
-    m_slow.setInterval(100);
-    connect(&m_slow, &QTimer::timeout, this, [this] {
-        if (isLoading())
-            m_status->setText(QStringLiteral("Зареждане..."));
-    });
-    // A store by this program shows at once; the watch below is for changes made outside it.
-    connect(&access, &History::ArchiveAccess::changed, this, &HistoryWindow::reload);
-    connect(&m_watcher, &QFileSystemWatcher::fileChanged, &m_changed, qOverload<>(&QTimer::start));
-    connect(&m_watcher, &QFileSystemWatcher::directoryChanged, &m_changed, qOverload<>(&QTimer::start));
+    connect(m_archives, &ShownArchives::ready, this, &HistoryWindow::showArchive);
+    connect(m_archives, &ShownArchives::slow, this, [this] { m_status->setText(QStringLiteral("Зареждане...")); });
     reload();
     m_table->setFocus();
 }
 
 HistoryWindow::~HistoryWindow()
 {
-    if (m_exporting) {
-        m_exporting->wait();
-        delete m_exporting;
-    }
+    // The reads go before the table's order they were made for; an export under way is
+    // waited for by its writer.
+    delete m_archives;
 }
 
 void HistoryWindow::build()
@@ -198,7 +98,7 @@ void HistoryWindow::build()
     m_totals->setAccessibleName(QStringLiteral("Общо за последните дванадесет месеца"));
 
     auto *layout = new QVBoxLayout(this);
-    if (m_homes.size() > 1)
+    if (m_archives->homes().size() > 1)
         layout->addLayout(buildChoice());
     layout->addWidget(splitter, 1);
     layout->addWidget(m_totals);
@@ -218,26 +118,25 @@ QLayout *HistoryWindow::buildButtons()
     m_status->setAccessibleName(QStringLiteral("Състояние на архива"));
 
     QPushButton *refresh = Form::commandButton(this, QStringLiteral("Обнови"), "cmdObnovi", QStringLiteral("Обнови"));
-    m_export = Form::commandButton(this, exportingCaption(), "cmdExport", QStringLiteral("Запиши като CSV"));
-    // As wide as its wider caption, so that it stays put while the export is written.
-    const int exportingWidth = m_export->sizeHint().width();
-    m_export->setText(exportCaption());
-    m_export->setMinimumWidth(std::max(exportingWidth, m_export->sizeHint().width()));
+    QPushButton *exportButton =
+        Form::commandButton(this, QString(), "cmdExport", QStringLiteral("Запиши като CSV"));
+    m_export = new BackgroundWrite(exportButton, QStringLiteral("Запиши като CSV..."), QStringLiteral("Записвам CSV..."));
+    connect(m_export, &BackgroundWrite::written, this, &HistoryWindow::exportFinished);
     m_unrecognised = Form::commandButton(this, QStringLiteral("Неразпознати редове..."), "cmdNerazpoznati",
                                          QStringLiteral("Неразпознати редове"));
     connect(refresh, &QPushButton::clicked, this, &HistoryWindow::reload);
-    connect(m_export, &QPushButton::clicked, this, &HistoryWindow::chooseExport);
+    connect(exportButton, &QPushButton::clicked, this, &HistoryWindow::chooseExport);
     connect(m_unrecognised, &QPushButton::clicked, this, &HistoryWindow::showUnrecognised);
 
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(m_status, 1);
     buttons->addWidget(m_unrecognised);
     buttons->addWidget(refresh);
-    buttons->addWidget(m_export);
+    buttons->addWidget(exportButton);
 
     setTabOrder(m_chart, refresh);
-    setTabOrder(refresh, m_export);
-    setTabOrder(m_export, m_unrecognised);
+    setTabOrder(refresh, exportButton);
+    setTabOrder(exportButton, m_unrecognised);
     return buttons;
 }
 
@@ -259,7 +158,7 @@ void HistoryWindow::sizeHomeColumn()
     QHeaderView *header = m_table->horizontalHeader();
     const QFontMetrics metrics(font());
     int width = metrics.horizontalAdvance(QStringLiteral("Обект")) + 28;
-    for (const History::HomeArchive &home : std::as_const(m_homes))
+    for (const History::HomeArchive &home : m_archives->homes())
         width = std::max(width, metrics.horizontalAdvance(home.name) + 16);
     header->resizeSection(BillTableModel::HomeColumn, width);
     header->moveSection(header->visualIndex(BillTableModel::HomeColumn), 0);
@@ -270,10 +169,10 @@ QLayout *HistoryWindow::buildChoice()
     m_choice = new QComboBox(this);
     m_choice->setObjectName(QStringLiteral("cboObekt"));
     m_choice->setAccessibleName(QStringLiteral("Обект"));
-    for (const History::HomeArchive &home : std::as_const(m_homes))
+    for (const History::HomeArchive &home : m_archives->homes())
         m_choice->addItem(home.name);
     m_choice->addItem(allHomes);
-    m_choice->setCurrentIndex(m_current);
+    m_choice->setCurrentIndex(m_archives->current());
     m_choice->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     connect(m_choice, &QComboBox::currentIndexChanged, this, &HistoryWindow::choose);
 
@@ -289,61 +188,27 @@ QLayout *HistoryWindow::buildChoice()
     return row;
 }
 
-bool HistoryWindow::showsAllHomes() const
-{
-    return m_choice && m_choice->currentIndex() == m_homes.size();
-}
-
-QList<int> HistoryWindow::shownHomes() const
-{
-    if (!showsAllHomes())
-        return {m_choice ? m_choice->currentIndex() : m_current};
-    QList<int> homes;
-    for (int home = 0; home < m_homes.size(); ++home)
-        homes << home;
-    return homes;
-}
-
 bool HistoryWindow::isLoading() const
 {
-    const QList<int> homes = shownHomes();
-    return std::any_of(homes.begin(), homes.end(), [this](int home) { return m_loaders[home]->isLoading(); });
-}
-
-void HistoryWindow::choose()
-{
-    // Only the archives shown are watched.
-    const QStringList files = m_watcher.files();
-    const QStringList folders = m_watcher.directories();
-    if (!files.isEmpty())
-        m_watcher.removePaths(files);
-    if (!folders.isEmpty())
-        m_watcher.removePaths(folders);
-    reload();
+    return m_archives->isLoading();
 }
 
 void HistoryWindow::reload()
 {
-    for (const int home : shownHomes()) {
-        m_seen[home] = NativeFile::status(m_homes[home].path);
-        m_loaders[home]->load();
-    }
-    if (!m_slow.isActive())
-        m_slow.start();
+    m_archives->reload();
 }
 
-void HistoryWindow::readOf(int home, const History::ReadResult &read)
+void HistoryWindow::choose()
 {
-    m_reads[home] = read;
-    // Shown once every archive shown is read; a home no longer chosen waits for its turn.
-    if (shownHomes().contains(home) && !isLoading())
-        showArchive();
+    // The last choice, after the homes, is all of them.
+    m_archives->show(m_choice->currentIndex() < m_archives->homes().size() ? m_choice->currentIndex() : -1);
 }
 
+// Puts the contents made ready on a worker thread in place: a reset of the model, which comes
+// sorted, and the texts under the table.
 void HistoryWindow::showArchive()
 {
-    m_slow.stop();
-    const int choice = m_choice ? m_choice->currentIndex() : m_current;
+    const int choice = m_choice ? m_choice->currentIndex() : m_archives->current();
     // The bill in view stays chosen when it is still there; otherwise the newest.
     const QModelIndex chosen = m_sorted.mapToSource(m_table->currentIndex());
     const bool kept = chosen.isValid() && choice == m_presented;
@@ -351,14 +216,11 @@ void HistoryWindow::showArchive()
     const QDate chosenDate = kept ? m_bills.dateAt(chosen.row()) : QDate();
     m_presented = choice;
 
+    BillTableModel::Contents contents = m_archives->takeContents();
     QHeaderView *header = m_table->horizontalHeader();
-    if (showsAllHomes()) {
-        QList<History::HomeBills> homes;
-        for (int home = 0; home < m_homes.size(); ++home)
-            homes.append({m_homes[home].name, std::move(m_reads[home].archive), m_reads[home].problem});
+    if (contents.showsHomes) {
         const bool added = !m_bills.showsHomes();
-        m_problem = {};
-        m_bills.setHomes(std::move(homes));
+        m_bills.setContents(std::move(contents));
         if (added)
             sizeHomeColumn();
     } else {
@@ -369,10 +231,8 @@ void HistoryWindow::showArchive()
                 m_table->sortByColumn(BillTableModel::Date, Qt::DescendingOrder);
             header->moveSection(header->visualIndex(BillTableModel::HomeColumn), BillTableModel::HomeColumn);
         }
-        m_problem = m_reads[choice].problem;
-        m_bills.setArchive(std::move(m_reads[choice].archive));
+        m_bills.setContents(std::move(contents));
     }
-    watch();
     chooseRow(chosenBill.home, chosenDate);
     showTotals();
     emit loaded();
@@ -391,81 +251,16 @@ void HistoryWindow::chooseRow(int home, QDate date)
     m_table->scrollTo(index);
 }
 
-void HistoryWindow::watch()
-{
-    // A file replaced by renaming drops out of the watch, so it is watched afresh each time;
-    // the folder tells when the file comes or goes.
-    for (const int home : shownHomes()) {
-        const QString &path = m_homes[home].path;
-        const QString folder = QFileInfo(path).absolutePath();
-        if (!m_watcher.directories().contains(folder) && QFileInfo(folder).isDir())
-            m_watcher.addPath(folder);
-        if (!m_watcher.files().contains(path) && QFileInfo(path).isFile())
-            m_watcher.addPath(path);
-    }
-}
-
-void HistoryWindow::checkForChange()
-{
-    // Other files come and go in the folders: only a change of an archive shown is read.
-    const QList<int> homes = shownHomes();
-    if (std::any_of(homes.begin(), homes.end(),
-                    [this](int home) { return !unchanged(NativeFile::status(m_homes[home].path), m_seen[home]); }))
-        reload();
-}
-
 void HistoryWindow::showTotals()
 {
-    if (m_bills.showsHomes()) {
-        showHomesTotals();
-        return;
-    }
-    const History::Bills &archive = m_bills.archive();
-    m_totals->setText(twoYearsText(archive.lastTwelveMonths(), archive.twelveMonthsBefore()));
-
-    const qsizetype unrecognised = archive.unrecognisedCount;
-    QString status = QStringLiteral("Сметки в архива: %1.").arg(archive.bills.size());
-    if (unrecognised > 0)
-        status += QStringLiteral(" Неразпознати редове: %1.").arg(unrecognised);
-    if (archive.utf8)
-        status += u' ' + HistoryMessages::readAsUtf8();
-    if (m_problem.failed())
-        status = HistoryMessages::readFailed(m_homes[m_presented].path, m_problem);
-    m_status->setText(status);
-    m_unrecognised->setEnabled(unrecognised > 0);
-}
-
-// A line for each home over the same twelve months, its archive's reason where it was not read,
-// and a line of their sum.
-void HistoryWindow::showHomesTotals()
-{
-    const QList<History::HomeBills> &homes = m_bills.homes();
-    const QList<History::HomeTotals> totals = History::totalsOfHomes(homes);
-    QStringList lines;
-    History::HomeTotals sum;
-    qsizetype bills = 0;
-    qsizetype unrecognised = 0;
-    for (int home = 0; home < homes.size(); ++home) {
-        bills += homes[home].archive.bills.size();
-        unrecognised += homes[home].archive.unrecognisedCount;
-        if (homes[home].problem.failed()) {
-            lines << homes[home].name + QStringLiteral(": ")
-                         + HistoryMessages::readFailed(m_homes[home].path, homes[home].problem);
-            continue;
-        }
-        lines << homes[home].name + QStringLiteral(": ")
-                     + twoYearsText(totals[home].lastTwelveMonths, totals[home].twelveMonthsBefore);
-        sum.lastTwelveMonths = sum.lastTwelveMonths + totals[home].lastTwelveMonths;
-        sum.twelveMonthsBefore = sum.twelveMonthsBefore + totals[home].twelveMonthsBefore;
-    }
-    lines << QStringLiteral("Общо: ") + twoYearsText(sum.lastTwelveMonths, sum.twelveMonthsBefore);
-    m_totals->setText(lines.join(u'\n'));
-
-    QString status = QStringLiteral("Сметки в архивите: %1.").arg(bills);
-    if (unrecognised > 0)
-        status += QStringLiteral(" Неразпознати редове: %1.").arg(unrecognised);
-    m_status->setText(status);
-    m_unrecognised->setEnabled(unrecognised > 0);
+    const QList<History::HomeArchive> &homes = m_archives->homes();
+    const HistoryTotals::Texts texts =
+        m_bills.showsHomes() ? HistoryTotals::ofHomes(m_bills.homes(), m_bills.totals(), homes)
+                             : HistoryTotals::ofHome(m_bills.homes().first(), m_bills.totals().value(0),
+                                                     homes[std::clamp(m_presented, 0, int(homes.size()) - 1)].path);
+    m_totals->setText(texts.totals);
+    m_status->setText(texts.status);
+    m_unrecognised->setEnabled(texts.unrecognised > 0);
 }
 
 void HistoryWindow::showUnrecognised()
@@ -505,62 +300,40 @@ void HistoryWindow::chooseExport()
         exportTo(path);
 }
 
+bool HistoryWindow::isExporting() const
+{
+    return m_export->isWriting();
+}
+
 bool HistoryWindow::exportTo(const QString &path)
 {
-    if (m_exporting)
-        return false;
     // The archive and the files kept beside it are never the target, whatever name leads there.
     QStringList kept = QStringList{m_priceListPath} + m_otherKeptFiles;
-    for (const History::HomeArchive &home : std::as_const(m_homes))
+    for (const History::HomeArchive &home : m_archives->homes())
         kept << home.path;
     // The worker shares the bills shown, which nothing changes: a read meanwhile gives the
     // window bills of its own.
-    m_exportPath = path;
-    m_exportProblem = std::make_shared<FileProblem>();
-    m_exporting = QThread::create([homes = m_bills.homes(), all = m_bills.showsHomes(), path, kept,
-                                   locale = NumericText::userLocale(), problem = m_exportProblem] {
-        *problem = all ? History::saveCsv(path, homes, locale, kept)
-                       : History::saveCsv(path, homes.first().archive, locale, kept);
+    return m_export->start(path, [homes = m_bills.homes(), all = m_bills.showsHomes(), path, kept,
+                                  locale = NumericText::userLocale()] {
+        return all ? History::saveCsv(path, homes, locale, kept)
+                   : History::saveCsv(path, homes.first().archive, locale, kept);
     });
-    m_exporting->setObjectName(QStringLiteral("history exporter"));
-    connect(m_exporting, &QThread::finished, this, &HistoryWindow::exportFinished);
-    showExportButton();
-    m_exporting->start();
-    return true;
 }
 
-void HistoryWindow::exportFinished()
+void HistoryWindow::exportFinished(const QString &path, const FileProblem &problem)
 {
-    // A close that waited for the export has finished it already; the signal of that worker,
-    // coming after, is no news of the one under way now.
-    if (!m_exporting || !m_exporting->isFinished())
-        return;
-    m_exporting->wait();
-    delete m_exporting;
-    m_exporting = nullptr;
-    const std::shared_ptr<FileProblem> problem = std::move(m_exportProblem);
-    showExportButton();
-    const bool ok = !problem->failed();
+    const bool ok = !problem.failed();
     if (ok)
-        m_status->setText(FileMessages::writtenTo(m_exportPath));
+        m_status->setText(FileMessages::writtenTo(path));
     else
-        Form::showMessage(this, QStringLiteral("Грешка"), HistoryMessages::exportFailed(m_exportPath, *problem),
+        Form::showMessage(this, QStringLiteral("Грешка"), HistoryMessages::exportFailed(path, problem),
                           Form::Icon::Error);
     emit exported(ok);
-}
-
-void HistoryWindow::showExportButton()
-{
-    m_export->setText(m_exporting ? exportingCaption() : exportCaption());
-    m_export->setEnabled(!m_exporting);
 }
 
 void HistoryWindow::closeEvent(QCloseEvent *event)
 {
     // The window goes once the export under way is written, never leaving half a file.
-    if (m_exporting) {
-        m_exporting->wait();
-        exportFinished();
-    }
+    m_export->finish();
     QWidget::closeEvent(event);
 }

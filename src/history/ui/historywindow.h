@@ -6,39 +6,20 @@
 // file changes and on "Обнови". Given the household's homes, a choice "Обект" above the table
 // shows another home's bills, or every home's side by side.
 
-#include "core/nativefile.h"
 #include "history/archiveaccess.h"
-#include "history/archiveloader.h"
 #include "history/homebills.h"
+#include "history/ui/billtable.h"
 #include "history/ui/billtablemodel.h"
 
-#include <QFileSystemWatcher>
 #include <QStringList>
-#include <QTableView>
-#include <QTimer>
 #include <QWidget>
 
-#include <memory>
-
+class BackgroundWrite;
 class BillChart;
 class QComboBox;
 class QLabel;
 class QPushButton;
-class QThread;
-
-// The table of bills; Ctrl+C copies the selected rows as tab-separated text.
-class BillTable : public QTableView
-{
-    Q_OBJECT
-
-public:
-    using QTableView::QTableView;
-
-    QString selectedRowsText() const;
-
-protected:
-    void keyPressEvent(QKeyEvent *event) override;
-};
+class ShownArchives;
 
 class HistoryWindow : public QWidget
 {
@@ -67,7 +48,7 @@ public:
     // where it went or why it could not. Returns whether it started: not while another export
     // is being written.
     bool exportTo(const QString &path);
-    bool isExporting() const { return m_exporting != nullptr; }
+    bool isExporting() const;
     // The program's other kept files (every home's prices, the list of homes): the export is
     // never written over them either.
     void setOtherKeptFiles(QStringList files) { m_otherKeptFiles = std::move(files); }
@@ -87,35 +68,20 @@ private:
     QLayout *buildButtons();
     void sizeColumns();
     void sizeHomeColumn();
-    // The homes shown: the one chosen, or all of them.
-    QList<int> shownHomes() const;
-    bool showsAllHomes() const;
     void choose();
-    void readOf(int home, const History::ReadResult &read);
     void showArchive();
     void chooseRow(int home, QDate date);
-    void watch();
-    void checkForChange();
     void chooseExport();
-    void exportFinished();
-    void showExportButton();
-    void showUnrecognised();
+    void exportFinished(const QString &path, const FileProblem &problem);
     void showTotals();
-    void showHomesTotals();
+    void showUnrecognised();
 
-    QList<History::HomeArchive> m_homes; // at least the home of the access
-    int m_current = 0; // the home of the access among them
     QString m_priceListPath;
     QStringList m_otherKeptFiles;
-    QList<History::ArchiveLoader *> m_loaders; // one a home, children of the window
-    QList<History::ReadResult> m_reads; // each home's last read
-    QList<NativeFile::Status> m_seen; // each file as it was when last read
-    int m_presented = -1; // the choice the table shows
     BillTableModel m_bills;
     BillSortModel m_sorted;
-    QFileSystemWatcher m_watcher;
-    QTimer m_changed; // one look for a burst of change notifications
-    QTimer m_slow;    // shows that a read takes a while
+    ShownArchives *m_archives = nullptr;
+    int m_presented = -1; // the choice the table shows
 
     QComboBox *m_choice = nullptr; // only with several homes
     BillTable *m_table = nullptr;
@@ -123,9 +89,5 @@ private:
     QLabel *m_totals = nullptr;
     QLabel *m_status = nullptr;
     QPushButton *m_unrecognised = nullptr;
-    QPushButton *m_export = nullptr;
-    FileProblem m_problem;
-    QThread *m_exporting = nullptr; // the export being written, on its worker thread
-    QString m_exportPath;
-    std::shared_ptr<FileProblem> m_exportProblem; // the worker's result, read once it has ended
+    BackgroundWrite *m_export = nullptr;
 };

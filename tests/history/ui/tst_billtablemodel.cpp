@@ -3,6 +3,7 @@
 #include "history/ui/billtablemodel.h"
 
 #include <QAbstractItemModelTester>
+#include <QItemSelectionModel>
 #include <QTest>
 
 #include <memory>
@@ -67,6 +68,10 @@ private slots:
     void oneHomeFilledSortedRefilledAndEmptied();
     void severalHomesFilledSortedAndEmptied();
     void switchingBetweenOneHomeAndSeveral();
+    void contentsMadeBeforehandComeInTheProxysOrder_data();
+    void contentsMadeBeforehandComeInTheProxysOrder();
+    void sortKeepsTheChosenBills();
+    void legendNamesTheHomesWithBills();
 
 private:
     std::unique_ptr<BillTableModel> m_model;
@@ -160,6 +165,83 @@ void BillTableModelTest::switchingBetweenOneHomeAndSeveral()
     QCOMPARE(m_sorted->columnCount(), int(BillTableModel::ColumnCount));
     QCOMPARE(m_sorted->rowCount(), 2);
     QCOMPARE(m_sorted->index(0, BillTableModel::Date).data().toString(), QStringLiteral("06.03.2025"));
+}
+
+// Contents made on a worker thread with the rows in a column's order come in as the proxy
+// sorts them itself: the same rows, also where the proxy is sorted otherwise than they were.
+void BillTableModelTest::contentsMadeBeforehandComeInTheProxysOrder_data()
+{
+    QTest::addColumn<int>("column");
+    QTest::addColumn<Qt::SortOrder>("order");
+    QTest::addColumn<int>("madeFor"); // the column the contents were sorted by beforehand
+    QTest::newRow("date, newest first") << int(BillTableModel::Date) << Qt::DescendingOrder << int(BillTableModel::Date);
+    QTest::newRow("price, lowest first") << int(BillTableModel::Price) << Qt::AscendingOrder << int(BillTableModel::Price);
+    QTest::newRow("home") << int(BillTableModel::HomeColumn) << Qt::DescendingOrder << int(BillTableModel::HomeColumn);
+    QTest::newRow("made for another column") << int(BillTableModel::ChangeFromPrevious) << Qt::DescendingOrder
+                                             << int(BillTableModel::Date);
+    QTest::newRow("made unsorted") << int(BillTableModel::KwhPerDay) << Qt::AscendingOrder << -1;
+}
+
+void BillTableModelTest::contentsMadeBeforehandComeInTheProxysOrder()
+{
+    QFETCH(int, column);
+    QFETCH(Qt::SortOrder, order);
+    QFETCH(int, madeFor);
+    const QList<History::HomeBills> homes{{QStringLiteral("Вила"), villa(), {}},
+                                          {QStringLiteral("Апартамент"), flat(), {}}};
+    // What the proxy makes of the homes on its own.
+    m_model->setHomes(homes);
+    m_sorted->sort(column, order);
+    QList<QString> expected;
+    for (int row = 0; row < m_sorted->rowCount(); ++row)
+        expected << m_sorted->index(row, BillTableModel::HomeColumn).data().toString() + u' '
+                        + m_sorted->index(row, BillTableModel::Date).data().toString();
+    m_model->setArchive({});
+    QCOMPARE(m_sorted->rowCount(), 0);
+
+    m_model->setContents(BillTableModel::contentsOf(homes, true, madeFor, order));
+    QList<QString> shown;
+    for (int row = 0; row < m_sorted->rowCount(); ++row)
+        shown << m_sorted->index(row, BillTableModel::HomeColumn).data().toString() + u' '
+                     + m_sorted->index(row, BillTableModel::Date).data().toString();
+    QCOMPARE(shown, expected);
+    QCOMPARE(m_sorted->sortColumn(), column);
+    // Each home's totals come with them, over the twelve months up to the newest bill of any.
+    QCOMPARE(m_model->totals().size(), 2);
+    QCOMPARE(m_model->totals().at(1).lastTwelveMonths.bills, 2); // 06.03.2025 and 05.03.2026
+    QCOMPARE(m_model->totals().at(0).lastTwelveMonths.bills, 1); // 06.03.2025
+    QCOMPARE(m_model->totals().at(0).twelveMonthsBefore.bills, 1); // 20.01.2025
+}
+
+// A new order keeps the selection and the current index on the bills they were on.
+void BillTableModelTest::sortKeepsTheChosenBills()
+{
+    m_model->setHomes({{QStringLiteral("Апартамент"), flat(), {}}, {QStringLiteral("Вила"), villa(), {}}});
+    m_sorted->sort(BillTableModel::Date, Qt::DescendingOrder);
+    QItemSelectionModel selection(m_sorted.get());
+    const QModelIndex chosen = m_sorted->index(2, BillTableModel::Paid);
+    const QString date = chosen.siblingAtColumn(BillTableModel::Date).data().toString();
+    const QString home = chosen.siblingAtColumn(BillTableModel::HomeColumn).data().toString();
+    selection.setCurrentIndex(chosen, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    for (int column = 0; column < m_sorted->columnCount(); ++column) {
+        m_sorted->sort(column, Qt::AscendingOrder);
+        const QModelIndex current = selection.currentIndex();
+        QCOMPARE(current.column(), int(BillTableModel::Paid));
+        QCOMPARE(current.siblingAtColumn(BillTableModel::Date).data().toString(), date);
+        QCOMPARE(current.siblingAtColumn(BillTableModel::HomeColumn).data().toString(), home);
+        QVERIFY(selection.isRowSelected(current.row()));
+        QCOMPARE(selection.selectedRows().size(), 1);
+    }
+}
+
+// The chart's legend names each home by its place, none for a home without bills.
+void BillTableModelTest::legendNamesTheHomesWithBills()
+{
+    m_model->setHomes({{QStringLiteral("Апартамент"), {}, FileProblem(FileCause::NoReadPermission, QStringLiteral("x"))},
+                       {QStringLiteral("Вила"), villa(), {}}});
+    QCOMPARE(m_sorted->headerData(BillTableModel::HomeColumn, Qt::Horizontal, BillTableModel::HomeNamesRole)
+                 .toStringList(),
+             QStringList({QString(), QStringLiteral("Вила")}));
 }
 
 QTEST_MAIN(BillTableModelTest)
