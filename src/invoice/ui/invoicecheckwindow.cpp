@@ -1,6 +1,7 @@
 #include "invoice/ui/invoicecheckwindow.h"
 
 #include "core/numerictext.h"
+#include "core/storedfile.h"
 #include "history/archiveaccess.h"
 #include "history/archiveloader.h"
 #include "invoice/pricelistdocument.h"
@@ -10,6 +11,7 @@
 #include "invoice/ui/checkresultspanel.h"
 #include "invoice/ui/invoicemessages.h"
 #include "invoice/ui/selfreadingspanel.h"
+#include "widgets/backgroundwrite.h"
 #include "widgets/currencysign.h"
 #include "widgets/exportdialog.h"
 #include "widgets/fieldbinding.h"
@@ -211,16 +213,13 @@ void InvoiceCheckWindow::showInvoiceCurrency(Money::Currency currency)
 
 QLayout *InvoiceCheckWindow::buildButtons()
 {
-    m_pdf = new QPushButton(writingPdfCaption(), this);
+    m_pdf = new QPushButton(this);
     m_pdf->setObjectName(QStringLiteral("cmdPdf"));
     m_pdf->setAccessibleName(QStringLiteral("Запиши като PDF"));
     m_pdf->setAutoDefault(false);
-    // As wide as its wider caption, so that it stays put while the PDF is written.
-    const int writingWidth = m_pdf->sizeHint().width();
-    m_pdf->setText(pdfCaption());
-    m_pdf->setMinimumWidth(std::max(writingWidth, m_pdf->sizeHint().width()));
+    m_pdfWrite = new BackgroundWrite(m_pdf, pdfCaption(), writingPdfCaption());
     connect(m_pdf, &QPushButton::clicked, this, &InvoiceCheckWindow::chooseAndWritePdf);
-    connect(&m_pdfWriter, &CheckPdfWriter::finished, this, &InvoiceCheckWindow::pdfFinished);
+    connect(m_pdfWrite, &BackgroundWrite::written, this, &InvoiceCheckWindow::pdfFinished);
     // Where the PDF went, once written.
     m_written = new QLabel(this);
     m_written->setObjectName(QStringLiteral("lblZapisano"));
@@ -391,7 +390,7 @@ void InvoiceCheckWindow::chooseAndWritePdf()
 
 bool InvoiceCheckWindow::writePdf(const QString &path)
 {
-    if (!m_result.ok || m_pdfWriter.isWriting())
+    if (!m_result.ok || m_pdfWrite->isWriting())
         return false;
     // The facts are gathered here, from the form and the lines; the worker has only its copy.
     CheckPdf::Facts facts;
@@ -403,14 +402,18 @@ bool InvoiceCheckWindow::writePdf(const QString &path)
     facts.decimalPoint = decimalPoint();
     // Neither the archive nor the price list, by any name that leads there.
     const QStringList kept = QStringList{m_archivePath, m_priceListPath} + m_otherKeptFiles;
-    m_pdfWriter.start(std::move(facts), path, kept);
-    showPdfButton();
-    return true;
+    return m_pdfWrite->start(path, [facts = std::move(facts), path, kept] {
+        return StoredFile::writeUserFile(path, CheckPdf::render(facts), kept);
+    });
+}
+
+bool InvoiceCheckWindow::isWritingPdf() const
+{
+    return m_pdfWrite->isWriting();
 }
 
 void InvoiceCheckWindow::pdfFinished(const QString &path, const FileProblem &problem)
 {
-    showPdfButton();
     const bool ok = !problem.failed();
     if (ok)
         m_written->setText(FileMessages::writtenTo(path));
@@ -422,13 +425,12 @@ void InvoiceCheckWindow::pdfFinished(const QString &path, const FileProblem &pro
 
 void InvoiceCheckWindow::showPdfButton()
 {
-    m_pdf->setText(m_pdfWriter.isWriting() ? writingPdfCaption() : pdfCaption());
-    m_pdf->setEnabled(m_result.ok && !m_pdfWriter.isWriting());
+    m_pdfWrite->setAvailable(m_result.ok);
 }
 
 void InvoiceCheckWindow::closeEvent(QCloseEvent *event)
 {
     // The window goes once the PDF under way is written, never leaving half a file.
-    m_pdfWriter.finish();
+    m_pdfWrite->finish();
     QWidget::closeEvent(event);
 }

@@ -13,7 +13,6 @@
 #include "invoice/invoicecheck.h"
 #include "invoice/pricelist.h"
 #include "invoice/ui/checkpdf.h"
-#include "invoice/ui/checkpdfwriter.h"
 
 #include <QFileSystemWatcher>
 #include <QStringList>
@@ -28,6 +27,7 @@ class QGroupBox;
 class QLabel;
 class QLayout;
 class QLineEdit;
+class BackgroundWrite;
 class QPushButton;
 class SelfReadingsPanel;
 
@@ -67,7 +67,7 @@ public:
     // went or why it could not. Returns whether it started: not without a check, nor while
     // another PDF is being written.
     bool writePdf(const QString &path);
-    bool isWritingPdf() const { return m_pdfWriter.isWriting(); }
+    bool isWritingPdf() const;
 
 signals:
     void pdfWritten(bool ok);
@@ -113,7 +113,6 @@ private:
     bool m_fromTyped = false; // a date typed: the archive, read after, leaves the period alone
     std::optional<Invoice::ArchivedReadings> m_newest;   // the archive's newest bill
     std::optional<Invoice::ArchivedReadings> m_previous; // and the one before it
-    CheckPdfWriter m_pdfWriter;
 
     QList<QLineEdit *> m_readings;   // the period's and the readings' fields, in their order
     QList<QLineEdit *> m_meterEdits; // the meter change's date and readings
@@ -126,4 +125,5 @@ private:
     CheckResultsPanel *m_results = nullptr;
     QLabel *m_written = nullptr; // where the PDF went
     QPushButton *m_pdf = nullptr;
+    BackgroundWrite *m_pdfWrite = nullptr; // the button's, writing the PDF on a worker thread
 };
