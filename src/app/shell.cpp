@@ -7,8 +7,6 @@
 #include "bill/ui/calcwindow.h"
 #include "core/appfolder.h"
 #include "help/ui/helpwindow.h"
-#include "homes/currenthome.h"
-#include "homes/homelistdocument.h"
 #include "homes/ui/homeswindow.h"
 #include "history/ui/historywindow.h"
 #include "history/ui/nextbillcommand.h"
@@ -17,12 +15,10 @@
 #include "widgets/messageboxes.h"
 #include "widgets/windowlifetime.h"
 
-#include <QDir>
 #include <QEvent>
 #include <QFileInfo>
 #include <QTimer>
 
-#include <algorithm>
 #include <type_traits>
 #include <utility>
 
@@ -34,9 +30,14 @@ Shell::Files Shell::installedFiles()
 
 Shell::Shell(Files files, QObject *parent)
     : QObject(parent)
-    , m_files(std::move(files))
-    , m_archive(std::make_unique<History::ArchiveAccess>(m_files.archive))
+    , m_helpDocument(std::move(files.helpDocument))
+    , m_household(files.dataFolder.isEmpty() ? QFileInfo(files.archive).absolutePath() : files.dataFolder,
+                  {files.archive, files.priceList})
+    , m_archive(std::make_unique<History::ArchiveAccess>(m_household.files().archive))
 {
+    connect(&m_household, &Homes::Household::homeNameChanged, this, &Shell::nameTheWindows);
+    connect(&m_household, &Homes::Household::currentChanged, this, &Shell::currentHomeChanged);
+    connect(&m_household, &Homes::Household::listChanged, this, &Shell::homesListed);
 }
 
 Shell::~Shell()
@@ -74,17 +75,23 @@ Window *Shell::show(SetUp setUp, Arguments &&...arguments)
     return shown;
 }
 
+Shell::Files Shell::files() const
+{
+    const Homes::HomeFiles &home = m_household.files();
+    return {home.archive, home.priceList, m_helpDocument, m_household.dataFolder()};
+}
+
 void Shell::nameTheHome(QWidget *window) const
 {
     const QString title = ownTitle(window);
     if (title.isEmpty())
         return; // the splash has none
-    window->setWindowTitle(m_homeName.isEmpty() ? title : title + homeSeparator + m_homeName);
+    const QString &home = m_household.homeName();
+    window->setWindowTitle(home.isEmpty() ? title : title + homeSeparator + home);
 }
 
-void Shell::setHomeName(const QString &name)
+void Shell::nameTheWindows()
 {
-    m_homeName = name;
     const auto rename = [this](auto &window) {
         if (QWidget *shown = Windows::find(window))
             nameTheHome(shown);
@@ -161,86 +168,38 @@ bool Shell::closeAll(const QList<QWidget *> &open)
     return true;
 }
 
-QString Shell::dataFolder() const
-{
-    return m_files.dataFolder.isEmpty() ? QFileInfo(m_files.archive).absolutePath() : m_files.dataFolder;
-}
-
 bool Shell::switchHome(const Homes::Home &home)
 {
-    const QString folder = dataFolder();
-    const Homes::HomeFiles files = Homes::filesOf(folder, home);
     // The home already worked on: its windows stay, with what is typed in them.
-    if (home.name == m_currentHome && files.archive == m_files.archive && files.priceList == m_files.priceList)
+    if (m_household.isWorkedOn(home))
         return true;
     if (!closeHomeWindows())
         return false;
-    m_retired.push_back(std::move(m_archive));
-    m_files.archive = files.archive;
-    m_files.priceList = files.priceList;
-    m_files.dataFolder = folder;
-    m_archive = std::make_unique<History::ArchiveAccess>(m_files.archive);
-    m_currentHome = home.name;
-    // Not remembered (a read-only data folder): this run works on the home all the same.
-    static_cast<void>(Homes::CurrentHome::remember(Homes::CurrentHome::fileIn(folder), home.name));
-    nameHomeIfSeveral();
+    m_household.switchTo(home);
     return true;
 }
 
-void Shell::nameHomeIfSeveral()
+void Shell::currentHomeChanged()
 {
-    nameHomeIfSeveral(homesInList());
+    m_retired.push_back(std::move(m_archive));
+    m_archive = std::make_unique<History::ArchiveAccess>(m_household.files().archive);
 }
 
-void Shell::nameHomeIfSeveral(const QList<Homes::Home> &homes)
+void Shell::homesListed(const QList<Homes::Home> &homes)
 {
-    setHomeName(homes.size() > 1 ? m_currentHome : QString());
+    const QStringList kept = m_household.keptFiles(homes);
     if (InvoiceCheckWindow *check = find<InvoiceCheckWindow>()) {
         check->setHome(currentHomeDetails(homes));
-        check->setOtherKeptFiles(keptFiles(homes));
+        check->setOtherKeptFiles(kept);
     }
     if (HistoryWindow *history = find<HistoryWindow>())
-        history->setOtherKeptFiles(keptFiles(homes));
-}
-
-void Shell::currentHomeRenamed(const QString &name)
-{
-    const QList<Homes::Home> homes = homesInList();
-    const bool listed = std::any_of(homes.cbegin(), homes.cend(), [&name](const Homes::Home &home) {
-        return home.name == name;
-    });
-    if (listed && name != m_currentHome) {
-        m_currentHome = name;
-        static_cast<void>(Homes::CurrentHome::remember(Homes::CurrentHome::fileIn(dataFolder()), name));
-    }
-    nameHomeIfSeveral(homes);
-}
-
-QList<Homes::Home> Shell::homesInList() const
-{
-    Homes::HomeListDocument list(Homes::HomeListDocument::fileIn(dataFolder()));
-    static_cast<void>(list.load());
-    return Homes::HomeListDocument::withDataFolder(list.list());
-}
-
-QStringList Shell::keptFiles(const QList<Homes::Home> &homes) const
-{
-    const QString folder = dataFolder();
-    QStringList files{Homes::HomeListDocument::fileIn(folder), Homes::CurrentHome::fileIn(folder)};
-    for (const Homes::Home &home : homes) {
-        const Homes::HomeFiles kept = Homes::filesOf(folder, home);
-        files << kept.archive << kept.priceList;
-    }
-    return files;
+        history->setOtherKeptFiles(kept);
 }
 
 CheckPdf::Home Shell::currentHomeDetails(const QList<Homes::Home> &homes) const
 {
-    for (const Homes::Home &home : homes) {
-        if (home.name == m_currentHome)
-            return {m_homeName, home.meteringPoint, home.customerNumber, home.address};
-    }
-    return {m_homeName, {}, {}, {}};
+    const Homes::Home home = m_household.currentIn(homes);
+    return {m_household.homeName(), home.meteringPoint, home.customerNumber, home.address};
 }
 
 bool Shell::eventFilter(QObject *watched, QEvent *event)
@@ -267,38 +226,33 @@ void Shell::openSave(CalcWindow *main)
 
 HistoryWindow *Shell::showHistory()
 {
+    const QString &prices = m_household.files().priceList;
     if (find<HistoryWindow>())
-        return show<HistoryWindow>(noSetUp, *m_archive, m_files.priceList);
-    const QList<Homes::Home> listed = homesInList();
+        return show<HistoryWindow>(noSetUp, *m_archive, prices);
+    const QList<Homes::Home> listed = m_household.homes();
     const HistoryHomes homes = historyHomes(listed);
     return show<HistoryWindow>(
-        [kept = keptFiles(listed)](HistoryWindow *history) { history->setOtherKeptFiles(kept); }, *m_archive,
-        m_files.priceList, homes.homes, homes.current);
+        [kept = m_household.keptFiles(listed)](HistoryWindow *history) { history->setOtherKeptFiles(kept); },
+        *m_archive, prices, homes.homes, homes.current);
 }
 
 // Every home's archive when the list holds more than one home, and which is the current home's
 // (by its name, or its archive); otherwise none, and the history shows the current home alone.
 Shell::HistoryHomes Shell::historyHomes(const QList<Homes::Home> &homes) const
 {
-    const QString folder = dataFolder();
-    if (homes.size() < 2)
+    const qsizetype current = m_household.indexOfCurrent(homes);
+    if (homes.size() < 2 || current < 0)
         return {};
     HistoryHomes archives;
-    archives.current = -1;
-    const auto plain = [](const QString &path) { return QDir::cleanPath(QFileInfo(path).absoluteFilePath()); };
-    const QString current = plain(m_files.archive);
-    for (const Homes::Home &home : homes) {
-        const QString archive = Homes::filesOf(folder, home).archive;
-        if (archives.current < 0 && (home.name == m_currentHome || plain(archive) == current))
-            archives.current = int(archives.homes.size());
-        archives.homes.append({home.name, archive});
-    }
-    return archives.current < 0 ? HistoryHomes{} : archives;
+    archives.current = int(current);
+    for (const Homes::Home &home : homes)
+        archives.homes.append({home.name, Homes::filesOf(dataFolder(), home).archive});
+    return archives;
 }
 
 void Shell::startNextBill(CalcWindow *main)
 {
-    History::startNextBillFromArchive(main, main->bill(), *m_archive, m_files.priceList,
+    History::startNextBillFromArchive(main, main->bill(), *m_archive, m_household.files().priceList,
                                       [main] { main->focusFirstReading(); });
 }
 
@@ -311,7 +265,7 @@ PriceListWindow *Shell::showPriceList()
                     check->reloadPrices();
             });
         },
-        m_files.priceList);
+        m_household.files().priceList);
 }
 
 InvoiceCheckWindow *Shell::showInvoiceCheck(CalcWindow *readingsFrom)
@@ -319,15 +273,15 @@ InvoiceCheckWindow *Shell::showInvoiceCheck(CalcWindow *readingsFrom)
     // A check opened afresh starts from the readings on the main form; one already open keeps its own.
     return show<InvoiceCheckWindow>(
         [this, readingsFrom](InvoiceCheckWindow *check) {
-            const QList<Homes::Home> homes = homesInList();
+            const QList<Homes::Home> homes = m_household.homes();
             check->setHome(currentHomeDetails(homes));
-            check->setOtherKeptFiles(keptFiles(homes));
+            check->setOtherKeptFiles(m_household.keptFiles(homes));
             if (!readingsFrom)
                 return;
             const BillModel &bill = readingsFrom->bill();
             check->setReadings(bill.D2.text(), bill.D1.text(), bill.N2.text(), bill.N1.text());
         },
-        *m_archive, m_files.priceList);
+        *m_archive, m_household.files().priceList);
 }
 
 ApplianceWindow *Shell::showAppliance()
@@ -342,16 +296,16 @@ HomesWindow *Shell::showHomes()
             // A window the user kept on the old home keeps the old home, marked as the current one.
             connect(homes, &HomesWindow::chosen, this, [this, homes](const Homes::Home &home) {
                 if (!switchHome(home))
-                    homes->setCurrentHome(m_currentHome);
+                    homes->setCurrentHome(currentHome());
             });
             // A home renamed, added or removed: the titles follow, and the current home renamed
             // is remembered by its new name.
-            connect(homes, &HomesWindow::stored, this, [this, homes] { currentHomeRenamed(homes->currentHome()); });
+            connect(homes, &HomesWindow::stored, this, [this, homes] { m_household.listStored(homes->currentHome()); });
         },
-        dataFolder(), m_currentHome);
+        dataFolder(), currentHome());
 }
 
 HelpWindow *Shell::showHelp()
 {
-    return show<HelpWindow>(noSetUp, m_files.helpDocument);
+    return show<HelpWindow>(noSetUp, m_helpDocument);
 }

@@ -1,11 +1,13 @@
 #pragma once
 
-// The application shell: it holds the files the program works on, makes the windows with the
-// files each needs, owns them, and decides which window each command of the main window opens.
-// No window looks a file up for itself or opens another window.
+// The application shell: it makes the windows with the files each needs, owns them, and
+// decides which window each command of the main window opens. The household (the homes, the
+// current one and its files) is its Homes::Household: the shell passes what that tells on to
+// the windows it made. No window looks a file up for itself or opens another window.
 
 #include "history/archiveaccess.h"
 #include "history/homebills.h"
+#include "homes/household.h"
 #include "invoice/ui/checkpdf.h"
 #include "widgets/windowlifetime.h"
 
@@ -16,10 +18,6 @@
 #include <memory>
 #include <tuple>
 #include <vector>
-
-namespace Homes {
-struct Home;
-}
 
 class ApplianceWindow;
 class CalcWindow;
@@ -85,25 +83,26 @@ public:
     // list, the check), asking as above.
     bool closeHomeWindows();
 
-    const Files &files() const { return m_files; }
+    // The current home's archive and price list, the help document and the data folder.
+    Files files() const;
 
     // The home the files belong to, where the household keeps more than one: every window's
     // title then ends with " — <name>". Empty (one home): the titles stay as they are.
-    void setHomeName(const QString &name);
-    const QString &homeName() const { return m_homeName; }
+    void setHomeName(const QString &name) { m_household.setHomeName(name); }
+    const QString &homeName() const { return m_household.homeName(); }
     // Said over the main window when it first shows (a home asked for that is not in the list).
     void setStartNotice(const QString &text) { m_startNotice = text; }
     // The home the files belong to, by its name in the list of homes.
-    void setCurrentHome(const QString &name) { m_currentHome = name; }
-    const QString &currentHome() const { return m_currentHome; }
-    QString dataFolder() const;
+    void setCurrentHome(const QString &name) { m_household.setCurrent(name); }
+    const QString &currentHome() const { return m_household.current(); }
+    const QString &dataFolder() const { return m_household.dataFolder(); }
     // Works on that home's files from now on, and remembers it for the next start: the windows
     // on the old home's files are closed first, each asking where something is not stored.
     // False, with nothing changed, when the user kept one of them.
     bool switchHome(const Homes::Home &home);
     // Names the current home in the titles when the list holds more than one home, and gives
     // an open invoice check the home's details as the list holds them now.
-    void nameHomeIfSeveral();
+    void nameHomeIfSeveral() { m_household.readList(); }
     History::ArchiveAccess &archive() { return *m_archive; }
 
 signals:
@@ -126,17 +125,13 @@ private:
     void openSave(CalcWindow *main);
     void startNextBill(CalcWindow *main);
     void nameTheHome(QWidget *window) const;
-    // After the list of homes was stored: the current home under the name it has there now.
-    void currentHomeRenamed(const QString &name);
-    // The homes of the list in the data folder, the data folder's own first where the list
-    // leaves it out.
-    QList<Homes::Home> homesInList() const;
+    // What the household tells, passed on to the windows: the titles, the current home's
+    // archive, and the home's details and the kept files in the check and the history.
+    void nameTheWindows();
+    void currentHomeChanged();
+    void homesListed(const QList<Homes::Home> &homes);
     // The current home as a check's PDF names it: its name where the titles carry it.
     CheckPdf::Home currentHomeDetails(const QList<Homes::Home> &homes) const;
-    // Every file the program keeps for the homes of the list: the list itself, the remembered
-    // home, each home's archive and prices. No export is written over one of them.
-    QStringList keptFiles(const QList<Homes::Home> &homes) const;
-    void nameHomeIfSeveral(const QList<Homes::Home> &homes);
     struct HistoryHomes
     {
         QList<History::HomeArchive> homes;
@@ -145,9 +140,8 @@ private:
     HistoryHomes historyHomes(const QList<Homes::Home> &homes) const;
     bool closeAll(const QList<QWidget *> &open);
 
-    Files m_files;
-    QString m_homeName;
-    QString m_currentHome;
+    QString m_helpDocument;
+    Homes::Household m_household;
     QString m_startNotice;
     std::unique_ptr<History::ArchiveAccess> m_archive;
     // The accesses of homes switched away from: a window closed on the switch may still hold

@@ -9,6 +9,7 @@
 #include "modalanswer.h"
 #include "help/ui/helpwindow.h"
 #include "homes/homelist.h"
+#include "homes/ui/hometablemodel.h"
 #include "homes/ui/homeswindow.h"
 #include "history/ui/historywindow.h"
 #include "invoice/ui/invoicecheckwindow.h"
@@ -23,6 +24,7 @@
 #include <QLabel>
 #include <QComboBox>
 #include <QDir>
+#include <QFont>
 #include <QFile>
 #include <QLineEdit>
 #include <QLockFile>
@@ -507,7 +509,7 @@ void ShellTest::choosingTheCurrentHomeKeepsItsWindows()
     QVERIFY(homes);
 
     Answers answers({});
-    control<QTableWidget>(homes, "tblObekti")->selectRow(0);
+    control<QTableView>(homes, "tblObekti")->selectRow(0);
     homes->chooseHome();
     QTest::qWait(0);
     QVERIFY(answers.asked.isEmpty());
@@ -615,8 +617,8 @@ void ShellTest::currentHomeRenamedKeepsItsFilesAndIsRemembered()
     menuItem("mnuObekti")->trigger();
     HomesWindow *homes = m_shell->find<HomesWindow>();
     QVERIFY(homes);
-    auto *table = control<QTableWidget>(homes, "tblObekti");
-    QVERIFY(typeIntoCell(table, 1, HomesWindow::Name, u"Къща на село"_s));
+    auto *table = control<QTableView>(homes, "tblObekti");
+    QVERIFY(typeIntoCell(table, 1, HomeTableModel::Name, u"Къща на село"_s));
     QVERIFY(homes->store());
 
     // The same home under its new name: its files, the titles, the next start.
@@ -638,8 +640,8 @@ void ShellTest::homeChosenInTheListIsWorkedOn()
     HomesWindow *homes = m_shell->find<HomesWindow>();
     QVERIFY(homes);
     QCOMPARE(homes->objectName(), u"Obekti"_s);
-    auto *table = control<QTableWidget>(homes, "tblObekti");
-    QCOMPARE(table->rowCount(), 2);
+    auto *table = control<QTableView>(homes, "tblObekti");
+    QCOMPARE(table->model()->rowCount(), 2);
     table->selectRow(1);
     homes->chooseHome();
     QCOMPARE(m_shell->currentHome(), u"Вила"_s);
@@ -648,7 +650,9 @@ void ShellTest::homeChosenInTheListIsWorkedOn()
     QVERIFY(homes->windowTitle().endsWith(u" — Вила"_s));
     // Only the home's files' windows go; the list stays open.
     QCOMPARE(m_shell->find<HomesWindow>(), homes);
-    const auto bold = [table](int row) { return table->item(row, HomesWindow::Name)->font().bold(); };
+    const auto bold = [table](int row) {
+        return table->model()->index(row, HomeTableModel::Name).data(Qt::FontRole).value<QFont>().bold();
+    };
     QVERIFY(bold(1) && !bold(0));
 
     // Back to the flat with an entry not stored in the archive window, kept there: the villa

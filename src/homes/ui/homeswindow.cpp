@@ -1,6 +1,7 @@
 #include "homes/ui/homeswindow.h"
 
 #include "homes/ui/homemessages.h"
+#include "homes/ui/hometablemodel.h"
 #include "widgets/commandbutton.h"
 #include "widgets/messageboxes.h"
 #include "widgets/rowtable.h"
@@ -13,10 +14,9 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QTableView>
 #include <QVBoxLayout>
 
-#include <algorithm>
 #include <utility>
 
 using namespace Homes;
@@ -28,39 +28,17 @@ const QString caption = QStringLiteral("Обекти");
 constexpr QAbstractItemView::EditTriggers editTriggers
     = QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed;
 
-// A home's name cell holds its folder as stored (the folder cell shows it for reading) and
-// whether the home is new since the list was read, its folder following its name.
-constexpr int folderRole = Qt::UserRole;
-constexpr int newRole = Qt::UserRole + 1;
-// On the folder's cell: what stands in the way of the home's files, as the status line says it
-// (a folder not made yet is said only in the cell's tip).
-constexpr int folderProblemRole = Qt::UserRole + 2;
-
-const QString dataFolderItself = QStringLiteral(".");
-
-QString shownFolder(const QString &folder)
-{
-    return folder == dataFolderItself ? HomeMessages::dataFolderShown() : folder;
-}
-
-bool sameName(const QString &one, const QString &other)
-{
-    return one.compare(other, Qt::CaseInsensitive) == 0;
-}
-
 } // namespace
 
 HomesWindow::HomesWindow(const QString &dataFolder, const QString &currentHome, QWidget *parent)
     : QWidget(parent)
-    , m_dataFolder(dataFolder)
-    , m_current(currentHome)
-    , m_document(HomeListDocument::fileIn(dataFolder))
+    , m_model(new HomeTableModel(dataFolder, currentHome, this))
 {
     Form::setUpWindow(this, QStringLiteral("Obekti"), caption, true);
     Form::closeOnEscape(this);
     setWindowFlag(Qt::WindowMaximizeButtonHint);
     build();
-    m_document.load();
+    m_model->load();
     showList();
     resize(760, 420);
     m_table->setFocus();
@@ -68,28 +46,39 @@ HomesWindow::HomesWindow(const QString &dataFolder, const QString &currentHome, 
 
 HomesWindow::~HomesWindow()
 {
-    disconnect(m_table, nullptr, this, nullptr);
+    disconnect(m_model, nullptr, this, nullptr);
+    disconnect(m_table->selectionModel(), nullptr, this, nullptr);
+}
+
+bool HomesWindow::isModified() const
+{
+    return m_model->homes().isModified();
+}
+
+const QString &HomesWindow::currentHome() const
+{
+    return m_model->homes().current();
 }
 
 void HomesWindow::build()
 {
-    m_table = new QTableWidget(0, ColumnCount, this);
+    m_table = new QTableView(this);
     m_table->setObjectName(QStringLiteral("tblObekti"));
     m_table->setAccessibleName(QStringLiteral("Таблица на обектите"));
-    m_table->setHorizontalHeaderLabels({QStringLiteral("Име"), QStringLiteral("ИТН"),
-                                        QStringLiteral("Клиентски номер"), QStringLiteral("Адрес"),
-                                        QStringLiteral("Папка")});
+    m_table->setModel(m_model);
+    // The focus frame of the windows over models comes with the row table's delegate.
     Form::setUpRowTable(m_table, 8);
     // Each command acts on one home.
     m_table->setSelectionMode(QAbstractItemView::SingleSelection);
     m_table->setEditTriggers(editTriggers);
     QHeaderView *header = m_table->horizontalHeader();
     header->setStretchLastSection(false);
-    for (const int column : {int(Name), int(MeteringPoint), int(CustomerNumber), int(Folder)})
+    for (const int column : {int(HomeTableModel::Name), int(HomeTableModel::MeteringPoint),
+                             int(HomeTableModel::CustomerNumber), int(HomeTableModel::Folder)})
         header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
-    header->setSectionResizeMode(Address, QHeaderView::Stretch);
-    connect(m_table, &QTableWidget::itemChanged, this, &HomesWindow::itemChanged);
-    connect(m_table, &QTableWidget::currentCellChanged, this, &HomesWindow::updateButtons);
+    header->setSectionResizeMode(HomeTableModel::Address, QHeaderView::Stretch);
+    connect(m_model, &HomeTableModel::dataChanged, this, &HomesWindow::showStatus);
+    connect(m_table->selectionModel(), &QItemSelectionModel::currentChanged, this, &HomesWindow::updateButtons);
 
     m_status = new QLabel(this);
     m_status->setObjectName(QStringLiteral("lblSastoyanie"));
@@ -136,170 +125,63 @@ void HomesWindow::build()
     setTabOrder(m_choose, m_save);
 }
 
+// The homes as the model was just filled: the current one selected, else the first.
 void HomesWindow::showList()
 {
-    m_filling = true;
-    m_table->setRowCount(0);
-    // A file that cannot be read shows nothing, so that nothing is stored over it.
-    if (!m_document.unreadable().failed()) {
-        const QList<Home> homes = HomeListDocument::withDataFolder(m_document.list());
-        for (const Home &home : homes)
-            appendRow(home, false);
-    }
-    m_filling = false;
-    m_modified = false;
-    markCurrent();
-    const int current = rowNamed(m_current);
+    const qsizetype current = m_model->homes().currentRow();
     if (current >= 0)
-        m_table->setCurrentCell(current, Name);
-    else if (m_table->rowCount() > 0)
-        m_table->setCurrentCell(0, Name);
+        setCurrentCell(current, HomeTableModel::Name);
+    else if (m_model->rowCount() > 0)
+        setCurrentCell(0, HomeTableModel::Name);
     updateButtons();
     showStatus();
 }
 
-void HomesWindow::appendRow(const Home &home, bool isNew)
+int HomesWindow::currentRow() const
 {
-    const bool filling = m_filling;
-    m_filling = true;
-    const int row = m_table->rowCount();
-    m_table->insertRow(row);
-    auto *name = new QTableWidgetItem(home.name);
-    name->setData(folderRole, home.folder);
-    name->setData(newRole, isNew);
-    m_table->setItem(row, Name, name);
-    m_table->setItem(row, MeteringPoint, new QTableWidgetItem(home.meteringPoint));
-    m_table->setItem(row, CustomerNumber, new QTableWidgetItem(home.customerNumber));
-    m_table->setItem(row, Address, new QTableWidgetItem(home.address));
-    auto *folder = new QTableWidgetItem(shownFolder(home.folder));
-    folder->setFlags(folder->flags() & ~Qt::ItemIsEditable);
-    if (!isNew) {
-        const FolderState state = folderStateOf(m_dataFolder, home);
-        folder->setToolTip(HomeMessages::folderState(home.name, state));
-        if (state.cause != FolderCause::None && state.cause != FolderCause::Missing)
-            folder->setData(folderProblemRole, folder->toolTip());
-    }
-    m_table->setItem(row, Folder, folder);
-    m_filling = filling;
+    return m_table->currentIndex().row();
 }
 
-QString HomesWindow::text(int row, int column) const
+void HomesWindow::setCurrentCell(qsizetype row, int column)
 {
-    const QTableWidgetItem *cell = m_table->item(row, column);
-    return cell ? cell->text() : QString();
-}
-
-QString HomesWindow::folderOf(int row) const
-{
-    const QTableWidgetItem *cell = m_table->item(row, Name);
-    return cell ? cell->data(folderRole).toString() : QString();
-}
-
-int HomesWindow::rowNamed(const QString &name) const
-{
-    for (int row = 0; row < m_table->rowCount(); ++row) {
-        if (sameName(text(row, Name).trimmed(), name.trimmed()))
-            return row;
-    }
-    return -1;
-}
-
-void HomesWindow::markCurrent()
-{
-    const bool filling = m_filling;
-    m_filling = true;
-    const int current = rowNamed(m_current);
-    for (int row = 0; row < m_table->rowCount(); ++row) {
-        for (int column = 0; column < ColumnCount; ++column) {
-            QTableWidgetItem *cell = m_table->item(row, column);
-            QFont font = m_table->font();
-            font.setBold(row == current);
-            cell->setFont(font);
-        }
-    }
-    m_filling = filling;
-}
-
-QList<TypedHome> HomesWindow::typedHomes() const
-{
-    QList<TypedHome> typed;
-    typed.reserve(m_table->rowCount());
-    for (int row = 0; row < m_table->rowCount(); ++row) {
-        typed.append({text(row, Name), folderOf(row), text(row, MeteringPoint), text(row, CustomerNumber),
-                      text(row, Address)});
-    }
-    return typed;
-}
-
-void HomesWindow::itemChanged(QTableWidgetItem *item)
-{
-    if (m_filling)
-        return;
-    m_modified = true;
-    if (item->column() == Name) {
-        // The current home renamed is still the current one.
-        if (item->font().bold())
-            m_current = item->text().trimmed();
-        // A new home's folder follows its name until the list is stored; a stored home's stays.
-        if (item->data(newRole).toBool()) {
-            QList<Home> others;
-            for (int row = 0; row < m_table->rowCount(); ++row) {
-                if (row != item->row())
-                    others.append({text(row, Name), folderOf(row), {}, {}, {}, 0});
-            }
-            const QString folder = newHomeFolder(item->text().trimmed(), others);
-            m_filling = true;
-            item->setData(folderRole, folder);
-            m_table->item(item->row(), Folder)->setText(shownFolder(folder));
-            m_filling = false;
-        }
-    }
-    showStatus();
+    m_table->setCurrentIndex(m_model->index(int(row), column));
 }
 
 void HomesWindow::addHome()
 {
-    const QString base = QStringLiteral("Нов обект");
-    QString name = base;
-    for (int n = 2; rowNamed(name) >= 0; ++n)
-        name = base + QStringLiteral(" %1").arg(n);
-    QList<Home> homes;
-    for (int row = 0; row < m_table->rowCount(); ++row)
-        homes.append({text(row, Name), folderOf(row), {}, {}, {}, 0});
-    appendRow({name, newHomeFolder(name, homes), {}, {}, {}, 0}, true);
-    m_modified = true;
-    markCurrent();
-    const int row = m_table->rowCount() - 1;
-    m_table->setCurrentCell(row, Name);
+    const int row = m_model->addHome();
+    setCurrentCell(row, HomeTableModel::Name);
     m_table->setFocus();
-    m_table->editItem(m_table->item(row, Name));
+    m_table->edit(m_model->index(row, HomeTableModel::Name));
     showStatus();
 }
 
 void HomesWindow::removeHome()
 {
-    const int row = m_table->currentRow();
-    if (row < 0 || folderOf(row) == dataFolderItself)
+    const EditedHomes &homes = m_model->homes();
+    const int row = currentRow();
+    switch (homes.removal(row)) {
+    case EditedHomes::Removal::NoHome:
+    case EditedHomes::Removal::DataFolderHome:
         return;
-    // The program works on the current home's files: it stays until another is chosen.
-    if (row == rowNamed(m_current)) {
+    case EditedHomes::Removal::CurrentHome:
+        // The program works on the current home's files: it stays until another is chosen.
         Form::showMessage(this, caption,
                           QStringLiteral("С обект „%1“ се работи в момента и не може да бъде премахнат: "
                                          "изберете първо друг обект.")
-                              .arg(m_current),
+                              .arg(homes.current()),
                           Form::Icon::Information);
         return;
+    case EditedHomes::Removal::Allowed:
+        break;
     }
-    Home home;
-    home.folder = folderOf(row);
-    const QString path = QDir::toNativeSeparators(homeFolderPath(m_dataFolder, home));
     if (!Form::askYesNo(this, caption,
                         QStringLiteral("Да бъде ли премахнат обект „%1“ от списъка? Файловете му остават в %2.")
-                            .arg(text(row, Name).trimmed(), path),
+                            .arg(homes.text(row, EditedHomes::Name).trimmed(),
+                                 QDir::toNativeSeparators(homes.folderPath(row))),
                         Form::Answer::No))
         return;
-    m_table->removeRow(row);
-    m_modified = true;
+    m_model->removeHome(row);
     m_table->setFocus();
     updateButtons();
     showStatus();
@@ -307,11 +189,11 @@ void HomesWindow::removeHome()
 
 void HomesWindow::chooseHome()
 {
-    const int row = m_table->currentRow();
+    const int row = currentRow();
     if (row < 0 || m_storing->isWaiting())
         return;
-    m_toChoose = text(row, Name).trimmed();
-    if (!m_modified) {
+    m_toChoose = m_model->homes().text(row, EditedHomes::Name).trimmed();
+    if (!isModified()) {
         emitChosen();
         return;
     }
@@ -322,88 +204,64 @@ void HomesWindow::chooseHome()
 
 void HomesWindow::emitChosen()
 {
-    const QString name = std::exchange(m_toChoose, QString());
-    const QList<Home> homes = HomeListDocument::withDataFolder(m_document.list());
-    const auto found = std::find_if(homes.cbegin(), homes.cend(), [&](const Home &home) { return sameName(home.name, name); });
-    if (found == homes.cend())
-        return;
-    m_current = found->name;
-    markCurrent();
-    emit chosen(*found);
+    if (const std::optional<Home> home = m_model->choose(std::exchange(m_toChoose, QString())))
+        emit chosen(*home);
 }
 
 void HomesWindow::setCurrentHome(const QString &name)
 {
-    m_current = name;
-    markCurrent();
+    m_model->setCurrentHome(name);
 }
 
 bool HomesWindow::store()
 {
-    if (m_storing->isWaiting() || m_document.unreadable().failed())
+    if (m_storing->isWaiting() || m_model->homes().isUnreadable())
         return false;
-    const QList<TypedHome> typed = typedHomes();
-    TypedHomes read = readTypedHomes(typed);
-    if (read.problems.isEmpty())
-        read.problems = foldersSharedOnDisk(m_dataFolder, read.homes);
+    const TypedHomes read = m_model->homes().toStore();
     if (!read.problems.isEmpty()) {
-        showRefusal(read, typed);
+        showRefusal(read);
         return false;
     }
     const std::optional<HomeListDocument::StoreResult> result = m_storing->start(
-        m_document.lockTimeout(), [this, homes = read.homes] { return m_document.tryStore(homes); });
+        m_model->document().lockTimeout(), [this, homes = read.homes] { return m_model->document().tryStore(homes); });
     return result && storeFinished(*result);
 }
 
-void HomesWindow::showRefusal(const TypedHomes &read, const QList<TypedHome> &typed)
+void HomesWindow::showRefusal(const TypedHomes &read)
 {
     Form::showProblems(this, caption, QStringLiteral("Обектите не са записани."), read.problems.size(),
                        [&read](qsizetype i) { return HomeMessages::homeProblem(read.problems[i]); });
-
     // The cursor goes to the refused cell.
     const HomeProblem &first = read.problems.constFirst();
-    int column = Name;
-    switch (first.cause) {
-    case HomeCause::FolderOutside:
-    case HomeCause::FolderSeparator:
-    case HomeCause::SameFolder:
-    case HomeCause::SameFolderOnDisk:
-    case HomeCause::FolderDevice:
-        column = Folder;
-        break;
-    case HomeCause::DetailSeparator:
-        column = typed[first.row].meteringPoint.contains(u';') ? MeteringPoint : CustomerNumber;
-        break;
-    default:
-        break;
-    }
-    m_table->setCurrentCell(int(first.row), column);
+    setCurrentCell(first.row, m_model->homes().fieldOf(first));
     m_table->setFocus();
 }
 
 bool HomesWindow::storeFinished(const HomeListDocument::StoreResult &result)
 {
+    const HomeListDocument &document = m_model->document();
     if (!result.ok) {
         m_toChoose.clear();
         m_closeWhenStored = false;
-        Form::showMessage(this, caption, HomeMessages::homeListNotStored(m_document.filePath(), result),
+        Form::showMessage(this, caption, HomeMessages::homeListNotStored(document.filePath(), result),
                           Form::Icon::Error);
         return false;
     }
     if (result.backedUp) {
         const QString told = result.changedMeanwhile
-                                 ? HomeMessages::homeListMerged(result.backupPath, m_document.othersKept(),
-                                                               m_document.othersReplaced())
+                                 ? HomeMessages::homeListMerged(result.backupPath, document.othersKept(),
+                                                               document.othersReplaced())
                              : result.recoded     ? HomeMessages::homeListRecoded(result.backupPath)
                              : result.reformatted ? HomeMessages::homeListReformatted(result.backupPath)
                                                   : HomeMessages::homeListSupersededDropped(result.backupPath);
         Form::showMessage(this, caption, told, Form::Icon::Information);
     }
-    const int row = m_table->currentRow();
-    const QString selected = row >= 0 ? text(row, Name).trimmed() : QString();
+    const int row = currentRow();
+    const QString selected = row >= 0 ? m_model->homes().text(row, EditedHomes::Name).trimmed() : QString();
+    m_model->reset();
     showList();
-    if (const int again = rowNamed(selected); again >= 0)
-        m_table->setCurrentCell(again, Name);
+    if (const qsizetype again = m_model->homes().rowNamed(selected); again >= 0)
+        setCurrentCell(again, HomeTableModel::Name);
     emit stored();
     if (!m_toChoose.isEmpty())
         emitChosen();
@@ -422,30 +280,32 @@ void HomesWindow::lockEditing(bool locked)
 
 void HomesWindow::updateButtons()
 {
-    const bool editable = !m_locked && !m_document.unreadable().failed();
-    const int row = m_table->currentRow();
+    const EditedHomes &homes = m_model->homes();
+    const bool editable = !m_locked && !homes.isUnreadable();
+    const EditedHomes::Removal removal = homes.removal(currentRow());
     m_add->setEnabled(editable);
     // The data folder's own home stays in the list.
-    m_remove->setEnabled(editable && row >= 0 && folderOf(row) != dataFolderItself);
-    m_choose->setEnabled(editable && row >= 0);
+    m_remove->setEnabled(editable && removal != EditedHomes::Removal::NoHome
+                         && removal != EditedHomes::Removal::DataFolderHome);
+    m_choose->setEnabled(editable && currentRow() >= 0);
     if (!m_storing->isRunning())
-        m_save->setEnabled(!m_document.unreadable().failed());
+        m_save->setEnabled(!homes.isUnreadable());
 }
 
 void HomesWindow::showStatus()
 {
-    if (m_document.unreadable().failed()) {
-        m_status->setText(HomeMessages::homeListUnreadable(m_document.filePath(), m_document.unreadable()));
+    const EditedHomes &homes = m_model->homes();
+    if (homes.isUnreadable()) {
+        const HomeListDocument &document = m_model->document();
+        m_status->setText(HomeMessages::homeListUnreadable(document.filePath(), document.unreadable()));
         return;
     }
-    QString status = QStringLiteral("Обекти: %1.").arg(m_table->rowCount());
-    for (int row = 0; row < m_table->rowCount(); ++row) {
-        const QTableWidgetItem *folder = m_table->item(row, Folder);
-        const QString problem = folder ? folder->data(folderProblemRole).toString() : QString();
-        if (!problem.isEmpty())
+    QString status = QStringLiteral("Обекти: %1.").arg(homes.size());
+    for (int row = 0; row < m_model->rowCount(); ++row) {
+        if (const QString problem = m_model->folderProblem(row); !problem.isEmpty())
             status += u' ' + problem;
     }
-    if (m_modified)
+    if (homes.isModified())
         status += QStringLiteral(" Има незаписани промени.");
     m_status->setText(status);
 }
@@ -455,7 +315,7 @@ void HomesWindow::closeEvent(QCloseEvent *event)
     // A store that waits for another copy waits for the answer too: given up, it writes
     // nothing; kept, the window goes once it is stored.
     m_storing->hold();
-    if (m_modified) {
+    if (isModified()) {
         switch (Form::askYesNoCancel(this, caption, QStringLiteral("Да бъдат ли записани промените в обектите?"))) {
         case Form::Answer::Yes:
             // The store goes on, the one that waits or a new one.

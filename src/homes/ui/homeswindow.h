@@ -7,15 +7,17 @@
 // home's folder follows its name until the list is stored, then stays whatever the home is
 // renamed to. The file is read when the window opens and written only on "Запиши" (or before
 // "Избери" makes a home the current one); its comments and lines not understood stay in it.
+// The rules of editing are the list's (Homes::EditedHomes), shown through a HomeTableModel:
+// the window lays out the table and the buttons, asks and says, and stores.
 
 #include "homes/homelistdocument.h"
 
 #include <QWidget>
 
+class HomeTableModel;
 class QLabel;
 class QPushButton;
-class QTableWidget;
-class QTableWidgetItem;
+class QTableView;
 class StoreRetry;
 
 class HomesWindow : public QWidget
@@ -23,15 +25,13 @@ class HomesWindow : public QWidget
     Q_OBJECT
 
 public:
-    enum Column { Name, MeteringPoint, CustomerNumber, Address, Folder, ColumnCount };
-
     // Edits the list of homes kept in dataFolder; currentHome names the home the program works
     // on, marked in the table and selected.
     HomesWindow(const QString &dataFolder, const QString &currentHome, QWidget *parent = nullptr);
     // An editor still open commits while the table goes: not into this half-gone window.
     ~HomesWindow() override;
 
-    bool isModified() const { return m_modified; }
+    bool isModified() const;
     // Stores the homes as typed; says why not when it cannot. Returns whether they were stored
     // at once: while another copy holds the file's lock, the store waits from the event loop.
     bool store();
@@ -45,7 +45,7 @@ public:
     // was given up.
     void setCurrentHome(const QString &name);
     // The current home's name as the list now has it: renaming it renames the current home.
-    const QString &currentHome() const { return m_current; }
+    const QString &currentHome() const;
 
 signals:
     // The home to work on from now on, as stored in the list.
@@ -60,23 +60,16 @@ private:
     void build();
     void showList();
     void showStatus();
-    void appendRow(const Homes::Home &home, bool isNew);
-    void itemChanged(QTableWidgetItem *item);
-    void markCurrent();
     void updateButtons();
     bool storeFinished(const Homes::HomeListDocument::StoreResult &result);
     void emitChosen();
     void lockEditing(bool locked);
-    QList<Homes::TypedHome> typedHomes() const;
-    QString text(int row, int column) const;
-    QString folderOf(int row) const;
-    int rowNamed(const QString &name) const;
-    void showRefusal(const Homes::TypedHomes &read, const QList<Homes::TypedHome> &typed);
+    int currentRow() const;
+    void setCurrentCell(qsizetype row, int column);
+    void showRefusal(const Homes::TypedHomes &read);
 
-    QString m_dataFolder;
-    QString m_current; // the name of the current home, as the table shows it
-    Homes::HomeListDocument m_document;
-    QTableWidget *m_table = nullptr;
+    HomeTableModel *m_model = nullptr;
+    QTableView *m_table = nullptr;
     QLabel *m_status = nullptr;
     QPushButton *m_add = nullptr;
     QPushButton *m_remove = nullptr;
@@ -84,8 +77,6 @@ private:
     QPushButton *m_save = nullptr;
     StoreRetry *m_storing = nullptr;
     QString m_toChoose; // the home "Избери" makes current once the store it waits for is done
-    bool m_modified = false;
     bool m_closeWhenStored = false; // closing was asked to store first, and the store waits
-    bool m_locked = false;  // a store waits for another copy: nothing is edited
-    bool m_filling = false; // the table is being filled, not edited
+    bool m_locked = false; // a store waits for another copy: nothing is edited
 };

@@ -1,6 +1,7 @@
 #include "activation.h"
 #include "core/storedfile.h"
 #include "homes/homelistdocument.h"
+#include "homes/ui/hometablemodel.h"
 #include "homes/ui/homeswindow.h"
 #include "modalanswer.h"
 #include "testfiles.h"
@@ -9,12 +10,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFont>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLockFile>
 #include <QPushButton>
 #include <QSignalSpy>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -71,7 +73,20 @@ private slots:
 private:
     HomesWindow *open(const QString &currentHome);
     QString filePath() const { return Homes::HomeListDocument::fileIn(m_dir->path()); }
-    QTableWidget *table() const { return m_window->findChild<QTableWidget *>(QStringLiteral("tblObekti")); }
+    QTableView *table() const { return m_window->findChild<QTableView *>(QStringLiteral("tblObekti")); }
+    QString cell(int row, int column) const { return table()->model()->index(row, column).data().toString(); }
+    QString tipOf(int row, int column) const
+    {
+        return table()->model()->index(row, column).data(Qt::ToolTipRole).toString();
+    }
+    bool bold(int row, int column = HomeTableModel::Name) const
+    {
+        return table()->model()->index(row, column).data(Qt::FontRole).value<QFont>().bold();
+    }
+    int rowCount() const { return table()->model()->rowCount(); }
+    int currentRow() const { return table()->currentIndex().row(); }
+    int currentColumn() const { return table()->currentIndex().column(); }
+    void setCurrentCell(int row, int column) const { table()->setCurrentIndex(table()->model()->index(row, column)); }
     QPushButton *button(const char *name) const { return m_window->findChild<QPushButton *>(QLatin1String(name)); }
     QString status() const { return m_window->findChild<QLabel *>(QStringLiteral("lblSastoyanie"))->text(); }
     QStringList rowTexts(int row) const;
@@ -110,8 +125,8 @@ HomesWindow *HomesWindowTest::open(const QString &currentHome)
 QStringList HomesWindowTest::rowTexts(int row) const
 {
     QStringList texts;
-    for (int column = 0; column < HomesWindow::ColumnCount; ++column)
-        texts << table()->item(row, column)->text();
+    for (int column = 0; column < HomeTableModel::ColumnCount; ++column)
+        texts << cell(row, column);
     return texts;
 }
 
@@ -120,22 +135,22 @@ void HomesWindowTest::withoutFileOffersTheDataFolder()
     open(QStringLiteral("Основен обект"));
     QCOMPARE(m_window->objectName(), QStringLiteral("Obekti"));
     QCOMPARE(m_window->windowTitle(), QStringLiteral("Обекти"));
-    QTableWidget *homes = table();
-    QCOMPARE(homes->columnCount(), 5);
+    QTableView *homes = table();
+    QCOMPARE(homes->model()->columnCount(), 5);
     QStringList headers;
-    for (int column = 0; column < homes->columnCount(); ++column)
-        headers << homes->horizontalHeaderItem(column)->text();
+    for (int column = 0; column < homes->model()->columnCount(); ++column)
+        headers << homes->model()->headerData(column, Qt::Horizontal).toString();
     QCOMPARE(headers, (QStringList{QStringLiteral("Име"), QStringLiteral("ИТН"), QStringLiteral("Клиентски номер"),
                                    QStringLiteral("Адрес"), QStringLiteral("Папка")}));
-    QCOMPARE(homes->rowCount(), 1);
+    QCOMPARE(rowCount(), 1);
     QCOMPARE(rowTexts(0), (QStringList{QStringLiteral("Основен обект"), {}, {}, {}, shownDataFolder}));
-    QVERIFY(homes->item(0, HomesWindow::Name)->font().bold());
-    QCOMPARE(homes->currentRow(), 0);
+    QVERIFY(bold(0));
+    QCOMPARE(currentRow(), 0);
     QVERIFY(!button("cmdPremahni")->isEnabled());
     QVERIFY(button("cmdIzberi")->isEnabled());
     QCOMPARE(status(), QStringLiteral("Обекти: 1."));
     // The folder is shown, not edited.
-    QVERIFY(!(homes->item(0, HomesWindow::Folder)->flags() & Qt::ItemIsEditable));
+    QVERIFY(!(homes->model()->index(0, HomeTableModel::Folder).flags() & Qt::ItemIsEditable));
     QVERIFY(!QFile::exists(filePath()));
 }
 
@@ -143,22 +158,22 @@ void HomesWindowTest::showsTheHomesOfTheFile()
 {
     writeAll(filePath(), twoHomes);
     open(QStringLiteral("вила")); // letter case aside
-    QTableWidget *homes = table();
-    QCOMPARE(homes->rowCount(), 2);
+    QTableView *homes = table();
+    QCOMPARE(rowCount(), 2);
     QCOMPARE(rowTexts(0), (QStringList{QStringLiteral("Апартамент"), QStringLiteral("32Z1400000123456"),
                                        QStringLiteral("3000123456"), QStringLiteral("София, ул. Шипка 6; вх. А"),
                                        shownDataFolder}));
     QCOMPARE(rowTexts(1), (QStringList{QStringLiteral("Вила"), {}, {}, {}, QStringLiteral("Обекти/Вила")}));
-    for (int column = 0; column < HomesWindow::ColumnCount; ++column) {
-        QVERIFY(homes->item(1, column)->font().bold());
-        QVERIFY(!homes->item(0, column)->font().bold());
+    for (int column = 0; column < HomeTableModel::ColumnCount; ++column) {
+        QVERIFY(bold(1, column));
+        QVERIFY(!bold(0, column));
     }
-    QCOMPARE(homes->currentRow(), 1);
+    QCOMPARE(currentRow(), 1);
     const QModelIndexList selected = homes->selectionModel()->selectedRows();
     QCOMPARE(selected.size(), 1);
     QCOMPARE(selected.constFirst().row(), 1);
     QVERIFY(button("cmdPremahni")->isEnabled());
-    homes->setCurrentCell(0, HomesWindow::Name);
+    setCurrentCell(0, HomeTableModel::Name);
     QVERIFY(!button("cmdPremahni")->isEnabled());
     QCOMPARE(status(), QStringLiteral("Обекти: 2."));
 }
@@ -168,7 +183,7 @@ void HomesWindowTest::unreadableFileIsLeftAlone()
     // A folder where the file should be cannot be read as one.
     QVERIFY(QDir().mkdir(filePath()));
     open(QStringLiteral("Основен обект"));
-    QCOMPARE(table()->rowCount(), 0);
+    QCOMPARE(rowCount(), 0);
     QVERIFY2(status().startsWith(QStringLiteral("Обектите в „")), qPrintable(status()));
     QVERIFY2(status().contains(QStringLiteral("не могат да бъдат прочетени: ")), qPrintable(status()));
     for (const char *name : {"cmdDobavi", "cmdPremahni", "cmdIzberi", "cmdZapishi"})
@@ -182,16 +197,16 @@ void HomesWindowTest::addedHomeIsStoredWithItsFolder()
     open(QStringLiteral("Основен обект"));
     QSignalSpy stored(m_window.get(), &HomesWindow::stored);
     QTest::mouseClick(button("cmdDobavi"), Qt::LeftButton);
-    QTableWidget *homes = table();
-    QCOMPARE(homes->rowCount(), 2);
+    QTableView *homes = table();
+    QCOMPARE(rowCount(), 2);
     QCOMPARE(rowTexts(1), (QStringList{QStringLiteral("Нов обект"), {}, {}, {}, QStringLiteral("Обекти/Нов обект")}));
-    QCOMPARE(homes->currentRow(), 1);
-    QCOMPARE(homes->currentColumn(), int(HomesWindow::Name));
+    QCOMPARE(currentRow(), 1);
+    QCOMPARE(currentColumn(), int(HomeTableModel::Name));
     QCOMPARE(status(), QStringLiteral("Обекти: 2. Има незаписани промени."));
     // Its name is open for editing: what is typed replaces it.
-    QVERIFY(typeIntoCell(homes, 1, HomesWindow::Name, QStringLiteral("Вила")));
+    QVERIFY(typeIntoCell(homes, 1, HomeTableModel::Name, QStringLiteral("Вила")));
     QCOMPARE(rowTexts(1), (QStringList{QStringLiteral("Вила"), {}, {}, {}, QStringLiteral("Обекти/Вила")}));
-    QVERIFY(typeIntoCell(homes, 1, HomesWindow::MeteringPoint, QStringLiteral("32Z1")));
+    QVERIFY(typeIntoCell(homes, 1, HomeTableModel::MeteringPoint, QStringLiteral("32Z1")));
 
     QTest::mouseClick(button("cmdZapishi"), Qt::LeftButton);
     QCOMPARE(stored.size(), 1);
@@ -199,11 +214,11 @@ void HomesWindowTest::addedHomeIsStoredWithItsFolder()
     QVERIFY(!QFileInfo::exists(m_dir->filePath(QStringLiteral("Обекти"))));
     QVERIFY(!m_window->isModified());
     QCOMPARE(status(), QStringLiteral("Обекти: 2."));
-    QCOMPARE(homes->currentRow(), 1);
+    QCOMPARE(currentRow(), 1);
 
     // Stored, its folder stays whatever it is renamed to.
-    QVERIFY(typeIntoCell(homes, 1, HomesWindow::Name, QStringLiteral("Къща")));
-    QCOMPARE(homes->item(1, HomesWindow::Folder)->text(), QStringLiteral("Обекти/Вила"));
+    QVERIFY(typeIntoCell(homes, 1, HomeTableModel::Name, QStringLiteral("Къща")));
+    QCOMPARE(cell(1, HomeTableModel::Folder), QStringLiteral("Обекти/Вила"));
 }
 
 void HomesWindowTest::addedHomesGetNamesOfTheirOwn()
@@ -216,8 +231,7 @@ void HomesWindowTest::addedHomesGetNamesOfTheirOwn()
         if (QWidget *editor = QApplication::focusWidget())
             QTest::keyClick(editor, Qt::Key_Escape);
     }
-    QTableWidget *homes = table();
-    QCOMPARE(homes->rowCount(), 4);
+    QCOMPARE(rowCount(), 4);
     QCOMPARE(rowTexts(2), (QStringList{QStringLiteral("Нов обект 2"), {}, {}, {}, QStringLiteral("Обекти/Нов обект 2")}));
     QCOMPARE(rowTexts(3), (QStringList{QStringLiteral("Нов обект 3"), {}, {}, {}, QStringLiteral("Обекти/Нов обект 3")}));
 }
@@ -227,14 +241,14 @@ void HomesWindowTest::renamingKeepsTheFolder()
     writeAll(filePath(), dataFolderAndVilla);
     open(QStringLiteral("Вила"));
     QSignalSpy stored(m_window.get(), &HomesWindow::stored);
-    QVERIFY(typeIntoCell(table(), 1, HomesWindow::Name, QStringLiteral("Къща на село")));
-    QCOMPARE(table()->item(1, HomesWindow::Folder)->text(), QStringLiteral("Обекти/Вила"));
+    QVERIFY(typeIntoCell(table(), 1, HomeTableModel::Name, QStringLiteral("Къща на село")));
+    QCOMPARE(cell(1, HomeTableModel::Folder), QStringLiteral("Обекти/Вила"));
     // The current home renamed is still the one marked.
-    QVERIFY(table()->item(1, HomesWindow::Name)->font().bold());
+    QVERIFY(bold(1));
     QVERIFY(m_window->store());
     QCOMPARE(stored.size(), 1);
     QCOMPARE(readAll(filePath()), utf8(QStringLiteral("Основен обект;.\r\nКъща на село;Обекти/Вила\r\n")));
-    QVERIFY(table()->item(1, HomesWindow::Name)->font().bold());
+    QVERIFY(bold(1));
 }
 
 void HomesWindowTest::removingAsksAndKeepsTheFiles_data()
@@ -254,7 +268,7 @@ void HomesWindowTest::removingAsksAndKeepsTheFiles()
     const QString archive = m_dir->filePath(QStringLiteral("Обекти/Вила/Archiv.txt"));
     writeAll(archive, "archive of the villa\r\n");
     open(QStringLiteral("Основен обект"));
-    table()->setCurrentCell(1, HomesWindow::Address);
+    setCurrentCell(1, HomeTableModel::Address);
 
     ModalAnswer answer;
     answer.arm(press);
@@ -263,7 +277,7 @@ void HomesWindowTest::removingAsksAndKeepsTheFiles()
     QCOMPARE(answer.text, QStringLiteral("Да бъде ли премахнат обект „Вила“ от списъка? Файловете му остават в %1.")
                               .arg(QDir::toNativeSeparators(m_dir->filePath(QStringLiteral("Обекти/Вила")))));
     QCOMPARE(answer.defaultButton, QStringLiteral("Не"));
-    QCOMPARE(table()->rowCount(), rowsLeft);
+    QCOMPARE(rowCount(), rowsLeft);
     QCOMPARE(m_window->isModified(), rowsLeft == 1);
 
     QVERIFY(m_window->store());
@@ -277,7 +291,7 @@ void HomesWindowTest::theCurrentHomeIsNotRemoved()
 {
     writeAll(filePath(), dataFolderAndVilla);
     open(QStringLiteral("Вила"));
-    table()->setCurrentCell(1, HomesWindow::Address);
+    setCurrentCell(1, HomeTableModel::Address);
 
     ModalAnswer answer;
     answer.arm();
@@ -285,7 +299,7 @@ void HomesWindowTest::theCurrentHomeIsNotRemoved()
     QVERIFY(answer.seen);
     QCOMPARE(answer.text, QStringLiteral("С обект „Вила“ се работи в момента и не може да бъде премахнат: "
                                          "изберете първо друг обект."));
-    QCOMPARE(table()->rowCount(), 2);
+    QCOMPARE(rowCount(), 2);
     QVERIFY(!m_window->isModified());
     QVERIFY(m_window->store());
     QCOMPARE(readAll(filePath()), dataFolderAndVilla);
@@ -329,11 +343,11 @@ void HomesWindowTest::homeWhoseFilesCannotBeUsedIsListedAndRemovable()
     const QString path = QDir::toNativeSeparators(m_dir->filePath(concerned));
     const QString expected = said.isEmpty() ? QString() : u' ' + said.arg(path);
     QCOMPARE(status(), QStringLiteral("Обекти: 2.") + expected);
-    QCOMPARE(table()->item(1, HomesWindow::Folder)->text(), QStringLiteral("Обекти/Вила"));
-    QCOMPARE(table()->item(1, HomesWindow::Folder)->toolTip(), tip.isEmpty() ? said.arg(path) : tip.arg(path));
+    QCOMPARE(cell(1, HomeTableModel::Folder), QStringLiteral("Обекти/Вила"));
+    QCOMPARE(tipOf(1, HomeTableModel::Folder), tip.isEmpty() ? said.arg(path) : tip.arg(path));
 
     // It can still be removed from the list; what stands there stays.
-    table()->setCurrentCell(1, HomesWindow::Name);
+    setCurrentCell(1, HomeTableModel::Name);
     QVERIFY(button("cmdPremahni")->isEnabled());
     ModalAnswer answer;
     answer.arm(QStringLiteral("Да"));
@@ -351,19 +365,19 @@ void HomesWindowTest::refusesWhatCannotBeStored_data()
     QTest::addColumn<int>("column");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("problem");
-    const auto row = [](const char *name, HomesWindow::Column column, const QString &typed, const QString &problem) {
+    const auto row = [](const char *name, HomeTableModel::Column column, const QString &typed, const QString &problem) {
         QTest::newRow(name) << int(column) << typed << problem;
     };
-    row("empty name", HomesWindow::Name, QStringLiteral("  "), QStringLiteral("Ред 2: името липсва."));
-    row("same name", HomesWindow::Name, QStringLiteral("основен ОБЕКТ"),
+    row("empty name", HomeTableModel::Name, QStringLiteral("  "), QStringLiteral("Ред 2: името липсва."));
+    row("same name", HomeTableModel::Name, QStringLiteral("основен ОБЕКТ"),
         QStringLiteral("Ред 2: името е същото като на ред 1."));
-    row("separator in the name", HomesWindow::Name, QStringLiteral("Ви;ла"),
+    row("separator in the name", HomeTableModel::Name, QStringLiteral("Ви;ла"),
         QStringLiteral("Ред 2: името не може да съдържа „;“."));
-    row("name too long", HomesWindow::Name, QString(81, QChar(u'я')),
+    row("name too long", HomeTableModel::Name, QString(81, QChar(u'я')),
         QStringLiteral("Ред 2: името е по-дълго от 80 знака."));
-    row("separator in the metering point", HomesWindow::MeteringPoint, QStringLiteral("32Z;1"),
+    row("separator in the metering point", HomeTableModel::MeteringPoint, QStringLiteral("32Z;1"),
         QStringLiteral("Ред 2: ИТН и клиентският номер не могат да съдържат „;“."));
-    row("separator in the customer number", HomesWindow::CustomerNumber, QStringLiteral("300;1"),
+    row("separator in the customer number", HomeTableModel::CustomerNumber, QStringLiteral("300;1"),
         QStringLiteral("Ред 2: ИТН и клиентският номер не могат да съдържат „;“."));
 }
 
@@ -376,7 +390,7 @@ void HomesWindowTest::refusesWhatCannotBeStored()
     open(QStringLiteral("Основен обект"));
     QSignalSpy stored(m_window.get(), &HomesWindow::stored);
     QVERIFY(typeIntoCell(table(), 1, column, typed));
-    table()->setCurrentCell(0, HomesWindow::Address);
+    setCurrentCell(0, HomeTableModel::Address);
 
     ModalAnswer answer;
     answer.arm();
@@ -387,8 +401,8 @@ void HomesWindowTest::refusesWhatCannotBeStored()
     QCOMPARE(readAll(filePath()), dataFolderAndVilla);
     QCOMPARE(stored.size(), 0);
     QVERIFY(m_window->isModified());
-    QCOMPARE(table()->currentRow(), 1);
-    QCOMPARE(table()->currentColumn(), column);
+    QCOMPARE(currentRow(), 1);
+    QCOMPARE(currentColumn(), column);
 }
 
 // A folder that is a link to another home's folder would have both write one archive: the
@@ -404,7 +418,7 @@ void HomesWindowTest::refusesAFolderLinkedToAnotherHomes()
     const QByteArray linked = utf8(QStringLiteral("Основен обект;.\r\nВила;Обекти/Вила\r\nДом;Обекти/Дом\r\n"));
     writeAll(filePath(), linked);
     open(QStringLiteral("Вила"));
-    QVERIFY(typeIntoCell(table(), 1, HomesWindow::Address, QStringLiteral("с. Бели Искър")));
+    QVERIFY(typeIntoCell(table(), 1, HomeTableModel::Address, QStringLiteral("с. Бели Искър")));
 
     MessageLog log;
     QVERIFY(!m_window->store());
@@ -412,8 +426,8 @@ void HomesWindowTest::refusesAFolderLinkedToAnotherHomes()
     QVERIFY2(log.messages.first().text.contains(
                  QStringLiteral("Ред 3: папката е връзка към папката на ред 1; всеки обект има своя папка.")),
              qPrintable(log.messages.first().text));
-    QCOMPARE(table()->currentRow(), 2);
-    QCOMPARE(table()->currentColumn(), int(HomesWindow::Folder));
+    QCOMPARE(currentRow(), 2);
+    QCOMPARE(currentColumn(), int(HomeTableModel::Folder));
     QCOMPARE(readAll(filePath()), linked);
 }
 
@@ -438,8 +452,8 @@ void HomesWindowTest::choosingMakesTheHomeCurrent()
     QSignalSpy chosen(m_window.get(), &HomesWindow::chosen);
     QSignalSpy stored(m_window.get(), &HomesWindow::stored);
     if (!meteringPoint.isEmpty())
-        QVERIFY(typeIntoCell(table(), 1, HomesWindow::MeteringPoint, meteringPoint));
-    table()->setCurrentCell(1, HomesWindow::Name);
+        QVERIFY(typeIntoCell(table(), 1, HomeTableModel::MeteringPoint, meteringPoint));
+    setCurrentCell(1, HomeTableModel::Name);
 
     QTest::mouseClick(button("cmdIzberi"), Qt::LeftButton);
     QCOMPARE(chosen.size(), 1);
@@ -452,8 +466,8 @@ void HomesWindowTest::choosingMakesTheHomeCurrent()
     QVERIFY(!m_window->isModified());
     // The window stays open, the chosen home marked.
     QVERIFY(m_window->isVisible());
-    QVERIFY(table()->item(1, HomesWindow::Name)->font().bold());
-    QVERIFY(!table()->item(0, HomesWindow::Name)->font().bold());
+    QVERIFY(bold(1));
+    QVERIFY(!bold(0));
 }
 
 void HomesWindowTest::choosingWithARefusalChoosesNothing()
@@ -461,7 +475,7 @@ void HomesWindowTest::choosingWithARefusalChoosesNothing()
     writeAll(filePath(), twoHomes);
     open(QStringLiteral("Апартамент"));
     QSignalSpy chosen(m_window.get(), &HomesWindow::chosen);
-    QVERIFY(typeIntoCell(table(), 1, HomesWindow::Name, QStringLiteral("апартамент")));
+    QVERIFY(typeIntoCell(table(), 1, HomeTableModel::Name, QStringLiteral("апартамент")));
     ModalAnswer answer;
     answer.arm();
     QTest::mouseClick(button("cmdIzberi"), Qt::LeftButton);
@@ -469,7 +483,7 @@ void HomesWindowTest::choosingWithARefusalChoosesNothing()
     QCOMPARE(answer.text, QStringLiteral("Обектите не са записани.\nРед 2: името е същото като на ред 1."));
     QCOMPARE(chosen.size(), 0);
     QCOMPARE(readAll(filePath()), twoHomes);
-    QVERIFY(table()->item(0, HomesWindow::Name)->font().bold());
+    QVERIFY(bold(0));
 }
 
 void HomesWindowTest::closingWithChangesAsks_data()
@@ -490,7 +504,7 @@ void HomesWindowTest::closingWithChangesAsks()
     QFETCH(QByteArray, file);
     writeAll(filePath(), dataFolderAndVilla);
     open(QStringLiteral("Основен обект"));
-    QVERIFY(typeIntoCell(table(), 1, HomesWindow::Name, QStringLiteral("Къща")));
+    QVERIFY(typeIntoCell(table(), 1, HomeTableModel::Name, QStringLiteral("Къща")));
 
     ModalAnswer answer;
     answer.arm(press);
@@ -524,7 +538,7 @@ void HomesWindowTest::closingWhileWaitingHoldsTheStore()
     QFETCH(bool, closes);
     writeAll(filePath(), dataFolderAndVilla);
     open(QStringLiteral("Основен обект"));
-    QVERIFY(typeIntoCell(table(), 1, HomesWindow::Name, QStringLiteral("Къща")));
+    QVERIFY(typeIntoCell(table(), 1, HomeTableModel::Name, QStringLiteral("Къща")));
     QLockFile other(StoredFile::lockPath(filePath()));
     QVERIFY(other.tryLock(0));
     QTest::mouseClick(button("cmdZapishi"), Qt::LeftButton);
@@ -552,7 +566,7 @@ void HomesWindowTest::aStoreRefusedOnClosingLeavesLaterStoresFree()
 {
     writeAll(filePath(), dataFolderAndVilla);
     open(QStringLiteral("Основен обект"));
-    QVERIFY(typeIntoCell(table(), 1, HomesWindow::Name, QStringLiteral("Ви;ла")));
+    QVERIFY(typeIntoCell(table(), 1, HomeTableModel::Name, QStringLiteral("Ви;ла")));
     {
         ModalAnswer answer;
         answer.arm(QStringLiteral("Да"));
@@ -560,7 +574,7 @@ void HomesWindowTest::aStoreRefusedOnClosingLeavesLaterStoresFree()
         QVERIFY(answer.seen);
     }
     QVERIFY(m_window->isVisible());
-    QVERIFY(typeIntoCell(table(), 1, HomesWindow::Name, QStringLiteral("Къща")));
+    QVERIFY(typeIntoCell(table(), 1, HomeTableModel::Name, QStringLiteral("Къща")));
     QLockFile other(StoredFile::lockPath(filePath()));
     QVERIFY(other.tryLock(0));
     QVERIFY(!m_window->store());
