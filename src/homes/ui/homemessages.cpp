@@ -1,72 +1,61 @@
 #include "homes/ui/homemessages.h"
 
-#include "widgets/filemessages.h"
+#include "widgets/keptlistmessages.h"
 
 namespace HomeMessages {
 
+namespace {
+
+// The list's noun in the sentences every kept list says.
+const QString noun = QStringLiteral("обектите");
+
+} // namespace
+
 QString homeListUnreadable(const QString &path, const FileProblem &problem)
 {
-    return QStringLiteral("Обектите в %1 не могат да бъдат прочетени: %2. Файлът остава непроменен и "
-                          "обектите не могат да бъдат записани, докато това не се поправи.")
-        .arg(FileMessages::quoted(path), FileMessages::reason(problem));
+    return KeptListMessages::unreadable(noun, path, problem);
 }
 
 QString homeListNotStored(const QString &path, const Homes::HomeListDocument::StoreResult &result)
 {
-    if (result.failedStep == KeptFile::Step::UnreadableAtLoading)
-        return QStringLiteral("Обектите не са записани: файлът %1 не можа да бъде прочетен при отварянето (%2), "
-                              "затова не се презаписва.")
-            .arg(FileMessages::quoted(path), FileMessages::reason(result.problem));
-    return QStringLiteral("Обектите не са записани във файла %1: %2. Файлът е такъв, какъвто беше.")
-        .arg(FileMessages::quoted(path), FileMessages::reason(result.problem));
+    return KeptListMessages::notStored(noun, path, result);
 }
 
 QString homeListSupersededDropped(const QString &backupPath)
 {
-    return QStringLiteral("Редовете с повторено име или папка, които не важат, отпаднаха от файла с обектите. "
-                          "Предишното му съдържание е запазено във файла %1.")
-        .arg(FileMessages::quoted(backupPath));
+    return KeptListMessages::supersededDropped(noun, QStringLiteral("повторено име или папка"), backupPath);
 }
 
 QString homeListBackedUp(const QString &backupPath)
 {
-    return QStringLiteral("Файлът с обектите е бил променен, след като беше прочетен. Предишното му "
-                          "съдържание е запазено във файла %1.")
-        .arg(FileMessages::quoted(backupPath));
+    return KeptListMessages::backedUp(noun, backupPath);
 }
 
 QString homeListMerged(const QString &backupPath, const QStringList &othersKept, const QStringList &replaced)
 {
     QString text = homeListBackedUp(backupPath);
     if (!othersKept.isEmpty())
-        text += QStringLiteral(" Обектите, които другото копие междувременно записа, а тук не са променени (или са "
-                               "премахнати тук, но там са променени), са запазени в неговия вид: %1.")
-                    .arg(othersKept.join(QStringLiteral(", ")));
+        text += KeptListMessages::othersKept(QStringLiteral("Обектите"), QStringLiteral("премахнати"),
+                                             othersKept.join(QStringLiteral(", ")));
     if (!replaced.isEmpty()) {
         QStringList names;
         for (const QString &name : replaced)
             names << QStringLiteral("„%1“").arg(name);
-        text += (replaced.size() == 1 ? QStringLiteral(" Обектът %1 е променен и в двете копия")
-                                      : QStringLiteral(" Обектите %1 са променени и в двете копия"))
-                    .arg(names.join(QStringLiteral(", ")))
-                + QStringLiteral(": записани са вашите промени, а тези на другото копие са само в запазеното "
-                                 "предишно съдържание.");
+        text += KeptListMessages::bothChanged((replaced.size() == 1 ? QStringLiteral("Обектът %1 е променен")
+                                                                    : QStringLiteral("Обектите %1 са променени"))
+                                                  .arg(names.join(QStringLiteral(", "))));
     }
     return text;
 }
 
 QString homeListReformatted(const QString &backupPath)
 {
-    return QStringLiteral("Файлът с обектите беше писан на ръка в друг вид и вече е записан във вида на програмата. "
-                          "Файлът, какъвто беше, е запазен като %1.")
-        .arg(FileMessages::quoted(backupPath));
+    return KeptListMessages::reformatted(noun, backupPath);
 }
 
 QString homeListRecoded(const QString &backupPath)
 {
-    return QStringLiteral("Редове от файла с обектите бяха в кодировка Windows-1251 и вече са записани в UTF-8. "
-                          "Файлът, какъвто беше, е запазен като %1.")
-        .arg(FileMessages::quoted(backupPath));
+    return KeptListMessages::recoded(noun, backupPath);
 }
 
 QString homeProblem(const Homes::HomeProblem &problem)

@@ -4,8 +4,8 @@
 #include "homes/ui/hometablemodel.h"
 #include "widgets/commandbutton.h"
 #include "widgets/messageboxes.h"
+#include "widgets/keptlisteditor.h"
 #include "widgets/rowtable.h"
-#include "widgets/storeretry.h"
 #include "widgets/windowframe.h"
 
 #include <QCloseEvent>
@@ -80,12 +80,6 @@ void HomesWindow::build()
     connect(m_model, &HomeTableModel::dataChanged, this, &HomesWindow::showStatus);
     connect(m_table->selectionModel(), &QItemSelectionModel::currentChanged, this, &HomesWindow::updateButtons);
 
-    m_status = new QLabel(this);
-    m_status->setObjectName(QStringLiteral("lblSastoyanie"));
-    m_status->setWordWrap(true);
-    m_status->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    m_status->setAccessibleName(QStringLiteral("Състояние на файла с обектите"));
-
     const auto button = [this](const QString &text, const char *name, const QString &accessible) {
         return Form::commandButton(this, text, name, accessible);
     };
@@ -97,8 +91,23 @@ void HomesWindow::build()
     connect(m_remove, &QPushButton::clicked, this, &HomesWindow::removeHome);
     connect(m_choose, &QPushButton::clicked, this, &HomesWindow::chooseHome);
     connect(m_save, &QPushButton::clicked, this, &HomesWindow::store);
-    m_storing = new StoreRetry(m_save, [this](const HomeListDocument::StoreResult &result) { storeFinished(result); });
-    connect(m_storing, &StoreRetry::waitingChanged, this, &HomesWindow::lockEditing);
+    const HomeListDocument &document = m_model->document();
+    m_editor = new KeptListEditor(
+        this, m_save, caption,
+        {.notStored =
+             [&document](const auto &result) { return HomeMessages::homeListNotStored(document.filePath(), result); },
+         .merged =
+             [&document](const auto &result) {
+                 return HomeMessages::homeListMerged(result.backupPath, document.othersKept(),
+                                                     document.othersReplaced());
+             },
+         .recoded = HomeMessages::homeListRecoded,
+         .reformatted = HomeMessages::homeListReformatted,
+         .supersededDropped = HomeMessages::homeListSupersededDropped});
+    QLabel *status = m_editor->statusLine(QStringLiteral("Състояние на файла с обектите"));
+    connect(m_editor, &KeptListEditor::lockChanged, this, &HomesWindow::lockEditing);
+    connect(m_editor, &KeptListEditor::stored, this, &HomesWindow::showStored);
+    connect(m_editor, &KeptListEditor::notStored, this, [this] { m_toChoose.clear(); });
 
     auto *note = new QLabel(QStringLiteral("Всеки обект има свои сметки, цени и проверки на фактури, в своя папка "
                                            "до архива. „Избери“ прави избрания обект текущ."),
@@ -116,7 +125,7 @@ void HomesWindow::build()
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(note);
     layout->addWidget(m_table, 1);
-    layout->addWidget(m_status);
+    layout->addWidget(status);
     layout->addLayout(buttons);
 
     setTabOrder(m_table, m_add);
@@ -190,7 +199,7 @@ void HomesWindow::removeHome()
 void HomesWindow::chooseHome()
 {
     const int row = currentRow();
-    if (row < 0 || m_storing->isWaiting())
+    if (row < 0 || m_editor->isWaiting())
         return;
     m_toChoose = m_model->homes().text(row, EditedHomes::Name).trimmed();
     if (!isModified()) {
@@ -198,7 +207,7 @@ void HomesWindow::chooseHome()
         return;
     }
     // Chosen once stored: at once, or when the store that waits for another copy is done.
-    if (!store() && !m_storing->isWaiting())
+    if (!store() && !m_editor->isWaiting())
         m_toChoose.clear();
 }
 
@@ -215,16 +224,15 @@ void HomesWindow::setCurrentHome(const QString &name)
 
 bool HomesWindow::store()
 {
-    if (m_storing->isWaiting() || m_model->homes().isUnreadable())
+    if (m_editor->isWaiting() || m_model->homes().isUnreadable())
         return false;
     const TypedHomes read = m_model->homes().toStore();
     if (!read.problems.isEmpty()) {
         showRefusal(read);
         return false;
     }
-    const std::optional<HomeListDocument::StoreResult> result = m_storing->start(
-        m_model->document().lockTimeout(), [this, homes = read.homes] { return m_model->document().tryStore(homes); });
-    return result && storeFinished(*result);
+    return m_editor->store(m_model->document().lockTimeout(),
+                           [this, homes = read.homes] { return m_model->document().tryStore(homes); });
 }
 
 void HomesWindow::showRefusal(const TypedHomes &read)
@@ -237,25 +245,9 @@ void HomesWindow::showRefusal(const TypedHomes &read)
     m_table->setFocus();
 }
 
-bool HomesWindow::storeFinished(const HomeListDocument::StoreResult &result)
+// The homes as stored, the one selected before still selected.
+void HomesWindow::showStored()
 {
-    const HomeListDocument &document = m_model->document();
-    if (!result.ok) {
-        m_toChoose.clear();
-        m_closeWhenStored = false;
-        Form::showMessage(this, caption, HomeMessages::homeListNotStored(document.filePath(), result),
-                          Form::Icon::Error);
-        return false;
-    }
-    if (result.backedUp) {
-        const QString told = result.changedMeanwhile
-                                 ? HomeMessages::homeListMerged(result.backupPath, document.othersKept(),
-                                                               document.othersReplaced())
-                             : result.recoded     ? HomeMessages::homeListRecoded(result.backupPath)
-                             : result.reformatted ? HomeMessages::homeListReformatted(result.backupPath)
-                                                  : HomeMessages::homeListSupersededDropped(result.backupPath);
-        Form::showMessage(this, caption, told, Form::Icon::Information);
-    }
     const int row = currentRow();
     const QString selected = row >= 0 ? m_model->homes().text(row, EditedHomes::Name).trimmed() : QString();
     m_model->reset();
@@ -265,9 +257,6 @@ bool HomesWindow::storeFinished(const HomeListDocument::StoreResult &result)
     emit stored();
     if (!m_toChoose.isEmpty())
         emitChosen();
-    if (std::exchange(m_closeWhenStored, false))
-        close();
-    return true;
 }
 
 void HomesWindow::lockEditing(bool locked)
@@ -288,7 +277,7 @@ void HomesWindow::updateButtons()
     m_remove->setEnabled(editable && removal != EditedHomes::Removal::NoHome
                          && removal != EditedHomes::Removal::DataFolderHome);
     m_choose->setEnabled(editable && currentRow() >= 0);
-    if (!m_storing->isRunning())
+    if (!m_editor->isRunning())
         m_save->setEnabled(!homes.isUnreadable());
 }
 
@@ -297,7 +286,7 @@ void HomesWindow::showStatus()
     const EditedHomes &homes = m_model->homes();
     if (homes.isUnreadable()) {
         const HomeListDocument &document = m_model->document();
-        m_status->setText(HomeMessages::homeListUnreadable(document.filePath(), document.unreadable()));
+        m_editor->showUnreadable(HomeMessages::homeListUnreadable(document.filePath(), document.unreadable()));
         return;
     }
     QString status = QStringLiteral("Обекти: %1.").arg(homes.size());
@@ -305,39 +294,14 @@ void HomesWindow::showStatus()
         if (const QString problem = m_model->folderProblem(row); !problem.isEmpty())
             status += u' ' + problem;
     }
-    if (homes.isModified())
-        status += QStringLiteral(" Има незаписани промени.");
-    m_status->setText(status);
+    m_editor->showStatus(status, {}, homes.isModified());
 }
 
 void HomesWindow::closeEvent(QCloseEvent *event)
 {
-    // A store that waits for another copy waits for the answer too: given up, it writes
-    // nothing; kept, the window goes once it is stored.
-    m_storing->hold();
-    if (isModified()) {
-        switch (Form::askYesNoCancel(this, caption, QStringLiteral("Да бъдат ли записани промените в обектите?"))) {
-        case Form::Answer::Yes:
-            // The store goes on, the one that waits or a new one.
-            m_storing->release();
-            if (m_storing->isWaiting()) {
-                m_closeWhenStored = true;
-                event->ignore();
-                return;
-            }
-            if (!store()) {
-                event->ignore();
-                return;
-            }
-            break;
-        case Form::Answer::No:
-            break;
-        case Form::Answer::Cancel:
-            m_storing->release();
-            event->ignore();
-            return;
-        }
-    }
-    m_storing->abandon();
-    event->accept();
+    if (m_editor->mayCloseStoring(isModified(), QStringLiteral("Да бъдат ли записани промените в обектите?"),
+                                  [this] { return store(); }))
+        event->accept();
+    else
+        event->ignore();
 }

@@ -15,10 +15,9 @@
 #include <QWidget>
 
 class HomeTableModel;
-class QLabel;
 class QPushButton;
 class QTableView;
-class StoreRetry;
+class KeptListEditor;
 
 class HomesWindow : public QWidget
 {
@@ -61,7 +60,7 @@ private:
     void showList();
     void showStatus();
     void updateButtons();
-    bool storeFinished(const Homes::HomeListDocument::StoreResult &result);
+    void showStored();
     void emitChosen();
     void lockEditing(bool locked);
     int currentRow() const;
@@ -70,13 +69,11 @@ private:
 
     HomeTableModel *m_model = nullptr;
     QTableView *m_table = nullptr;
-    QLabel *m_status = nullptr;
     QPushButton *m_add = nullptr;
     QPushButton *m_remove = nullptr;
     QPushButton *m_choose = nullptr;
     QPushButton *m_save = nullptr;
-    StoreRetry *m_storing = nullptr;
+    KeptListEditor *m_editor = nullptr;
     QString m_toChoose; // the home "Избери" makes current once the store it waits for is done
-    bool m_closeWhenStored = false; // closing was asked to store first, and the store waits
     bool m_locked = false; // a store waits for another copy: nothing is edited
 };

@@ -3,12 +3,20 @@
 #include "invoice/checkform.h"
 #include "widgets/currencysign.h"
 #include "widgets/filemessages.h"
+#include "widgets/keptlistmessages.h"
 
 namespace InvoiceMessages {
 
 using Invoice::CheckCause;
 using Invoice::Reading;
 using Money::Zone;
+
+namespace {
+
+// The list's noun in the sentences every kept list says.
+const QString noun = QStringLiteral("цените");
+
+} // namespace
 
 QString dateText(QDate date)
 {
@@ -22,25 +30,18 @@ QString zoneName(Zone zone)
 
 QString priceListUnreadable(const QString &path, const FileProblem &problem)
 {
-    return QStringLiteral("Цените в %1 не могат да бъдат прочетени: %2. Файлът остава непроменен и "
-                          "цените не могат да бъдат записани, докато това не се поправи.")
-        .arg(FileMessages::quoted(path), FileMessages::reason(problem));
+    return KeptListMessages::unreadable(noun, path, problem);
 }
 
 QString priceListNotStored(const QString &path, const Invoice::PriceListDocument::StoreResult &result)
 {
-    if (result.failedStep == KeptFile::Step::UnreadableAtLoading)
-        return QStringLiteral("Цените не са записани: файлът %1 не можа да бъде прочетен при отварянето (%2), "
-                              "затова не се презаписва.")
-            .arg(FileMessages::quoted(path), FileMessages::reason(result.problem));
     if (result.failedStep == KeptFile::Step::Writing && result.problem.cause == FileCause::TooLarge)
         return QStringLiteral("Цените не са записани във файла %1: записан, списъкът би бил по-голям от %2 MB "
                               "(с неразпознатите редове, бележките и знаците за край на ред CR LF). Съкратете "
                               "бележките или махнете излишното от файла. Файлът е такъв, какъвто беше.")
             .arg(FileMessages::quoted(path))
             .arg(result.problem.sizeLimit / (qint64{1024} * 1024));
-    return QStringLiteral("Цените не са записани във файла %1: %2. Файлът е такъв, какъвто беше.")
-        .arg(FileMessages::quoted(path), FileMessages::reason(result.problem));
+    return KeptListMessages::notStored(noun, path, result);
 }
 
 QString priceListMerged(const QString &backupPath, const QList<QDate> &othersKept, const QList<QDate> &replaced)
@@ -53,30 +54,22 @@ QString priceListMerged(const QString &backupPath, const QList<QDate> &othersKep
     };
     QString text = priceListBackedUp(backupPath);
     if (!othersKept.isEmpty())
-        text += QStringLiteral(" Редовете, които другото копие междувременно записа, а тук не са променени (или са "
-                               "изтрити тук, но там са променени), са запазени в неговия вид: %1.")
-                    .arg(dates(othersKept));
+        text += KeptListMessages::othersKept(QStringLiteral("Редовете"), QStringLiteral("изтрити"), dates(othersKept));
     if (!replaced.isEmpty())
-        text += (replaced.size() == 1 ? QStringLiteral(" Редът от %1 е променен и в двете копия")
-                                      : QStringLiteral(" Редовете от %1 са променени и в двете копия"))
-                    .arg(dates(replaced))
-                + QStringLiteral(": записани са вашите промени, а тези на другото копие са само в запазеното "
-                                 "предишно съдържание.");
+        text += KeptListMessages::bothChanged((replaced.size() == 1 ? QStringLiteral("Редът от %1 е променен")
+                                                                    : QStringLiteral("Редовете от %1 са променени"))
+                                                  .arg(dates(replaced)));
     return text;
 }
 
 QString priceListReformatted(const QString &backupPath)
 {
-    return QStringLiteral("Файлът с цените беше писан на ръка в друг вид и вече е записан във вида на програмата. "
-                          "Файлът, какъвто беше, е запазен като %1.")
-        .arg(FileMessages::quoted(backupPath));
+    return KeptListMessages::reformatted(noun, backupPath);
 }
 
 QString priceListRecoded(const QString &backupPath)
 {
-    return QStringLiteral("Редове от файла с цените бяха в кодировка Windows-1251 и вече са записани в UTF-8. "
-                          "Файлът, какъвто беше, е запазен като %1.")
-        .arg(FileMessages::quoted(backupPath));
+    return KeptListMessages::recoded(noun, backupPath);
 }
 
 QString supersededRows(qsizetype count)
@@ -88,16 +81,12 @@ QString supersededRows(qsizetype count)
 
 QString priceListSupersededDropped(const QString &backupPath)
 {
-    return QStringLiteral("Редовете с повторена дата, които не важат, отпаднаха от файла с цените. Предишното му "
-                          "съдържание е запазено във файла %1.")
-        .arg(FileMessages::quoted(backupPath));
+    return KeptListMessages::supersededDropped(noun, QStringLiteral("повторена дата"), backupPath);
 }
 
 QString priceListBackedUp(const QString &backupPath)
 {
-    return QStringLiteral("Файлът с цените е бил променен, след като беше прочетен. Предишното му "
-                          "съдържание е запазено във файла %1.")
-        .arg(FileMessages::quoted(backupPath));
+    return KeptListMessages::backedUp(noun, backupPath);
 }
 
 QString rowProblem(const Invoice::RowProblem &problem)

@@ -6,8 +6,8 @@
 #include "invoice/ui/pricelistviews.h"
 #include "widgets/commandbutton.h"
 #include "widgets/messageboxes.h"
+#include "widgets/keptlisteditor.h"
 #include "widgets/rowtable.h"
-#include "widgets/storeretry.h"
 #include "widgets/windowframe.h"
 
 #include <QCloseEvent>
@@ -76,18 +76,14 @@ PriceListWindow::~PriceListWindow()
 void PriceListWindow::build()
 {
     buildTables();
-    m_status = new QLabel(this);
-    m_status->setObjectName(QStringLiteral("lblSastoyanie"));
-    m_status->setWordWrap(true);
-    m_status->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    m_status->setAccessibleName(QStringLiteral("Състояние на файла с цените"));
+    buildButtons();
+    m_status = m_editor->statusLine(QStringLiteral("Състояние на файла с цените"));
     auto *note = new QLabel(QStringLiteral("Цените са за 1 кВтч, с или без ДДС според колоната „ДДС“, както ги "
                                            "отпечатва доставчикът; в лева за ред от преди 01.01.2026 и в евро от тази "
                                            "дата нататък. Датата е във вида ДД.ММ.ГГГГ."),
                             this);
     note->setObjectName(QStringLiteral("lblPoyasnenie"));
     note->setWordWrap(true);
-    buildButtons();
 
     auto *componentButtons = new QVBoxLayout;
     componentButtons->addWidget(m_addComponent);
@@ -169,8 +165,6 @@ void PriceListWindow::buildButtons()
     m_regulated = button(QStringLiteral("Регулирани цени..."), "cmdRegulirani",
                          QStringLiteral("Добави регулираните цени на района"));
     m_save = button(QStringLiteral("Запиши"), "cmdZapishi", QStringLiteral("Запиши цените"));
-    m_unrecognised = button(QStringLiteral("Неразпознати редове..."), "cmdNerazpoznati",
-                            QStringLiteral("Неразпознати редове"));
     m_addComponent = button(QStringLiteral("Добави компонент"), "cmdDobaviKomponent",
                             QStringLiteral("Добави компонент към избрания период"));
     m_removeComponent = button(QStringLiteral("Изтрий компонент"), "cmdIztriiKomponent",
@@ -179,11 +173,30 @@ void PriceListWindow::buildButtons()
     connect(m_remove, &QPushButton::clicked, this, &PriceListWindow::removeSelectedRows);
     connect(m_regulated, &QPushButton::clicked, this, &PriceListWindow::addRegulated);
     connect(m_save, &QPushButton::clicked, this, &PriceListWindow::store);
-    connect(m_unrecognised, &QPushButton::clicked, this, &PriceListWindow::showUnrecognised);
     connect(m_addComponent, &QPushButton::clicked, this, &PriceListWindow::addComponent);
     connect(m_removeComponent, &QPushButton::clicked, this, &PriceListWindow::removeSelectedComponents);
-    m_storing = new StoreRetry(m_save, [this](const PriceListDocument::StoreResult &result) { storeFinished(result); });
-    connect(m_storing, &StoreRetry::waitingChanged, this, &PriceListWindow::lockEditing);
+
+    const QString &path = m_document.filePath();
+    m_editor = new KeptListEditor(
+        this, m_save, caption,
+        {.notStored = [path](const auto &result) { return InvoiceMessages::priceListNotStored(path, result); },
+         .merged =
+             [this](const auto &result) {
+                 return InvoiceMessages::priceListMerged(result.backupPath, m_document.othersKept(),
+                                                         m_document.othersReplaced());
+             },
+         .recoded = InvoiceMessages::priceListRecoded,
+         .reformatted = InvoiceMessages::priceListReformatted,
+         .supersededDropped = InvoiceMessages::priceListSupersededDropped});
+    m_unrecognised = m_editor->unrecognisedButton(
+        QStringLiteral("Тези редове на файла с цените не са разпознати като цени и не се "
+                       "използват. При записване остават във файла, преди цените."),
+        [this] { return m_document.list().unrecognised(); });
+    connect(m_editor, &KeptListEditor::lockChanged, this, &PriceListWindow::lockEditing);
+    connect(m_editor, &KeptListEditor::stored, this, [this] {
+        showList();
+        emit stored();
+    });
 }
 
 void PriceListWindow::showList()
@@ -291,16 +304,14 @@ void PriceListWindow::removeSelectedRows()
 
 bool PriceListWindow::store()
 {
-    if (m_storing->isWaiting())
+    if (m_editor->isWaiting())
         return false;
     const TypedRows read = readTypedRows(m_periods->periods().typedRows());
     if (!read.problems.isEmpty()) {
         showRefusal(read);
         return false;
     }
-    const std::optional<PriceListDocument::StoreResult> result = m_storing->start(
-        m_document.lockTimeout(), [this, rows = read.rows] { return m_document.tryStore(rows); });
-    return result && storeFinished(*result);
+    return m_editor->store(m_document.lockTimeout(), [this, rows = read.rows] { return m_document.tryStore(rows); });
 }
 
 void PriceListWindow::showRefusal(const TypedRows &read)
@@ -326,27 +337,6 @@ void PriceListWindow::showRefusal(const TypedRows &read)
     m_componentTable->setFocus();
 }
 
-bool PriceListWindow::storeFinished(const PriceListDocument::StoreResult &result)
-{
-    if (!result.ok) {
-        Form::showMessage(this, caption, InvoiceMessages::priceListNotStored(m_document.filePath(), result),
-                          Form::Icon::Error);
-        return false;
-    }
-    if (result.backedUp) {
-        const QString told = result.changedMeanwhile
-                                 ? InvoiceMessages::priceListMerged(result.backupPath, m_document.othersKept(),
-                                                                   m_document.othersReplaced())
-                             : result.recoded     ? InvoiceMessages::priceListRecoded(result.backupPath)
-                             : result.reformatted ? InvoiceMessages::priceListReformatted(result.backupPath)
-                                                  : InvoiceMessages::priceListSupersededDropped(result.backupPath);
-        Form::showMessage(this, caption, told, Form::Icon::Information);
-    }
-    showList();
-    emit stored();
-    return true;
-}
-
 void PriceListWindow::lockEditing(bool locked)
 {
     // The rows being stored are the ones shown: nothing is typed, added or removed meanwhile.
@@ -364,49 +354,24 @@ void PriceListWindow::lockEditing(bool locked)
 void PriceListWindow::showStatus()
 {
     if (m_document.unreadable().failed()) {
-        m_status->setText(InvoiceMessages::priceListUnreadable(m_document.filePath(), m_document.unreadable()));
-        m_unrecognised->setEnabled(false);
+        m_editor->showUnreadable(InvoiceMessages::priceListUnreadable(m_document.filePath(), m_document.unreadable()));
         return;
     }
-    const qsizetype unrecognised = m_document.list().unrecognised().size();
-    QString status = QStringLiteral("Редове: %1.").arg(m_periods->rowCount());
-    if (unrecognised > 0)
-        status += QStringLiteral(" Неразпознати редове във файла: %1 (остават във файла при записване).").arg(unrecognised);
-    if (!m_document.list().superseded.isEmpty())
-        status += u' ' + InvoiceMessages::supersededRows(m_document.list().superseded.size());
-    if (m_document.list().readAsCp1251)
-        status += QStringLiteral(" Редове от файла са прочетени в кодировка Windows-1251 и ще бъдат записани в UTF-8.");
-    if (m_modified)
-        status += QStringLiteral(" Има незаписани промени.");
-    m_status->setText(status);
-    m_unrecognised->setEnabled(unrecognised > 0);
-}
-
-void PriceListWindow::showUnrecognised()
-{
-    QString lines;
-    for (const KeptLine &line : m_document.list().unrecognised())
-        lines += QStringLiteral("ред %1: %2\n").arg(line.line).arg(line.text);
-    lines.chop(1);
-
-    Form::showLines(this, QStringLiteral("Неразпознати редове"),
-                    QStringLiteral("Тези редове на файла с цените не са разпознати като цени и не се "
-                                   "използват. При записване остават във файла, преди цените."),
-                    lines);
+    const PriceList &list = m_document.list();
+    const QString superseded = list.superseded.isEmpty() ? QString()
+                                                         : InvoiceMessages::supersededRows(list.superseded.size());
+    m_editor->showStatus(QStringLiteral("Редове: %1.").arg(m_periods->rowCount()),
+                         {.unrecognised = list.unrecognised().size(),
+                          .superseded = superseded,
+                          .readAsCp1251 = list.readAsCp1251},
+                         m_modified);
 }
 
 void PriceListWindow::closeEvent(QCloseEvent *event)
 {
-    // A store that waits for another copy waits for the answer too: given up, it writes nothing.
-    m_storing->hold();
-    if (m_modified
-        && !Form::askYesNo(this, caption,
-                           QStringLiteral("Промените в цените не са записани. Да се затвори ли прозорецът без тях?"),
-                           Form::Answer::No)) {
-        m_storing->release();
+    if (m_editor->mayCloseDiscarding(
+            m_modified, QStringLiteral("Промените в цените не са записани. Да се затвори ли прозорецът без тях?")))
+        event->accept();
+    else
         event->ignore();
-        return;
-    }
-    m_storing->abandon();
-    event->accept();
 }

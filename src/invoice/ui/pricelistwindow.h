@@ -22,7 +22,7 @@
 class QLabel;
 class QPushButton;
 class QTableView;
-class StoreRetry;
+class KeptListEditor;
 class PeriodTable;
 
 class PriceListWindow : public QWidget
@@ -75,8 +75,6 @@ private:
     void showList();
     void showStatus();
     void editLongNote(int row);
-    void showUnrecognised();
-    bool storeFinished(const Invoice::PriceListDocument::StoreResult &result);
     void lockEditing(bool locked);
     void showRefusal(const Invoice::TypedRows &read);
     // Shows the components of the period with the cursor.
@@ -97,7 +95,7 @@ private:
     QPushButton *m_save = nullptr;
     QPushButton *m_addComponent = nullptr;
     QPushButton *m_removeComponent = nullptr;
-    StoreRetry *m_storing = nullptr;
+    KeptListEditor *m_editor = nullptr;
     bool m_modified = false;
     bool m_locked = false; // a store waits for another copy: nothing is edited
 };
