@@ -1,9 +1,9 @@
 #include "invoice/pricelistaccess.h"
 
+#include "core/workerread.h"
 #include "invoice/pricelistdocument.h"
 
 #include <QFileInfo>
-#include <QThread>
 
 namespace Invoice {
 
@@ -23,7 +23,11 @@ PriceListRead readFile(const QString &path)
 PriceListAccess::PriceListAccess(QString path, QObject *parent)
     : QObject(parent)
     , m_path(std::move(path))
+    , m_result(std::make_shared<PriceListRead>())
+    , m_read(new WorkerRead([path = m_path, result = m_result] { *result = readFile(path); },
+                            QStringLiteral("price list reader"), this))
 {
+    connect(m_read, &WorkerRead::finished, this, [this] { emit loaded(*m_result); });
     // A save in an editor comes as several signals (the file truncated, written, renamed over):
     // they are gathered, so that the file is read once it is whole.
     m_changed.setSingleShot(true);
@@ -32,14 +36,6 @@ PriceListAccess::PriceListAccess(QString path, QObject *parent)
     connect(&m_watcher, &QFileSystemWatcher::fileChanged, &m_changed, qOverload<>(&QTimer::start));
     connect(&m_watcher, &QFileSystemWatcher::directoryChanged, &m_changed, qOverload<>(&QTimer::start));
     watch();
-}
-
-PriceListAccess::~PriceListAccess()
-{
-    if (m_thread) {
-        m_thread->wait();
-        delete m_thread;
-    }
 }
 
 PriceListRead PriceListAccess::read() const
@@ -66,34 +62,12 @@ void PriceListAccess::follow()
 
 void PriceListAccess::load()
 {
-    if (m_thread) {
-        m_again = true;
-        return;
-    }
-    start();
+    m_read->run();
 }
 
-void PriceListAccess::start()
+bool PriceListAccess::isLoading() const
 {
-    m_again = false;
-    m_result = std::make_shared<PriceListRead>();
-    m_thread = QThread::create([path = m_path, result = m_result] { *result = readFile(path); });
-    m_thread->setObjectName(QStringLiteral("price list reader"));
-    connect(m_thread, &QThread::finished, this, &PriceListAccess::finish);
-    m_thread->start();
-}
-
-void PriceListAccess::finish()
-{
-    m_thread->wait();
-    delete m_thread;
-    m_thread = nullptr;
-    const std::shared_ptr<PriceListRead> result = std::move(m_result);
-    if (m_again) {
-        start(); // the file changed while it was read: this result is already old
-        return;
-    }
-    emit loaded(*result);
+    return m_read->isRunning();
 }
 
 } // namespace Invoice

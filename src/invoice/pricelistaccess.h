@@ -10,7 +10,7 @@
 
 #include <memory>
 
-class QThread;
+class WorkerRead;
 
 namespace Invoice {
 
@@ -26,15 +26,15 @@ struct PriceListRead
 // the file and its folder, so that a check follows a price list edited outside the program.
 // A read it is asked for runs on a worker thread, so that no window waits for the file: one read
 // runs at a time, a read asked for while one runs starts when that one ends, and the result it
-// replaces is dropped. The result arrives on the thread of the access.
+// replaces is dropped (WorkerRead). The result arrives on the thread of the access.
 class PriceListAccess : public QObject
 {
     Q_OBJECT
 
 public:
+    // A read under way is waited for when the access goes: it ends by itself, the file's size
+    // being bounded.
     explicit PriceListAccess(QString path, QObject *parent = nullptr);
-    // Waits for a read under way: it ends by itself, the file's size being bounded.
-    ~PriceListAccess() override;
 
     const QString &path() const { return m_path; }
 
@@ -42,7 +42,7 @@ public:
     PriceListRead read() const;
     // Reads the file on a worker thread; loaded() gives the result.
     void load();
-    bool isLoading() const { return m_thread != nullptr; }
+    bool isLoading() const;
 
 signals:
     void loaded(const Invoice::PriceListRead &read);
@@ -52,15 +52,12 @@ signals:
 private:
     void watch();
     void follow();
-    void start();
-    void finish();
 
     QString m_path;
     QFileSystemWatcher m_watcher; // the file and its folder
     QTimer m_changed;             // gathers the watcher's signals of one change
-    QThread *m_thread = nullptr;
     std::shared_ptr<PriceListRead> m_result;
-    bool m_again = false;
+    WorkerRead *m_read = nullptr;
 };
 
 } // namespace Invoice
