@@ -1,7 +1,7 @@
 // The archive window on large archives, on the offscreen platform: opening it (reading,
 // decoding and showing the file), one dated addition, and one store.
+#include "archive/archiveaccess.h"
 #include "archive/archivefile.h"
-#include "history/archiveaccess.h"
 #include "archive/ui/savewindow.h"
 
 #include "benchmain.h"
@@ -43,7 +43,7 @@ QString entry(int i)
 struct Archive
 {
     QTemporaryDir dir;
-    History::ArchiveAccess access{dir.filePath(QStringLiteral("Archiv.txt"))};
+    ArchiveAccess access{dir.filePath(QStringLiteral("Archiv.txt"))};
     int entries = 0;
     qint64 bytes = 0;
 };

@@ -3,7 +3,7 @@
 // first painted table and chart, one paint of the chart, and the CSV export with the longest
 // the window does not answer meanwhile. Then two homes, one of an archive of 59 MB: the longest
 // the window does not answer while "Всички обекти" is chosen and shown, and while it is exported.
-#include "history/archiveaccess.h"
+#include "archive/archiveaccess.h"
 #include "history/billhistory.h"
 #include "history/ui/billchart.h"
 #include "history/ui/historywindow.h"
@@ -30,7 +30,7 @@ namespace {
 struct Archive
 {
     QTemporaryDir dir;
-    History::ArchiveAccess access{dir.filePath(QStringLiteral("Archiv.txt"))};
+    ArchiveAccess access{dir.filePath(QStringLiteral("Archiv.txt"))};
     int entries = 0;
     qint64 bytes = 0;
 };
@@ -201,7 +201,7 @@ void BM_ExportCsvWindowBusy(benchmark::State &state)
 struct TwoHomes
 {
     QTemporaryDir dir;
-    History::ArchiveAccess access{dir.filePath(QStringLiteral("Archiv.txt"))};
+    ArchiveAccess access{dir.filePath(QStringLiteral("Archiv.txt"))};
     QList<History::HomeArchive> homes;
     int entries = 0;
     qint64 bytes = 0;

@@ -4,7 +4,7 @@
 // prices, a keystroke in the check of 480 lines, and the PDF of the third worked example, of
 // 200 lines and of 480 lines written to a file, with the longest the window does not answer
 // meanwhile, and the check closed while it reads an archive of 59 MB.
-#include "history/archiveaccess.h"
+#include "archive/archiveaccess.h"
 #include "history/archiveloader.h"
 #include "invoice/ui/invoicecheckwindow.h"
 #include "invoice/ui/pricelistwindow.h"
@@ -131,9 +131,10 @@ void BM_SelfReadingsShown(benchmark::State &state)
 {
     QTemporaryDir dir;
     const QString prices = dir.filePath(QStringLiteral("Ceni.txt"));
-    const History::ArchiveAccess archive(dir.filePath(QStringLiteral("Archiv.txt")));
+    const ArchiveAccess archive(dir.filePath(QStringLiteral("Archiv.txt")));
     writeFile(prices, priceListOf(400));
-    InvoiceCheckWindow window(archive, prices);
+    Invoice::PriceListAccess priceList(prices);
+    InvoiceCheckWindow window(archive, priceList);
     window.show();
     const std::pair<const char *, const char *> typed[] = {
         {"OtData", "31.12.2004"}, {"DStaro", "2000"}, {"DNovo", "90000"}, {"NStaro", "1000"}, {"NNovo", "45000"}};
@@ -156,9 +157,10 @@ void BM_WriteCheckPdf(benchmark::State &state)
 {
     QTemporaryDir dir;
     const QString prices = dir.filePath(QStringLiteral("Ceni.txt"));
-    const History::ArchiveAccess archive(dir.filePath(QStringLiteral("Archiv.txt")));
+    const ArchiveAccess archive(dir.filePath(QStringLiteral("Archiv.txt")));
     writeFile(prices, "2025-07-01;0,27;0,16\r\n2026-01-01;0,14;0,08\r\n2026-01-11;0,15;0,085\r\n");
-    InvoiceCheckWindow window(archive, prices);
+    Invoice::PriceListAccess priceList(prices);
+    InvoiceCheckWindow window(archive, priceList);
     const std::pair<const char *, const char *> typed[] = {
         {"OtData", "21.12.2025"}, {"DoData", "21.01.2026"}, {"DStaro", "2000"}, {"DNovo", "2100"},
         {"NStaro", "1000"},       {"NNovo", "1050"},        {"Faktura", "18,41"}};
@@ -177,9 +179,10 @@ void BM_WriteLongCheckPdf(benchmark::State &state)
 {
     QTemporaryDir dir;
     const QString prices = dir.filePath(QStringLiteral("Ceni.txt"));
-    const History::ArchiveAccess archive(dir.filePath(QStringLiteral("Archiv.txt")));
+    const ArchiveAccess archive(dir.filePath(QStringLiteral("Archiv.txt")));
     writeFile(prices, componentListOf(12 * 27, 5));
-    InvoiceCheckWindow window(archive, prices);
+    Invoice::PriceListAccess priceList(prices);
+    InvoiceCheckWindow window(archive, priceList);
     const std::pair<const char *, const char *> typed[] = {
         {"OtData", "31.12.2024"}, {"DoData", "31.08.2026"}, {"DStaro", "2000"}, {"DNovo", "9000"},
         {"NStaro", "1000"},       {"NNovo", "4500"},        {"Faktura", "2000"}};
@@ -201,14 +204,14 @@ void BM_WriteLongCheckPdf(benchmark::State &state)
 struct YearOfComponents
 {
     QTemporaryDir dir;
-    History::ArchiveAccess archive{dir.filePath(QStringLiteral("Archiv.txt"))};
+    ArchiveAccess archive{dir.filePath(QStringLiteral("Archiv.txt"))};
+    Invoice::PriceListAccess priceList{dir.filePath(QStringLiteral("Ceni.txt"))};
     std::unique_ptr<InvoiceCheckWindow> window;
 
     YearOfComponents()
     {
-        const QString prices = dir.filePath(QStringLiteral("Ceni.txt"));
-        writeFile(prices, componentListOf(12 * 27, 20));
-        window = std::make_unique<InvoiceCheckWindow>(archive, prices);
+        writeFile(priceList.path(), componentListOf(12 * 27, 20));
+        window = std::make_unique<InvoiceCheckWindow>(archive, priceList);
         window->show();
         const std::pair<const char *, const char *> typed[] = {
             {"OtData", "31.12.2025"}, {"DoData", "31.12.2026"}, {"DStaro", "20000"}, {"DNovo", "23650"},
@@ -268,8 +271,8 @@ void BM_CloseCheckWhileArchiveReads(benchmark::State &state)
     int entries = 0;
     if (!writeFile(dir.filePath(QStringLiteral("Archiv.txt")), monthlyArchive(59'000'000, &entries)))
         state.SkipWithError("the archive was not written");
-    const History::ArchiveAccess archive(dir.filePath(QStringLiteral("Archiv.txt")));
-    const QString prices = dir.filePath(QStringLiteral("Ceni.txt"));
+    const ArchiveAccess archive(dir.filePath(QStringLiteral("Archiv.txt")));
+    Invoice::PriceListAccess prices(dir.filePath(QStringLiteral("Ceni.txt")));
     const auto readers = [] { return QCoreApplication::instance()->findChildren<History::ArchiveLoader *>(); };
     for (auto _ : state) {
         auto window = std::make_unique<InvoiceCheckWindow>(archive, prices);

@@ -2,9 +2,9 @@
 // each took, the longest time the event loop stood still meanwhile (what the user sees as a
 // freeze) and the process's peak memory. Made by hand, not run with the benchmarks:
 //     measure_archive_window <megabytes>
+#include "archive/archiveaccess.h"
 #include "archive/ui/savewindow.h"
 #include "core/cp1251.h"
-#include "history/archiveaccess.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -93,7 +93,7 @@ int main(int argc, char **argv)
     const qint64 size = writeArchive(path, megabytes);
     std::printf("archive: %.1f MB, peak before opening: %ld MB\n", double(size) / 1e6, peakMegabytes());
 
-    History::ArchiveAccess access(path);
+    ArchiveAccess access(path);
     QElapsedTimer made;
     made.start();
     auto *window = new SaveWindow(access);

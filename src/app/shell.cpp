@@ -33,7 +33,8 @@ Shell::Shell(Files files, QObject *parent)
     , m_helpDocument(std::move(files.helpDocument))
     , m_household(files.dataFolder.isEmpty() ? QFileInfo(files.archive).absolutePath() : files.dataFolder,
                   {files.archive, files.priceList})
-    , m_archive(std::make_unique<History::ArchiveAccess>(m_household.files().archive))
+    , m_archive(std::make_unique<ArchiveAccess>(m_household.files().archive))
+    , m_prices(std::make_unique<Invoice::PriceListAccess>(m_household.files().priceList))
 {
     connect(&m_household, &Homes::Household::homeNameChanged, this, &Shell::nameTheWindows);
     connect(&m_household, &Homes::Household::currentChanged, this, &Shell::currentHomeChanged);
@@ -182,7 +183,9 @@ bool Shell::switchHome(const Homes::Home &home)
 void Shell::currentHomeChanged()
 {
     m_retired.push_back(std::move(m_archive));
-    m_archive = std::make_unique<History::ArchiveAccess>(m_household.files().archive);
+    m_retired.push_back(std::move(m_prices));
+    m_archive = std::make_unique<ArchiveAccess>(m_household.files().archive);
+    m_prices = std::make_unique<Invoice::PriceListAccess>(m_household.files().priceList);
 }
 
 void Shell::homesListed(const QList<Homes::Home> &homes)
@@ -281,7 +284,7 @@ InvoiceCheckWindow *Shell::showInvoiceCheck(CalcWindow *readingsFrom)
             const BillModel &bill = readingsFrom->bill();
             check->setReadings(bill.D2.text(), bill.D1.text(), bill.N2.text(), bill.N1.text());
         },
-        *m_archive, m_household.files().priceList);
+        *m_archive, *m_prices);
 }
 
 ApplianceWindow *Shell::showAppliance()

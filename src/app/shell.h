@@ -5,9 +5,10 @@
 // current one and its files) is its Homes::Household: the shell passes what that tells on to
 // the windows it made. No window looks a file up for itself or opens another window.
 
-#include "history/archiveaccess.h"
+#include "archive/archiveaccess.h"
 #include "history/homebills.h"
 #include "homes/household.h"
+#include "invoice/pricelistaccess.h"
 #include "invoice/ui/checkpdf.h"
 #include "widgets/windowlifetime.h"
 
@@ -103,7 +104,7 @@ public:
     // Names the current home in the titles when the list holds more than one home, and gives
     // an open invoice check the home's details as the list holds them now.
     void nameHomeIfSeveral() { m_household.readList(); }
-    History::ArchiveAccess &archive() { return *m_archive; }
+    ArchiveAccess &archive() { return *m_archive; }
 
 signals:
     // The user ended the program: every window is closed.
@@ -143,10 +144,12 @@ private:
     QString m_helpDocument;
     Homes::Household m_household;
     QString m_startNotice;
-    std::unique_ptr<History::ArchiveAccess> m_archive;
+    // The current home's kept files, each through its one access.
+    std::unique_ptr<ArchiveAccess> m_archive;
+    std::unique_ptr<Invoice::PriceListAccess> m_prices;
     // The accesses of homes switched away from: a window closed on the switch may still hold
     // one until it is gone, so they last as long as the shell.
-    std::vector<std::unique_ptr<History::ArchiveAccess>> m_retired;
+    std::vector<std::unique_ptr<QObject>> m_retired;
     // Its windows, each at most once; a window deletes itself when closed, and its pointer
     // turns null, so the next show makes it afresh. Discarded in this order with the shell.
     std::tuple<QPointer<SplashWindow>, QPointer<SaveWindow>, QPointer<HistoryWindow>, QPointer<PriceListWindow>,

@@ -7,37 +7,33 @@
 
 #include <memory>
 
-class QThread;
+class WorkerRead;
 
 namespace History {
 
 // Reads the archive on a worker thread, so that no window waits for a large or slow file.
 // One read runs at a time: a read asked for while one runs starts when that one ends, and the
-// result it replaces is dropped. The result arrives on the thread of the loader.
+// result it replaces is dropped (WorkerRead). The result arrives on the thread of the loader.
 class ArchiveLoader : public QObject
 {
     Q_OBJECT
 
 public:
+    // A read under way is waited for when the loader goes: it ends by itself, the file's size
+    // being bounded.
     explicit ArchiveLoader(QString path, QObject *parent = nullptr);
-    // Waits for a read under way: it ends by itself, the file's size being bounded.
-    ~ArchiveLoader() override;
 
     const QString &path() const { return m_path; }
     void load();
-    bool isLoading() const { return m_thread != nullptr; }
+    bool isLoading() const;
 
 signals:
     void loaded(const History::ReadResult &result);
 
 private:
-    void start();
-    void finish();
-
     QString m_path;
-    QThread *m_thread = nullptr;
     std::shared_ptr<ReadResult> m_result;
-    bool m_again = false;
+    WorkerRead *m_read = nullptr;
 };
 
 } // namespace History

@@ -152,7 +152,7 @@ struct SaveWindow::Loaded
     std::unique_ptr<QTextDocument> shown;
 };
 
-SaveWindow::SaveWindow(History::ArchiveAccess &access, QWidget *parent)
+SaveWindow::SaveWindow(ArchiveAccess &access, QWidget *parent)
     : QWidget(parent)
     , m_access(access)
     , m_archive(access.newDocument())

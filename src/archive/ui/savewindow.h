@@ -4,8 +4,8 @@
 // date to put in front of it and the commands to append the entry and store the archive.
 // The archive itself lives in an ArchiveDocument; the text field only shows it.
 
+#include "archive/archiveaccess.h"
 #include "archive/archivedocument.h"
-#include "history/archiveaccess.h"
 
 #include <QTimer>
 #include <QWidget>
@@ -27,7 +27,7 @@ class SaveWindow : public QWidget
 public:
     // The Load handler: reads the archive file on a worker thread, the window answering
     // meanwhile; nothing can be added until it is shown.
-    explicit SaveWindow(History::ArchiveAccess &access, QWidget *parent = nullptr);
+    explicit SaveWindow(ArchiveAccess &access, QWidget *parent = nullptr);
     // Waits for a reading or a writing under way: each ends by itself, the file's size being
     // bounded.
     ~SaveWindow() override;
@@ -58,7 +58,7 @@ private:
     void store();
     void storeFinished(const ArchiveDocument::StoreResult &result);
 
-    History::ArchiveAccess &m_access;
+    ArchiveAccess &m_access;
     ArchiveDocument m_archive;
     // The summary as set, since a text field would turn some characters (no-break spaces,
     // line ends) into others.

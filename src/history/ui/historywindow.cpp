@@ -31,12 +31,12 @@ const QString allHomes = QStringLiteral("Всички обекти");
 
 } // namespace
 
-HistoryWindow::HistoryWindow(const History::ArchiveAccess &access, QString priceListPath, QWidget *parent)
+HistoryWindow::HistoryWindow(const ArchiveAccess &access, QString priceListPath, QWidget *parent)
     : HistoryWindow(access, std::move(priceListPath), {}, 0, parent)
 {
 }
 
-HistoryWindow::HistoryWindow(const History::ArchiveAccess &access, QString priceListPath,
+HistoryWindow::HistoryWindow(const ArchiveAccess &access, QString priceListPath,
                              QList<History::HomeArchive> homes, int current, QWidget *parent)
     : QWidget(parent)
     , m_priceListPath(std::move(priceListPath))

@@ -6,7 +6,7 @@
 // file changes and on "Обнови". Given the household's homes, a choice "Обект" above the table
 // shows another home's bills, or every home's side by side.
 
-#include "history/archiveaccess.h"
+#include "archive/archiveaccess.h"
 #include "history/homebills.h"
 #include "history/ui/billtable.h"
 #include "history/ui/billtablemodel.h"
@@ -28,10 +28,10 @@ class HistoryWindow : public QWidget
 public:
     // Reads the archive through access; an export is never written over the archive or the
     // price list at priceListPath.
-    HistoryWindow(const History::ArchiveAccess &access, QString priceListPath, QWidget *parent = nullptr);
+    HistoryWindow(const ArchiveAccess &access, QString priceListPath, QWidget *parent = nullptr);
     // The same with the household's homes (two or more), current being the home of access among
     // them: the choice "Обект" starts on it and offers the others and "Всички обекти".
-    HistoryWindow(const History::ArchiveAccess &access, QString priceListPath, QList<History::HomeArchive> homes,
+    HistoryWindow(const ArchiveAccess &access, QString priceListPath, QList<History::HomeArchive> homes,
                   int current, QWidget *parent = nullptr);
     // Waits for an export being written: it ends by itself, and never as half a file.
     ~HistoryWindow() override;

@@ -1,8 +1,8 @@
 #include "history/ui/nextbillcommand.h"
 
+#include "archive/archiveaccess.h"
 #include "bill/billmodel.h"
 #include "core/numerictext.h"
-#include "history/archiveaccess.h"
 #include "history/archiveloader.h"
 #include "history/nextbill.h"
 #include "history/ui/historymessages.h"
@@ -46,7 +46,7 @@ void startNextBillFromArchive(QWidget *window, BillModel &bill, const ArchiveAcc
                               const QString &priceListPath, std::function<void()> filled, QDate today)
 {
     // The loader lives with the window: closing the window drops the command.
-    ArchiveLoader *loader = archive.newLoader(window);
+    auto *loader = new ArchiveLoader(archive.path(), window);
     QObject::connect(loader, &ArchiveLoader::loaded, window,
                      [window, loader, &bill, priceListPath, today, filled = std::move(filled)](const ReadResult &read) {
         loader->deleteLater();

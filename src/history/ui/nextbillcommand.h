@@ -5,12 +5,11 @@
 
 #include <functional>
 
+class ArchiveAccess;
 class BillModel;
 class QWidget;
 
 namespace History {
-
-class ArchiveAccess;
 
 // "Нова сметка от последния запис": reads the archive on a worker thread and starts the next
 // bill from its newest entry, the unit prices of the day and night taken from the price list's

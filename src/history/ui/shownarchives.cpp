@@ -15,7 +15,7 @@ bool unchanged(const NativeFile::Status &a, const NativeFile::Status &b)
 
 } // namespace
 
-ShownArchives::ShownArchives(const History::ArchiveAccess &access, QList<History::HomeArchive> homes, int current,
+ShownArchives::ShownArchives(const ArchiveAccess &access, QList<History::HomeArchive> homes, int current,
                              const BillSortModel &sortedBy, QObject *parent)
     : QObject(parent)
     , m_homes(std::move(homes))
@@ -29,8 +29,7 @@ ShownArchives::ShownArchives(const History::ArchiveAccess &access, QList<History
     m_homes[m_current].path = access.path();
     m_shown = m_current;
     for (int home = 0; home < m_homes.size(); ++home) {
-        History::ArchiveLoader *loader = home == m_current ? access.newLoader(this)
-                                                           : new History::ArchiveLoader(m_homes[home].path, this);
+        auto *loader = new History::ArchiveLoader(m_homes[home].path, this);
         connect(loader, &History::ArchiveLoader::loaded, this,
                 [this, home](const History::ReadResult &read) { readOf(home, read); });
         m_loaders << loader;
@@ -48,7 +47,7 @@ ShownArchives::ShownArchives(const History::ArchiveAccess &access, QList<History
             emit slow();
     });
     // A store by this program shows at once; the watch below is for changes made outside it.
-    connect(&access, &History::ArchiveAccess::changed, this, &ShownArchives::reload);
+    connect(&access, &ArchiveAccess::changed, this, &ShownArchives::reload);
     connect(&m_watcher, &QFileSystemWatcher::fileChanged, &m_changed, qOverload<>(&QTimer::start));
     connect(&m_watcher, &QFileSystemWatcher::directoryChanged, &m_changed, qOverload<>(&QTimer::start));
 }

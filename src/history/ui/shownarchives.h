@@ -1,7 +1,7 @@
 #pragma once
 
+#include "archive/archiveaccess.h"
 #include "core/nativefile.h"
-#include "history/archiveaccess.h"
 #include "history/archiveloader.h"
 #include "history/homebills.h"
 #include "history/ui/billtablemodel.h"
@@ -29,7 +29,7 @@ class ShownArchives : public QObject
 public:
     // The homes (the home of access among them at current; without several, the home of access
     // alone); sortedBy gives the order the table's rows are to come in.
-    ShownArchives(const History::ArchiveAccess &access, QList<History::HomeArchive> homes, int current,
+    ShownArchives(const ArchiveAccess &access, QList<History::HomeArchive> homes, int current,
                   const BillSortModel &sortedBy, QObject *parent);
     // Waits for the contents being made: they end by themselves.
     ~ShownArchives() override;

@@ -1,10 +1,9 @@
 #include "invoice/ui/invoicecheckwindow.h"
 
+#include "archive/archiveaccess.h"
 #include "core/numerictext.h"
 #include "core/storedfile.h"
-#include "history/archiveaccess.h"
 #include "history/archiveloader.h"
-#include "invoice/pricelistdocument.h"
 #include "invoice/ui/checklabels.h"
 #include "invoice/ui/checklinesmodel.h"
 #include "invoice/ui/checklinesview.h"
@@ -22,7 +21,6 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QCloseEvent>
-#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -60,10 +58,10 @@ QString writingPdfCaption()
 
 } // namespace
 
-InvoiceCheckWindow::InvoiceCheckWindow(const History::ArchiveAccess &archive, QString priceListPath, QWidget *parent)
+InvoiceCheckWindow::InvoiceCheckWindow(const ArchiveAccess &archive, PriceListAccess &prices, QWidget *parent)
     : QWidget(parent)
     , m_archivePath(archive.path())
-    , m_priceListPath(std::move(priceListPath))
+    , m_priceList(prices)
 {
     Form::setUpWindow(this, QStringLiteral("Proverka"), InvoiceMessages::checkTitle(), true);
     Form::closeOnEscape(this);
@@ -83,14 +81,12 @@ InvoiceCheckWindow::InvoiceCheckWindow(const History::ArchiveAccess &archive, QS
 
     m_fields.DoData.setText(InvoiceMessages::dateText(QDate::currentDate()));
     reloadPrices();
-    m_pricesChanged.setSingleShot(true);
-    m_pricesChanged.setInterval(100);
-    connect(&m_pricesChanged, &QTimer::timeout, this, &InvoiceCheckWindow::followPrices);
-    connect(&m_pricesWatcher, &QFileSystemWatcher::fileChanged, &m_pricesChanged, qOverload<>(&QTimer::start));
-    connect(&m_pricesWatcher, &QFileSystemWatcher::directoryChanged, &m_pricesChanged, qOverload<>(&QTimer::start));
+    connect(&m_priceList, &PriceListAccess::changed, this, [this] { m_priceList.load(); });
+    connect(&m_priceList, &PriceListAccess::loaded, this,
+            [this](const PriceListRead &read) { showPrices(read, false); });
 
     // The period starts where the newest bill of the archive ended, unless typed first.
-    m_archive = archive.newLoader(this);
+    m_archive = new History::ArchiveLoader(archive.path(), this);
     connect(m_archive, &History::ArchiveLoader::loaded, this, &InvoiceCheckWindow::archiveRead);
     m_archive->load();
     resize(860, 820);
@@ -252,36 +248,22 @@ bool samePrices(const PriceList &a, const PriceList &b)
 
 void InvoiceCheckWindow::reloadPrices()
 {
-    readPrices(true);
+    showPrices(m_priceList.read(), true);
+    // A read of an outside change still under way may have read the file before this: its
+    // result is dropped for a read after.
+    if (m_priceList.isLoading())
+        m_priceList.load();
 }
 
-void InvoiceCheckWindow::followPrices()
+void InvoiceCheckWindow::showPrices(const PriceListRead &read, bool always)
 {
-    readPrices(false);
-}
-
-void InvoiceCheckWindow::readPrices(bool always)
-{
-    PriceListDocument document(m_priceListPath);
-    const FileProblem problem = document.load();
-    const QString said = problem.failed() ? InvoiceMessages::priceListUnreadable(document.filePath(), problem) : QString();
-    watchPrices();
-    if (!always && said == m_pricesProblem && samePrices(document.list(), m_prices))
+    const QString said =
+        read.problem.failed() ? InvoiceMessages::priceListUnreadable(m_priceList.path(), read.problem) : QString();
+    if (!always && said == m_pricesProblem && samePrices(read.list, m_prices))
         return;
-    m_prices = document.list();
+    m_prices = read.list;
     m_pricesProblem = said;
     recalculate();
-}
-
-void InvoiceCheckWindow::watchPrices()
-{
-    // A file replaced by renaming drops out of the watch, so it is watched afresh each time;
-    // the folder tells when the file comes or goes.
-    const QString folder = QFileInfo(m_priceListPath).absolutePath();
-    if (!m_pricesWatcher.directories().contains(folder) && QFileInfo(folder).isDir())
-        m_pricesWatcher.addPath(folder);
-    if (!m_pricesWatcher.files().contains(m_priceListPath) && QFileInfo(m_priceListPath).isFile())
-        m_pricesWatcher.addPath(m_priceListPath);
 }
 
 namespace {
@@ -401,7 +383,7 @@ bool InvoiceCheckWindow::writePdf(const QString &path)
     facts.made = QDate::currentDate();
     facts.decimalPoint = decimalPoint();
     // Neither the archive nor the price list, by any name that leads there.
-    const QStringList kept = QStringList{m_archivePath, m_priceListPath} + m_otherKeptFiles;
+    const QStringList kept = QStringList{m_archivePath, m_priceList.path()} + m_otherKeptFiles;
     return m_pdfWrite->start(path, [facts = std::move(facts), path, kept] {
         return StoredFile::writeUserFile(path, CheckPdf::render(facts), kept);
     });

@@ -12,13 +12,13 @@
 #include "invoice/checkform.h"
 #include "invoice/invoicecheck.h"
 #include "invoice/pricelist.h"
+#include "invoice/pricelistaccess.h"
 #include "invoice/ui/checkpdf.h"
 
-#include <QFileSystemWatcher>
 #include <QStringList>
-#include <QTimer>
 #include <QWidget>
 
+class ArchiveAccess;
 struct FileProblem;
 class CheckResultsPanel;
 class QBoxLayout;
@@ -32,7 +32,6 @@ class QPushButton;
 class SelfReadingsPanel;
 
 namespace History {
-class ArchiveAccess;
 class ArchiveLoader;
 struct ReadResult;
 } // namespace History
@@ -42,16 +41,18 @@ class InvoiceCheckWindow : public QWidget
     Q_OBJECT
 
 public:
-    // Starts the period from the newest bill read through archive; the prices come from the
-    // price list at priceListPath.
-    InvoiceCheckWindow(const History::ArchiveAccess &archive, QString priceListPath, QWidget *parent = nullptr);
-    // Never waits for the archive being read: the read ends by itself after the window.
+    // Starts the period from the newest bill read through archive; the prices come through
+    // prices, which outlives the window.
+    InvoiceCheckWindow(const ArchiveAccess &archive, Invoice::PriceListAccess &prices, QWidget *parent = nullptr);
+    // Never waits for the archive or the price list being read: each read ends by itself after
+    // the window.
     ~InvoiceCheckWindow() override;
 
     // The main window's readings, each where it holds a whole number of 0 or more.
     void setReadings(const QString &dayOld, const QString &dayNew, const QString &nightOld, const QString &nightNew);
     // Reads Ceni.txt again and works the check out afresh. The window also follows changes made
-    // to the file outside it, working out afresh only where the prices read differ.
+    // to the file outside it, read on a worker thread, working out afresh only where the prices
+    // read differ.
     void reloadPrices();
     bool isLoadingArchive() const;
 
@@ -86,10 +87,8 @@ private:
 
     void archiveRead(const History::ReadResult &read);
     void startNewPeriod();
-    // Reads Ceni.txt and works the check out afresh, always or only where its prices changed.
-    void readPrices(bool always);
-    void followPrices();
-    void watchPrices();
+    // Works the check out afresh with the prices read, always or only where they changed.
+    void showPrices(const Invoice::PriceListRead &read, bool always);
     void showSelfReadings();
     void chainTabOrder();
     void recalculate();
@@ -100,13 +99,11 @@ private:
 
     Invoice::CheckFields m_fields;
     QString m_archivePath;
-    QString m_priceListPath;
+    Invoice::PriceListAccess &m_priceList;
     CheckPdf::Home m_home;
     QStringList m_otherKeptFiles;
     Invoice::PriceList m_prices;
     QString m_pricesProblem; // why Ceni.txt could not be read
-    QFileSystemWatcher m_pricesWatcher; // Ceni.txt and its folder
-    QTimer m_pricesChanged;             // gathers the watcher's signals of one change
     Invoice::CheckForm::Read m_typed; // what the form read as, for the PDF
     Invoice::CheckResult m_result;
     History::ArchiveLoader *m_archive = nullptr;

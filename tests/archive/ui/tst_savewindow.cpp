@@ -118,7 +118,7 @@ private:
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<MessageLog> m_log;
     QString m_archiveFile; // the file the window is opened on
-    std::unique_ptr<History::ArchiveAccess> m_access;
+    std::unique_ptr<ArchiveAccess> m_access;
     SaveWindow *m_window = nullptr;
     QPointer<SaveWindow> m_owned; // the one window of its kind, owned here as the shell owns its own
 };
@@ -143,7 +143,7 @@ void SaveWindowTest::cleanup()
 void SaveWindowTest::open()
 {
     if (!m_access)
-        m_access = std::make_unique<History::ArchiveAccess>(m_archiveFile);
+        m_access = std::make_unique<ArchiveAccess>(m_archiveFile);
     m_window = Windows::show(m_owned, *m_access);
     // The archive is read on a worker thread.
     QTRY_VERIFY(!m_window->isLoading());
@@ -686,7 +686,7 @@ void SaveWindowTest::failedStoreIsReportedAndCanBeRetried()
     writeAll(folder, "not a folder");
     m_archiveFile = folder + QStringLiteral("/Archiv.txt");
     open();
-    QSignalSpy changed(m_access.get(), &History::ArchiveAccess::changed);
+    QSignalSpy changed(m_access.get(), &ArchiveAccess::changed);
     QVERIFY(m_log->messages.isEmpty());
     m_window->setSummary(QStringLiteral("S"));
     chooseDate(QStringLiteral("05"), QStringLiteral("3"), QStringLiteral("2024"));

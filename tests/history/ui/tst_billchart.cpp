@@ -1,8 +1,8 @@
+#include "archive/archiveaccess.h"
 #include "archive/archivefile.h"
 #include "billreadings.h"
 #include "archive/billsummary.h"
 #include "bill/billmodel.h"
-#include "history/archiveaccess.h"
 #include "history/ui/billchart.h"
 #include "history/ui/historywindow.h"
 #include "controls.h"
@@ -84,7 +84,7 @@ private:
     bool marked(const QImage &chartImage, int row);
 
     std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<History::ArchiveAccess> m_access;
+    std::unique_ptr<ArchiveAccess> m_access;
     std::unique_ptr<HistoryWindow> m_window;
 };
 
@@ -93,7 +93,7 @@ void BillChartTest::init()
     QLocale::setDefault(QLocale(QLocale::Bulgarian, QLocale::Bulgaria));
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
-    m_access = std::make_unique<History::ArchiveAccess>(m_dir->filePath(QStringLiteral("Archiv.txt")));
+    m_access = std::make_unique<ArchiveAccess>(m_dir->filePath(QStringLiteral("Archiv.txt")));
 }
 
 void BillChartTest::cleanup()

@@ -322,7 +322,7 @@ void HistoryWindowTest::billsArchivedThroughTheArchiveWindowShowAtOnce()
         // Read again straight away, not once the folder's watch has noticed the file: as soon as
         // the store, written on a worker thread, is announced.
         bool loading = false;
-        const QMetaObject::Connection announced = connect(&m_shell->archive(), &History::ArchiveAccess::changed, this,
+        const QMetaObject::Connection announced = connect(&m_shell->archive(), &ArchiveAccess::changed, this,
                                                           [this, &loading] { loading = m_history->isLoading(); });
         QTest::mouseClick(control<QPushButton>(save, "Command1"), Qt::LeftButton);
         QTRY_VERIFY(!save->isStoring());

@@ -5,15 +5,12 @@
 #include <QObject>
 #include <QString>
 
-namespace History {
-
-class ArchiveLoader;
-
 // The program's one way to its archive file, made once by the application shell and given to
-// every window that reads or stores the archive. It holds the file's path, makes the readers
-// and the document the archive window edits, stores that document, and says when this program
-// changed the archive, so that an open history follows a store at once. Changes made outside
-// the program are each window's own watch.
+// every window that reads or stores the archive. It holds the file's path, makes the document
+// the archive window edits, stores that document, and says when this program changed the
+// archive, so that an open history follows a store at once. Each window reads the bills through
+// its own reader of path() (History::ArchiveLoader), so that one window's read never replaces
+// another's result. Changes made outside the program are each window's own watch.
 class ArchiveAccess : public QObject
 {
     Q_OBJECT
@@ -22,10 +19,6 @@ public:
     explicit ArchiveAccess(QString path, QObject *parent = nullptr);
 
     const QString &path() const { return m_path; }
-
-    // A reader of the bills on a worker thread, owned by parent. Each window has its own, so
-    // that one window's read never replaces another's result.
-    ArchiveLoader *newLoader(QObject *parent) const;
 
     // The archive as text, for the window that appends to it; not yet read.
     ArchiveDocument newDocument() const { return ArchiveDocument(m_path); }
@@ -44,5 +37,3 @@ signals:
 private:
     QString m_path;
 };
-
-} // namespace History

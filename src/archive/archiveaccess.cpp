@@ -1,18 +1,9 @@
-#include "history/archiveaccess.h"
-
-#include "history/archiveloader.h"
-
-namespace History {
+#include "archive/archiveaccess.h"
 
 ArchiveAccess::ArchiveAccess(QString path, QObject *parent)
     : QObject(parent)
     , m_path(std::move(path))
 {
-}
-
-ArchiveLoader *ArchiveAccess::newLoader(QObject *parent) const
-{
-    return new ArchiveLoader(m_path, parent);
 }
 
 ArchiveDocument::StoreResult ArchiveAccess::tryStore(ArchiveDocument &document) const
@@ -26,5 +17,3 @@ void ArchiveAccess::stored(const ArchiveDocument::StoreResult &result)
     if (result.ok)
         emit changed();
 }
-
-} // namespace History
