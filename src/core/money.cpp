@@ -244,6 +244,11 @@ std::optional<Decimal> convert(Decimal amount, Currency from, Currency to, int d
     return amount.times(levaPerEuro, decimals);
 }
 
+std::optional<Decimal> convertUnitPrice(Decimal price, Currency from, Currency to)
+{
+    return convert(price, from, to, unitPriceDecimals);
+}
+
 double levaToEuro(double leva)
 {
     // The small nudge keeps a half cent that division leaves a hair below .5 a half cent.

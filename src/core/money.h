@@ -92,6 +92,12 @@ inline constexpr Decimal withVat = Decimal::fromMillionths(1'200'000);
 // An amount in another currency at levaPerEuro, rounded to `decimals` (0 to 6) halves away
 // from zero; the amount itself where the currencies are the same.
 std::optional<Decimal> convert(Decimal amount, Currency from, Currency to, int decimals);
+// A unit price (per kWh) worked out from another keeps 5 decimals, as the regulator's converted
+// prices do: converted between leva and euro, or given VAT.
+inline constexpr int unitPriceDecimals = 5;
+// A unit price in another currency at levaPerEuro, to unitPriceDecimals: the one conversion the
+// price list, the next bill and the check share.
+std::optional<Decimal> convertUnitPrice(Decimal price, Currency from, Currency to);
 // Leva to euro for an amount kept as a double, rounded to the cent, halves away from zero.
 double levaToEuro(double leva);
 

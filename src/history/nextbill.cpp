@@ -35,19 +35,13 @@ bool fillPrice(Field &field, const Bill &bill, Value which, Money::Currency to)
     std::optional<Money::Decimal> converted;
     if (value && *value < Money::Decimal::largestMillionths / double(Money::Decimal::millionthsPerUnit)) {
         const auto price = Money::Decimal::fromMillionths(qRound64(*value * double(Money::Decimal::millionthsPerUnit)));
-        converted = carriedPrice(price, bill.currency, to);
+        converted = Money::convertUnitPrice(price, bill.currency, to);
     }
     field.setText(converted ? converted->toString(NumericText::userLocale().decimalPoint().at(0)) : QString());
     return converted.has_value();
 }
 
 } // namespace
-
-std::optional<Money::Decimal> carriedPrice(Money::Decimal price, Money::Currency from, Money::Currency to)
-{
-    constexpr int priceDecimals = 5;
-    return Money::convert(price, from, to, priceDecimals);
-}
 
 NextBill startNextBill(BillModel &model, const Bill &last, QDate today)
 {

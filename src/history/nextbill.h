@@ -10,11 +10,6 @@ class BillModel;
 
 namespace History {
 
-// A unit price carried into a bill of another currency: at 1,95583 leva to the euro, rounded
-// to 5 decimals halves up, as the price list carries its rows; the price itself where the
-// currencies are the same. The price list's rows and the last bill's prices go through it alike.
-std::optional<Money::Decimal> carriedPrice(Money::Decimal price, Money::Currency from, Money::Currency to);
-
 // What starting the next bill did.
 struct NextBill
 {
@@ -40,7 +35,7 @@ struct PriceOrigin
 // result are emptied. Only values it can stand behind go in: a reading or price that the bill
 // lacks or that is below nought leaves its field empty, never with the form's older text.
 // The new bill is dated `today`, whose currency decides its prices': a bill in leva carried
-// into the euro has its prices converted (carriedPrice).
+// into the euro has its prices converted (Money::convertUnitPrice).
 NextBill startNextBill(BillModel &model, const Bill &last, QDate today);
 
 } // namespace History

@@ -305,7 +305,7 @@ std::optional<CheckProblem> linesOf(const Parts &parts, const KwhByZone &kwhOf, 
                 // price converted first to 5 decimals, as the regulator converted the prices.
                 if (line.currency != Money::currencyOn(line.first)) {
                     const std::optional<Decimal> converted =
-                        convertPrice(line.price, line.currency, Money::currencyOn(line.first));
+                        Money::convertUnitPrice(line.price, line.currency, Money::currencyOn(line.first));
                     if (!converted)
                         return CheckProblem{CheckCause::TooLarge};
                     line.price = *converted;

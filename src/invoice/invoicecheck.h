@@ -74,7 +74,7 @@ struct CheckLine
     QString component; // empty for a one-line period
     bool withVat = true; // the price and the amount include VAT
     // Per kWh, in the currency of the line's days: a leva price in force after 1 January 2026
-    // is converted to euro to 5 decimals (convertPrice).
+    // is converted to euro to 5 decimals (Money::convertUnitPrice).
     Money::Decimal price;
     Money::Currency currency = Money::Currency::Euro;
     Money::Decimal amount; // kWh × price to the cent, in the period's currency

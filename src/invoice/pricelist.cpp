@@ -170,12 +170,6 @@ QDate latestRowDate()
     return QDate(2099, 12, 31);
 }
 
-std::optional<Decimal> convertPrice(Decimal price, Currency from, Currency to)
-{
-    constexpr int priceDecimals = 5;
-    return Money::convert(price, from, to, priceDecimals);
-}
-
 PriceRow PriceRow::oneLine(QDate from, Decimal day, Decimal night, const QString &note)
 {
     PriceRow row;
@@ -203,17 +197,16 @@ std::optional<Decimal> PriceRow::price(Zone zone) const
 
 std::optional<Decimal> PriceRow::priceWithVat(Zone zone) const
 {
-    constexpr int priceDecimals = 5;
     const std::optional<Decimal> sum = price(zone);
     if (!sum || withVat)
         return sum;
-    return sum->times(Money::withVat, priceDecimals);
+    return sum->times(Money::withVat, Money::unitPriceDecimals);
 }
 
 std::optional<Decimal> PriceRow::euroPrice(Zone zone) const
 {
     const std::optional<Decimal> price = priceWithVat(zone);
-    return price ? convertPrice(*price, currency(), Currency::Euro) : std::nullopt;
+    return price ? Money::convertUnitPrice(*price, currency(), Currency::Euro) : std::nullopt;
 }
 
 const PriceRow *PriceList::inForce(QDate day) const
@@ -398,8 +391,8 @@ std::optional<PriceRow> carriedForward(const PriceRow &row, QDate from)
     next.from = from;
     next.withVat = row.withVat;
     for (const PriceComponent &component : row.components) {
-        const std::optional<Decimal> day = convertPrice(component.day, row.currency(), next.currency());
-        const std::optional<Decimal> night = convertPrice(component.night, row.currency(), next.currency());
+        const std::optional<Decimal> day = Money::convertUnitPrice(component.day, row.currency(), next.currency());
+        const std::optional<Decimal> night = Money::convertUnitPrice(component.night, row.currency(), next.currency());
         if (!day || !night)
             return std::nullopt;
         next.components.append({component.name, *day, *night, QString()});

@@ -25,10 +25,6 @@ namespace Invoice {
 QDate earliestRowDate();
 QDate latestRowDate();
 
-// A price in another currency at 1,95583 leva to the euro, rounded to 5 decimals halves up
-// (0,27 лв. is 0,13805 €).
-std::optional<Money::Decimal> convertPrice(Money::Decimal price, Money::Currency from, Money::Currency to);
-
 // One line of an invoice's price: the energy itself, or one of the network's charges.
 struct PriceComponent
 {

@@ -44,6 +44,8 @@ private slots:
     void formats();
     void wholeValue_data();
     void wholeValue();
+    void convertsUnitPrices_data();
+    void convertsUnitPrices();
 };
 
 void DecimalTest::parses_data()
@@ -325,6 +327,34 @@ void DecimalTest::ratesAsDoublesAreTheDecimalLiterals()
              std::optional(Decimal::fromMillionths(270'000)));
     QCOMPARE(Money::currencyOn(QDate(2025, 12, 31)), Money::Currency::Lev);
     QCOMPARE(Money::currencyOn(Money::euroChangeover()), Money::Currency::Euro);
+}
+
+void DecimalTest::convertsUnitPrices_data()
+{
+    QTest::addColumn<qint64>("price");
+    QTest::addColumn<Money::Currency>("from");
+    QTest::addColumn<Money::Currency>("to");
+    QTest::addColumn<qint64>("converted");
+
+    QTest::newRow("0,27 лв.") << qint64(270'000) << Money::Currency::Lev << Money::Currency::Euro << qint64(138'050);
+    QTest::newRow("0,16 лв.") << qint64(160'000) << Money::Currency::Lev << Money::Currency::Euro << qint64(81'810);
+    QTest::newRow("1,95583 лв.") << qint64(1'955'830) << Money::Currency::Lev << Money::Currency::Euro << qint64(1'000'000);
+    QTest::newRow("0,14 € in leva") << qint64(140'000) << Money::Currency::Euro << Money::Currency::Lev << qint64(273'820);
+    QTest::newRow("euro kept with six decimals") << qint64(123'456) << Money::Currency::Euro << Money::Currency::Euro
+                                                 << qint64(123'456);
+    QTest::newRow("leva kept") << qint64(137'200) << Money::Currency::Lev << Money::Currency::Lev << qint64(137'200);
+}
+
+void DecimalTest::convertsUnitPrices()
+{
+    QFETCH(qint64, price);
+    QFETCH(Money::Currency, from);
+    QFETCH(Money::Currency, to);
+    QFETCH(qint64, converted);
+
+    const std::optional<Decimal> result = Money::convertUnitPrice(Decimal::fromMillionths(price), from, to);
+    QVERIFY(result);
+    QCOMPARE(result->millionths(), converted);
 }
 
 QTEST_APPLESS_MAIN(DecimalTest)

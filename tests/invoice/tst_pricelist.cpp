@@ -123,8 +123,6 @@ private slots:
     void rowInForce_data();
     void rowInForce();
     void currencyFollowsTheDate();
-    void convertsPrices_data();
-    void convertsPrices();
     void carriesTheNewestRowForward();
     void serialises();
     void roundTrip_data();
@@ -433,34 +431,6 @@ void PriceListTest::currencyFollowsTheDate()
     QCOMPARE(Money::currencyOn(QDate(2099, 12, 31)), Currency::Euro);
     QCOMPARE(row(QDate(2025, 7, 1), 270'000, 160'000).currency(), Currency::Lev);
     QCOMPARE(row(QDate(2026, 1, 1), 140'000, 80'000).currency(), Currency::Euro);
-}
-
-void PriceListTest::convertsPrices_data()
-{
-    QTest::addColumn<qint64>("price");
-    QTest::addColumn<Currency>("from");
-    QTest::addColumn<Currency>("to");
-    QTest::addColumn<qint64>("converted");
-
-    QTest::newRow("0,27 лв.") << qint64(270'000) << Currency::Lev << Currency::Euro << qint64(138'050);
-    QTest::newRow("0,16 лв.") << qint64(160'000) << Currency::Lev << Currency::Euro << qint64(81'810);
-    QTest::newRow("1,95583 лв.") << qint64(1'955'830) << Currency::Lev << Currency::Euro << qint64(1'000'000);
-    QTest::newRow("0,14 € in leva") << qint64(140'000) << Currency::Euro << Currency::Lev << qint64(273'820);
-    QTest::newRow("euro kept with six decimals") << qint64(123'456) << Currency::Euro << Currency::Euro
-                                                 << qint64(123'456);
-    QTest::newRow("leva kept") << qint64(137'200) << Currency::Lev << Currency::Lev << qint64(137'200);
-}
-
-void PriceListTest::convertsPrices()
-{
-    QFETCH(qint64, price);
-    QFETCH(Currency, from);
-    QFETCH(Currency, to);
-    QFETCH(qint64, converted);
-
-    const std::optional<Decimal> result = convertPrice(Decimal::fromMillionths(price), from, to);
-    QVERIFY(result);
-    QCOMPARE(result->millionths(), converted);
 }
 
 void PriceListTest::carriesTheNewestRowForward()

@@ -32,7 +32,7 @@ std::pair<QList<Value>, const Invoice::PriceRow *> fillPricesInForce(BillModel &
     for (const auto &[field, zone] : prices) {
         const std::optional<Money::Decimal> withVat = row->priceWithVat(zone);
         if (const std::optional<Money::Decimal> price
-            = withVat ? carriedPrice(*withVat, row->currency(), Money::currencyOn(today)) : std::nullopt) {
+            = withVat ? Money::convertUnitPrice(*withVat, row->currency(), Money::currencyOn(today)) : std::nullopt) {
             field->setText(price->toString(point));
             filled << (zone == Money::Zone::Day ? Value::DayPrice : Value::NightPrice);
         }
