@@ -203,8 +203,9 @@ void PriceListWindow::showList()
 {
     m_periods->load(m_document.list().rows);
     m_modified = false;
+    // The date, which every period has typed, rather than a sum never typed.
     if (m_periods->rowCount() > 0)
-        m_table->setCurrentIndex(m_periods->index(0, Day));
+        m_table->setCurrentIndex(m_periods->index(0, From));
     showComponents();
     showStatus();
 }
@@ -281,7 +282,7 @@ void PriceListWindow::addRegulated()
         held << row.from;
     const RegulatedTaking taking = takeRegulated(*area, held, QDate::currentDate());
     for (const PriceRow &row : taking.added)
-        m_table->setCurrentIndex(m_periods->index(m_periods->addRead(row), Day));
+        m_table->setCurrentIndex(m_periods->index(m_periods->addRead(row), From));
     showStatus();
     m_status->setText(InvoiceMessages::regulatedTaken(taking) + u' ' + m_status->text());
     m_table->setFocus();

@@ -1196,6 +1196,8 @@ void PriceListWindowTest::keysPassOverTheSums()
     QFETCH(int, reached);
     writePrices(file);
     open();
+    // The window opens on the newest period's date, never on a sum.
+    QCOMPARE(table()->currentIndex(), at(0, PriceListWindow::From));
     table()->setCurrentIndex(at(0, column));
     table()->setFocus();
     QWidget *typed = table();
