@@ -1,5 +1,6 @@
 #include "invoice/checkform.h"
 
+#include "core/daytext.h"
 #include "invoice/linecomparison.h"
 
 #include <QRegularExpression>
@@ -48,7 +49,7 @@ private:
 std::optional<CheckProblem> dateProblem(const QString &text, DateField field)
 {
     static const QRegularExpression shape(QStringLiteral("^\\s*(0?[1-9]|[12][0-9]|3[01])\\.(0?[1-9]|1[0-2])\\.[0-9]{4}\\s*$"));
-    if (!shape.match(text).hasMatch() || readFormDate(text).isValid())
+    if (!shape.match(text).hasMatch() || DayText::read(text).isValid())
         return std::nullopt;
     CheckProblem problem{CheckCause::DateDoesNotExist};
     problem.dateField = field;
@@ -58,23 +59,13 @@ std::optional<CheckProblem> dateProblem(const QString &text, DateField field)
 
 } // namespace
 
-QDate readFormDate(QStringView text)
-{
-    return QDate::fromString(text.trimmed().toString(), QStringLiteral("d.M.yyyy"));
-}
-
-QString formDateText(QDate date)
-{
-    return date.toString(QStringLiteral("dd.MM.yyyy"));
-}
-
 CheckForm::Read CheckForm::read() const
 {
     Read result;
     CheckInput &input = result.input;
     ReadingReader reading(result.problem);
-    input.from = readFormDate(from);
-    input.to = readFormDate(to);
+    input.from = DayText::read(from);
+    input.to = DayText::read(to);
     result.problem = dateProblem(from, DateField::From);
     if (!result.problem)
         result.problem = dateProblem(to, DateField::To);
@@ -89,7 +80,7 @@ CheckForm::Read CheckForm::read() const
     }
     if (meterChanged) {
         MeterChange change;
-        change.date = readFormDate(meterDate);
+        change.date = DayText::read(meterDate);
         if (!result.problem)
             result.problem = dateProblem(meterDate, DateField::MeterChange);
         change.day = {reading(dayFinal, Zone::Day, Reading::MeterFinal),
@@ -191,9 +182,9 @@ void CheckFields::setReadings(const QString &dayOld, const QString &dayNew, cons
 void CheckFields::fill(const PeriodFill &fill)
 {
     if (fill.from)
-        OtData.setText(formDateText(*fill.from));
+        OtData.setText(DayText::of(*fill.from));
     if (fill.to)
-        DoData.setText(formDateText(*fill.to));
+        DoData.setText(DayText::of(*fill.to));
     const std::pair<Field *, const std::optional<qint64> *> readings[] = {
         {&DStaro, &fill.dayOld}, {&DNovo, &fill.dayNew}, {&NStaro, &fill.nightOld}, {&NNovo, &fill.nightNew}};
     for (const auto &[field, value] : readings) {

@@ -60,10 +60,6 @@ struct CheckForm::Read
 // where the dates are missing, which is said first.
 CheckResult checkInvoice(const PriceList &prices, const CheckForm::Read &form);
 
-// A date as the form takes it: day, month and four-digit year with points, blanks around.
-QDate readFormDate(QStringView text);
-// A date as the form and its messages write it: "01.07.2026".
-QString formDateText(QDate date);
 
 // An archived bill's date and the readings it holds.
 struct ArchivedReadings

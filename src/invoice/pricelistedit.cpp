@@ -1,5 +1,7 @@
 #include "invoice/pricelistedit.h"
 
+#include "core/daytext.h"
+
 using Money::Decimal;
 using Money::Zone;
 
@@ -7,7 +9,6 @@ namespace Invoice {
 
 namespace {
 
-const QString dateFormat = QStringLiteral("dd.MM.yyyy");
 // The component of a new period when there is none to carry forward.
 const QString energyComponent = QStringLiteral("Електрическа енергия");
 
@@ -39,7 +40,7 @@ bool EditedPeriod::isOneLine() const
 
 QDate EditedPeriod::date() const
 {
-    return QDate::fromString(from.trimmed(), QStringLiteral("d.M.yyyy"));
+    return DayText::read(from);
 }
 
 std::optional<Decimal> EditedPeriod::sum(Zone zone) const
@@ -121,7 +122,7 @@ bool PriceListEdit::setComponent(qsizetype at, qsizetype component, Field field,
 EditedPeriod PriceListEdit::carriedPeriod(QDate today) const
 {
     EditedPeriod next;
-    next.from = today.toString(dateFormat);
+    next.from = DayText::of(today);
     const EditedPeriod *newest = nullptr;
     for (const EditedPeriod &period : m_periods) {
         if (period.date().isValid() && (!newest || period.date() > newest->date()))
@@ -156,7 +157,7 @@ EditedPeriod PriceListEdit::carriedPeriod(QDate today) const
 EditedPeriod PriceListEdit::typedPeriod(const PriceRow &row) const
 {
     EditedPeriod typed;
-    typed.from = row.from.toString(dateFormat);
+    typed.from = DayText::of(row.from);
     typed.withVat = row.withVat;
     typed.note = row.note();
     for (const PriceComponent &component : row.components)

@@ -78,8 +78,6 @@ private slots:
     void emptyFieldsAreMissingNotRefused();
     void missingDatesAreSaidBeforeATypedReading();
     void anInvoiceTotalThatIsNoNumberLeavesTheCheck();
-    void readsDates_data();
-    void readsDates();
     void aDateNoCalendarHasIsItsOwnCause_data();
     void aDateNoCalendarHasIsItsOwnCause();
     void readsTheSupplierTotalWithTheEuroSign_data();
@@ -221,25 +219,6 @@ void CheckFormTest::anInvoiceTotalThatIsNoNumberLeavesTheCheck()
     QVERIFY(result.ok);
     QCOMPARE(result.check.priceWithVat, Money::Decimal::fromMillionths(55'250'000));
     QCOMPARE(result.check.agreement, Agreement::NoInvoiceTotal);
-}
-
-void CheckFormTest::readsDates_data()
-{
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<QDate>("date");
-    QTest::newRow("two digits") << QStringLiteral("01.07.2026") << QDate(2026, 7, 1);
-    QTest::newRow("one digit") << QStringLiteral("1.7.2026") << QDate(2026, 7, 1);
-    QTest::newRow("blanks around") << QStringLiteral(" 10.06.2026 ") << QDate(2026, 6, 10);
-    QTest::newRow("no such day") << QStringLiteral("31.06.2026") << QDate();
-    QTest::newRow("two-digit year") << QStringLiteral("10.06.26") << QDate();
-    QTest::newRow("ISO") << QStringLiteral("2026-06-10") << QDate();
-}
-
-void CheckFormTest::readsDates()
-{
-    QFETCH(QString, text);
-    QFETCH(QDate, date);
-    QCOMPARE(readFormDate(text), date);
 }
 
 void CheckFormTest::aDateNoCalendarHasIsItsOwnCause_data()
@@ -464,7 +443,6 @@ void CheckFormTest::fieldsAreFilledFromTheArchiveAndTheMainWindow()
     QCOMPARE(fields.NStaro.text(), QStringLiteral("760"));
     QCOMPARE(fields.DNovo.text(), QString());
     QCOMPARE(fields.NNovo.text(), QString());
-    QCOMPARE(readFormDate(fields.OtData.text()), QDate(2026, 3, 10));
 }
 
 QTEST_GUILESS_MAIN(CheckFormTest)

@@ -1,5 +1,6 @@
 #include "history/ui/billtablemodel.h"
 
+#include "core/daytext.h"
 #include "core/numerictext.h"
 #include "widgets/currencysign.h"
 
@@ -146,7 +147,7 @@ const std::array<Column, BillTableModel::ColumnCount> &columns()
 {
     static const std::array<Column, BillTableModel::ColumnCount> table{{
         {QStringLiteral("Дата"), QStringLiteral("00.00.0000"),
-         [](const Row &r) { return r.bill.date.toString(QStringLiteral("dd.MM.yyyy")); },
+         [](const Row &r) { return DayText::of(r.bill.date); },
          [](const Row &r) { return double(r.bill.date.toJulianDay()); }},
         {QStringLiteral("Дневна кВтч"), QStringLiteral("00000"),
          [](const Row &r) { return meterOr(r, r.bill.kwh(Money::Zone::Day)); },

@@ -1,5 +1,6 @@
 #include "history/ui/historymessages.h"
 
+#include "core/daytext.h"
 #include "widgets/filemessages.h"
 
 #include <QStringList>
@@ -50,12 +51,11 @@ QString nextBillLacks(const QList<History::Value> &missing)
 
 QString nextBillPrices(const History::PriceOrigin &origin)
 {
-    const QString format = QStringLiteral("dd.MM.yyyy");
     QString text = origin.priceListRow.isValid()
                        ? QStringLiteral("Единичните цени са от реда на ценоразписа от %1")
-                             .arg(origin.priceListRow.toString(format))
+                             .arg(DayText::of(origin.priceListRow))
                        : QStringLiteral("Единичните цени са от последния запис на архива (%1)")
-                             .arg(origin.lastBill.toString(format));
+                             .arg(DayText::of(origin.lastBill));
     if (origin.vatAdded)
         text += QStringLiteral(", сборът на компонентите с ДДС %1 %")
                     .arg(Money::vatRate.times(100).value_or(Money::Decimal()).toString(u','));

@@ -1,6 +1,7 @@
 #include "invoice/ui/invoicecheckwindow.h"
 
 #include "archive/archiveaccess.h"
+#include "core/daytext.h"
 #include "core/numerictext.h"
 #include "core/storedfile.h"
 #include "history/archiveloader.h"
@@ -313,8 +314,8 @@ void InvoiceCheckWindow::showSelfReadings()
 {
     const bool meterChanged = m_fields.chkSmyana.isChecked();
     const Division division = meterChanged ? Division{}
-                                           : divideWithinBounds(m_prices, readFormDate(m_fields.OtData.text()),
-                                                                readFormDate(m_fields.DoData.text()));
+                                           : divideWithinBounds(m_prices, DayText::read(m_fields.OtData.text()),
+                                                                DayText::read(m_fields.DoData.text()));
     if (m_selfReadings->showDivision(division, meterChanged))
         chainTabOrder();
 }

@@ -1,5 +1,6 @@
 #include "invoice/ui/invoicemessages.h"
 
+#include "core/daytext.h"
 #include "invoice/checkform.h"
 #include "widgets/currencysign.h"
 #include "widgets/filemessages.h"
@@ -20,7 +21,7 @@ const QString noun = QStringLiteral("цените");
 
 QString dateText(QDate date)
 {
-    return Invoice::formDateText(date);
+    return DayText::of(date);
 }
 
 QString zoneName(Zone zone)
