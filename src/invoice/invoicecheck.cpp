@@ -179,12 +179,17 @@ Agreement agreementOf(Decimal exact)
 
 } // namespace
 
+BilledDays billedDays(QDate oldReading, QDate newReading)
+{
+    return {oldReading.addDays(1), newReading, oldReading.daysTo(newReading)};
+}
+
 QList<QDate> divisionDays(const PriceList &prices, QDate from, QDate to)
 {
     QList<QDate> days;
     if (!from.isValid() || !to.isValid())
         return days;
-    const QDate first = from.addDays(1);
+    const QDate first = billedDays(from, to).first;
     const auto inside = [&](QDate date) { return date > first && date <= to; };
     for (const PriceRow &row : prices.rows) {
         if (inside(row.from))
@@ -417,9 +422,10 @@ CheckResult checkInvoice(const PriceList &prices, const CheckInput &input)
     }
 
     Check &check = result.check;
-    check.first = input.from.addDays(1);
-    check.last = input.to;
-    check.days = input.from.daysTo(input.to);
+    const BilledDays billed = billedDays(input.from, input.to);
+    check.first = billed.first;
+    check.last = billed.last;
+    check.days = billed.count;
     if (input.meterChange)
         check.meterChange = input.meterChange->date;
     Parts parts;

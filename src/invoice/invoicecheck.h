@@ -173,6 +173,16 @@ struct CheckResult
     Check check;
 };
 
+// The days an invoice covers between two readings: from the day after the old reading's to the
+// new reading's day, both included (10.06 to 10.07 is 11.06–10.07, 30 days).
+struct BilledDays
+{
+    QDate first;
+    QDate last;
+    qint64 count = 0;
+};
+BilledDays billedDays(QDate oldReading, QDate newReading);
+
 // The days after the first on which a period from the old reading's day `from` to `to` is
 // divided: each date of a row inside it, and 1 January 2026. Self-readings are taken on these.
 QList<QDate> divisionDays(const PriceList &prices, QDate from, QDate to);

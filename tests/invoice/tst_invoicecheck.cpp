@@ -192,6 +192,8 @@ class InvoiceCheckTest : public QObject
     Q_OBJECT
 
 private slots:
+    void billedDaysRunFromTheDayAfterTheOldReading_data();
+    void billedDaysRunFromTheDayAfterTheOldReading();
     void calculates_data();
     void calculates();
     void worksComponentsOutAsTheInvoice_data();
@@ -851,6 +853,32 @@ void InvoiceCheckTest::readsReadings()
     QFETCH(QString, text);
     QFETCH(qint64, reading);
     QCOMPARE(readReading(text).value_or(-1), reading);
+}
+
+void InvoiceCheckTest::billedDaysRunFromTheDayAfterTheOldReading_data()
+{
+    QTest::addColumn<QDate>("oldReading");
+    QTest::addColumn<QDate>("newReading");
+    QTest::addColumn<QDate>("first");
+    QTest::addColumn<qint64>("count");
+    QTest::newRow("a month") << QDate(2026, 6, 10) << QDate(2026, 7, 10) << QDate(2026, 6, 11) << qint64(30);
+    QTest::newRow("one day, over the euro") << QDate(2025, 12, 31) << QDate(2026, 1, 1) << QDate(2026, 1, 1)
+                                            << qint64(1);
+    QTest::newRow("a leap day") << QDate(2028, 2, 28) << QDate(2028, 3, 1) << QDate(2028, 2, 29) << qint64(2);
+}
+
+void InvoiceCheckTest::billedDaysRunFromTheDayAfterTheOldReading()
+{
+    QFETCH(QDate, oldReading);
+    QFETCH(QDate, newReading);
+    QFETCH(QDate, first);
+    QFETCH(qint64, count);
+    const BilledDays billed = billedDays(oldReading, newReading);
+    QCOMPARE(billed.first, first);
+    QCOMPARE(billed.last, newReading);
+    QCOMPARE(billed.count, count);
+    // The check's own period is the same days.
+    QCOMPARE(qint64(billed.first.daysTo(billed.last) + 1), count);
 }
 
 QTEST_APPLESS_MAIN(InvoiceCheckTest)

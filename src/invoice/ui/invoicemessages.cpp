@@ -218,7 +218,7 @@ QString checkRules()
                "събират. Закръгляването е върху точните десетични стойности. Фактура за период, завършил преди "
                "%4, е в лева: сумата по нея се сравнява с цената с ДДС, изчислена по същия начин от редовете в лева.")
         .arg(exampleOld.toString(dayAndMonth), exampleNew.toString(dayAndMonth))
-        .arg(exampleOld.daysTo(exampleNew))
+        .arg(Invoice::billedDays(exampleOld, exampleNew).count)
         .arg(dateText(Money::euroChangeover()),
              CurrencySign::after(Money::levaPerEuro.toString(u','), Money::Currency::Lev),
              CurrencySign::after(QStringLiteral("1"), Money::Currency::Euro), Money::withVat.toString(u','),
