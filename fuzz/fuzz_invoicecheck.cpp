@@ -103,10 +103,11 @@ private:
     size_t m_at = 0;
 };
 
-// Halves up, for a numerator of 0 or more.
+// Halves up, for a numerator of 0 or more; the numerator is never doubled, so that it may be as
+// large as the type holds.
 Wide roundedDivision(Wide numerator, Wide denominator)
 {
-    return (2 * numerator + denominator) / (2 * denominator);
+    return numerator / denominator + (2 * (numerator % denominator) >= denominator ? 1 : 0);
 }
 
 qint64 powerOfTen(int exponent)
@@ -673,6 +674,9 @@ bool sameResult(const CheckResult &a, const CheckResult &b)
 // Where the figures leave the range the check works out exactly (10^18 millionths, with a
 // margin; a product of 64 bits in the proportional division), a refusal as too large is right.
 constexpr Wide comfortablyInRange = Wide{100'000'000'000'000'000};
+// A line's kWh × price beyond any check's figures: the check refuses it as too large, and the
+// model works nothing more out from it, its own sums staying well within 128 bits.
+constexpr Wide beyondAnyCheck = comfortablyInRange * comfortablyInRange / 10'000;
 
 // The check worked out here for an input it must take, line by line against the check's.
 void checkFigures(const QList<Period> &periods, const Case &c, const CheckResult &result)
@@ -768,6 +772,11 @@ void checkFigures(const QList<Period> &periods, const Case &c, const CheckResult
                 const Wide price = levaPrice && !leva ? roundedDivision(Wide{component.price(zone)} * 10'000, 195'583) * 10
                                                       : Wide{component.price(zone)};
                 const Wide product = kwhOf[z][part] * price;
+                if (product > beyondAnyCheck) {
+                    tooLarge = true;
+                    linesMatch = linesMatch && !result.ok;
+                    continue;
+                }
                 const Wide amount = roundedDivision(product, millionthsPerCent);
                 const Wide euro = leva ? roundedDivision(amount * 100'000, 195'583) : amount;
                 (period.withVat ? withVat : withoutVat) += euro;
